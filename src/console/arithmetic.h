@@ -1,0 +1,31 @@
+// The arithmetic of the system: every expression is evaluated with a 64-bit
+// significand and rounded once, to single or double, when it is stored. A store
+// that overflows, an invalid operation and a division by zero end the program
+// with the run-time error report before the bad value is stored or used.
+#pragma once
+
+#include <limits>
+
+namespace polyreg {
+
+struct Services;
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "intermediate results need the 64-bit significand of x87 extended precision");
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
+              "singles and doubles are IEEE 754 binary32 and binary64");
+
+// Rounds to double (to nearest, ties to even); error 6 when the result leaves the
+// double range or is not a number.
+double StoreDouble(Services& services, Extended value);
+
+// Rounds to single (to nearest, ties to even); error 6 when the result leaves
+// the single range or is not a number.
+float StoreSingle(Services& services, Extended value);
+
+// a / b in extended precision: 0/0 is error 6 (invalid operation), any other
+// division by zero error 11.
+Extended Quotient(Services& services, Extended dividend, Extended divisor);
+
+}  // namespace polyreg

@@ -1,0 +1,20 @@
+// Print items: one value followed by its separator, laid out in 14-column
+// print zones on the character screen.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console_state.h"
+
+namespace polyreg {
+
+struct Services;
+
+void PrintItem(Services& services, std::string_view text, PrintSeparator separator);
+// Numbers print as their formatted text followed by one blank.
+void PrintItem(Services& services, std::int16_t value, PrintSeparator separator);
+void PrintItem(Services& services, float value, PrintSeparator separator);
+void PrintItem(Services& services, double value, PrintSeparator separator);
+
+}  // namespace polyreg

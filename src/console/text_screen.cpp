@@ -1,0 +1,224 @@
+#include "console/text_screen.h"
+
+#include <string>
+
+#include "console/services.h"
+#include "console/termination.h"
+#include "graphics/graphics_mode.h"
+
+namespace polyreg {
+namespace {
+
+constexpr int kLastRow = 25;
+constexpr int kFunctionKeySlot = 8;
+
+VirtualDisplay& Display(Services& services) {
+  return services.machine.display;
+}
+
+bool InGraphicsMode(const Services& services) {
+  return services.machine.display.mode == DisplayMode::Graphics;
+}
+
+void DrawFunctionKeyLine(Services& services) {
+  VirtualDisplay& display = Display(services);
+  const ConsoleState& console = services.console;
+  BlankRows(display, kLastRow - 1, kLastRow - 1, console.fillAttribute);
+  for (int key = 1; key <= console.columns / kFunctionKeySlot; ++key) {
+    const std::string number = std::to_string(key);
+    for (std::size_t i = 0; i < number.size(); ++i) {
+      WriteCell(display, kLastRow - 1, (key - 1) * kFunctionKeySlot + static_cast<int>(i),
+                static_cast<std::uint8_t>(number[i]), console.textAttribute);
+    }
+  }
+}
+
+// Row 25 after a clear or a mode switch: the function keys or blanks.
+void RefreshLastRow(Services& services) {
+  if (services.console.functionKeyLineOn) {
+    DrawFunctionKeyLine(services);
+  } else {
+    BlankRows(Display(services), kLastRow - 1, kLastRow - 1, services.console.fillAttribute);
+  }
+}
+
+void ResetTextLayout(ConsoleState& console) {
+  console.rows = kLastRow;
+  console.viewportTop = 1;
+  console.viewportBottom = 24;
+  console.cursorRow = 1;
+  console.cursorColumn = 1;
+}
+
+void EnterTextMode(Services& services) {
+  ConsoleState& console = services.console;
+  SelectDisplayMode(Display(services), DisplayMode::Text, console.columns);
+  ResetTextLayout(console);
+  console.foregroundColour = 7;
+  console.backgroundColour = 0;
+  console.textAttribute = 7;
+  console.fillAttribute = 7;
+  services.graphics.mode = 0;
+  if (console.functionKeyLineOn) {
+    DrawFunctionKeyLine(services);
+  }
+}
+
+void EnterGraphicsMode(Services& services) {
+  ConsoleState& console = services.console;
+  console.columns = 40;
+  SelectDisplayMode(Display(services), DisplayMode::Graphics, console.columns);
+  ResetTextLayout(console);
+  console.foregroundColour = 7;
+  console.backgroundColour = 0;
+  console.textAttribute = 3;
+  console.fillAttribute = 0;
+  ResetGraphicsState(services);
+  if (console.functionKeyLineOn) {
+    DrawFunctionKeyLine(services);
+  }
+}
+
+}  // namespace
+
+void PutChar(Services& services, std::uint8_t code) {
+  if (code == 13) {
+    NewLine(services);
+    return;
+  }
+  ConsoleState& console = services.console;
+  if (console.cursorColumn > console.columns) {
+    NewLine(services);
+  }
+  VirtualDisplay& display = Display(services);
+  WriteCell(display, console.cursorRow - 1, console.cursorColumn - 1, code, console.textAttribute);
+  JournalCharacter(display, code);
+  ++console.cursorColumn;
+  SyncHardwareCursor(services);
+}
+
+void NewLine(Services& services) {
+  ConsoleState& console = services.console;
+  console.cursorColumn = 1;
+  if (console.cursorRow == kLastRow) {
+    console.cursorRow = console.viewportBottom;
+  }
+  if (console.cursorRow == console.viewportBottom) {
+    ScrollRowsUp(Display(services), console.viewportTop - 1, console.viewportBottom - 1,
+                 console.fillAttribute);
+  } else {
+    ++console.cursorRow;
+  }
+  JournalNewLine(Display(services));
+  SyncHardwareCursor(services);
+}
+
+void ClearScreen(Services& services) {
+  ConsoleState& console = services.console;
+  if (InGraphicsMode(services) && services.graphics.viewSet) {
+    ClearGraphicsViewport(services);
+    return;
+  }
+  if (InGraphicsMode(services)) {
+    BlankRows(Display(services), 0, kLastRow - 1, 0);
+    ResetPenAfterClear(services);
+  } else {
+    BlankRows(Display(services), console.viewportTop - 1, console.viewportBottom - 1,
+              console.fillAttribute);
+  }
+  RefreshLastRow(services);
+  console.cursorRow = console.viewportTop;
+  console.cursorColumn = 1;
+  SyncHardwareCursor(services);
+}
+
+void SetTextViewport(Services& services, int top, int bottom) {
+  ConsoleState& console = services.console;
+  if (!(1 <= top && top <= bottom && bottom <= console.rows)) {
+    ReportRuntimeError(services, kIllegalFunctionCall);
+  }
+  console.viewportTop = static_cast<std::uint8_t>(top);
+  console.viewportBottom = static_cast<std::uint8_t>(bottom);
+  console.cursorRow = static_cast<std::uint8_t>(top);
+  console.cursorColumn = 1;
+  SyncHardwareCursor(services);
+}
+
+void SetScreenMode(Services& services, int mode) {
+  if (mode != 0 && mode != 1) {
+    ReportRuntimeError(services, kIllegalFunctionCall);
+  }
+  const bool graphics = mode == 1;
+  if (graphics == InGraphicsMode(services)) {
+    return;
+  }
+  if (graphics) {
+    EnterGraphicsMode(services);
+  } else {
+    EnterTextMode(services);
+  }
+  SyncHardwareCursor(services);
+}
+
+void SetTextWidth(Services& services, int columns, std::optional<int> rows) {
+  ConsoleState& console = services.console;
+  const int newRows = rows.value_or(console.rows);
+  if (columns == console.columns && newRows == console.rows) {
+    return;
+  }
+  if (InGraphicsMode(services) || (columns != 40 && columns != 80) || newRows != kLastRow) {
+    ReportRuntimeError(services, kIllegalFunctionCall);
+  }
+  console.columns = static_cast<std::uint8_t>(columns);
+  SelectDisplayMode(Display(services), DisplayMode::Text, columns);
+  ResetTextLayout(console);
+  if (console.functionKeyLineOn) {
+    DrawFunctionKeyLine(services);
+  }
+  SyncHardwareCursor(services);
+}
+
+void SetTextColor(Services& services, std::optional<int> foreground,
+                  std::optional<int> background) {
+  ConsoleState& console = services.console;
+  const bool valid = (foreground || background) && foreground.value_or(0) >= 0 &&
+                     foreground.value_or(0) <= 31 && background.value_or(0) >= 0 &&
+                     background.value_or(0) <= 15;
+  if (!valid || InGraphicsMode(services)) {
+    ReportRuntimeError(services, kIllegalFunctionCall);
+  }
+  console.foregroundColour =
+      static_cast<std::uint8_t>(foreground.value_or(console.foregroundColour));
+  console.backgroundColour =
+      static_cast<std::uint8_t>(background.value_or(console.backgroundColour));
+  int attribute = (console.backgroundColour % 8) * 16 + console.foregroundColour % 16;
+  if (console.foregroundColour >= 16) {
+    attribute += 128;
+  }
+  console.textAttribute = static_cast<std::uint8_t>(attribute);
+  console.fillAttribute = console.textAttribute;
+}
+
+void Beep(Services& services) {
+  JournalBell(Display(services));
+  services.machine.frontend.Bell();
+}
+
+void SetFunctionKeyLine(Services& services, bool on) {
+  services.console.functionKeyLineOn = on;
+  if (on) {
+    DrawFunctionKeyLine(services);
+  } else {
+    BlankRows(Display(services), kLastRow - 1, kLastRow - 1, services.console.fillAttribute);
+  }
+}
+
+void SyncHardwareCursor(Services& services) {
+  const ConsoleState& console = services.console;
+  HardwareCursor& cursor = Display(services).cursor;
+  cursor.row = console.cursorRow - 1;
+  cursor.column =
+      console.cursorColumn > console.columns ? console.columns - 1 : console.cursorColumn - 1;
+}
+
+}  // namespace polyreg

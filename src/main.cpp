@@ -1,0 +1,70 @@
+// polyreg: fits a polynomial to measured points by least squares and shows the
+// coefficients and the graph on a virtual PC colour display.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "console/services.h"
+#include "console/termination.h"
+#include "platform/machine.h"
+#include "platform/redirected/transcript_frontend.h"
+#include "workflow/routines.h"
+#include "workflow/workflow_state.h"
+
+namespace {
+
+constexpr const char* kVersion = POLYREG_VERSION;
+
+void PrintUsage(std::FILE* stream) {
+  std::fprintf(stream,
+               "Usage: polyreg [OPTION]\n"
+               "Fit a polynomial to measured points by least squares and show the\n"
+               "coefficients and the graph.\n"
+               "\n"
+               "  --help       show this help and exit\n"
+               "  --version    show the version and exit\n"
+               "\n"
+               "With standard output redirected, polyreg writes a plain-text transcript of\n"
+               "its screens; with standard input redirected, it reads the keys from it.\n");
+}
+
+int Run() {
+  using namespace polyreg;
+  const ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  TranscriptFrontend frontend(STDIN_FILENO, STDOUT_FILENO);
+  Machine machine(frontend, flags);
+  Services services(machine);
+  frontend.Start(machine.display, machine.keyboard);
+  RecordStartupDisplay(services);
+  WorkflowState state;
+  try {
+    RunWorkflow(services, state);
+  } catch (const ProgramEnded& ended) {
+    frontend.End(machine.display);
+    return ended.status;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      PrintUsage(stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("polyreg %s\n", kVersion);
+      return 0;
+    }
+    std::fprintf(stderr, "polyreg: unknown option '%s'\n", argv[i]);
+    PrintUsage(stderr);
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  return Run();
+}

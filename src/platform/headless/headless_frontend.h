@@ -1,0 +1,58 @@
+// A frontend for tests: key presses come from a script, one burst per wait, and
+// nothing is shown; the display is read back by the test.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontend.h"
+
+namespace polyreg {
+
+class HeadlessFrontend : public Frontend {
+ public:
+  // Keys from a "file": the keyboard is marked redirected.
+  bool redirectedInput = false;
+
+  // Each call queues one burst: everything in it arrives at the same wait, as
+  // type-ahead.
+  void Type(std::string_view characters);
+  void Press(KeyPress key);
+  void Press(std::initializer_list<KeyPress> keys);
+
+  std::size_t PendingBursts() const {
+    return bursts_.size();
+  }
+  int bellCount() const {
+    return bellCount_;
+  }
+  int presentCount() const {
+    return presentCount_;
+  }
+  bool ended() const {
+    return ended_;
+  }
+  // Everything journalled so far: what the redirected output would have shown.
+  const std::string& transcript() const {
+    return transcript_;
+  }
+
+  void Start(VirtualDisplay& display, VirtualKeyboard& keyboard) override;
+  void Present(VirtualDisplay& display) override;
+  void TakeKeys(VirtualKeyboard& keyboard,
+                std::optional<std::chrono::milliseconds> timeout) override;
+  void Bell() override;
+  void End(VirtualDisplay& display) override;
+
+ private:
+  std::deque<std::vector<KeyPress>> bursts_;
+  std::string transcript_;
+  int bellCount_ = 0;
+  int presentCount_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace polyreg

@@ -1,0 +1,90 @@
+// One press of a key or key combination, as the keyboard hardware delivers it.
+#pragma once
+
+#include <cstdint>
+
+namespace polyreg {
+
+enum class KeyKind : std::uint8_t {
+  Character,  // code 1..255 (253 never arrives: the keyboard drops it)
+  Extended,   // a key without a character, by its PC extended key code
+  Break,      // Ctrl+Break
+};
+
+struct KeyPress {
+  KeyKind kind = KeyKind::Character;
+  std::uint8_t code = 0;
+
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+inline constexpr KeyPress CharacterKey(std::uint8_t code) {
+  return {KeyKind::Character, code};
+}
+inline constexpr KeyPress ExtendedKey(std::uint8_t code) {
+  return {KeyKind::Extended, code};
+}
+inline constexpr KeyPress BreakKey() {
+  return {KeyKind::Break, 0};
+}
+
+// PC extended key codes of the keys the system knows.
+namespace extended_key {
+inline constexpr std::uint8_t kCtrl2 = 3;
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPgUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPgDn = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kShiftF1 = 84;  // Shift+F1..F10 are 84..93
+inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1..F10 are 94..103
+inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1..F10 are 104..113
+inline constexpr std::uint8_t kCtrlPrtSc = 114;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlPgDn = 118;
+inline constexpr std::uint8_t kCtrlHome = 119;
+inline constexpr std::uint8_t kAlt1 = 120;  // Alt+1..Alt+9, Alt+0 are 120..129
+inline constexpr std::uint8_t kAltMinus = 130;
+inline constexpr std::uint8_t kAltEquals = 131;
+inline constexpr std::uint8_t kCtrlPgUp = 132;
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+inline constexpr std::uint8_t kShiftF11 = 135;
+inline constexpr std::uint8_t kShiftF12 = 136;
+inline constexpr std::uint8_t kCtrlF11 = 137;
+inline constexpr std::uint8_t kCtrlF12 = 138;
+inline constexpr std::uint8_t kAltF11 = 139;
+inline constexpr std::uint8_t kAltF12 = 140;
+}  // namespace extended_key
+
+}  // namespace polyreg
+
+namespace polyreg {
+
+// Extended code of Alt with a letter (the key's scan code), 0 for a non-letter.
+constexpr std::uint8_t AltLetterCode(char letter) {
+  constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr std::uint8_t kFirst[] = {16, 30, 44};
+  if (letter >= 'A' && letter <= 'Z') {
+    letter = static_cast<char>(letter - 'A' + 'a');
+  }
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 0; kRows[row][i] != '\0'; ++i) {
+      if (kRows[row][i] == letter) {
+        return static_cast<std::uint8_t>(kFirst[row] + i);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,26 @@
+// The virtual PC the services stand on: its display, its keyboard, whether the
+// standard streams are the console, and the frontend that presents it all.
+#pragma once
+
+#include "platform/frontend.h"
+#include "platform/virtual_display.h"
+#include "platform/virtual_keyboard.h"
+
+namespace polyreg {
+
+struct ConsoleFlags {
+  bool inputIsConsole = true;
+  bool outputIsConsole = true;
+};
+
+struct Machine {
+  explicit Machine(Frontend& frontend, ConsoleFlags consoleFlags)
+      : frontend(frontend), flags(consoleFlags) {}
+
+  Frontend& frontend;
+  ConsoleFlags flags;
+  VirtualDisplay display;
+  VirtualKeyboard keyboard;
+};
+
+}  // namespace polyreg

@@ -1,0 +1,149 @@
+#include "platform/virtual_display.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/glyphs.h"
+
+namespace polyreg {
+namespace {
+
+constexpr std::uint8_t kBlankAttribute = 0x07;  // what a mode switch leaves: grey on black
+constexpr int kBytesPerPixelRow = kPixelWidth / 4;
+
+int CellIndex(int row, int column) {
+  assert(row >= 0 && row < kTextRows && column >= 0 && column < kMaxColumns);
+  return row * kMaxColumns + column;
+}
+
+void Touch(VirtualDisplay& display) {
+  ++display.revision;
+}
+
+void BlankPixelRows(VirtualDisplay& display, int firstPixelRow, int lastPixelRow) {
+  auto first = display.plane.begin() + firstPixelRow * kBytesPerPixelRow;
+  auto last = display.plane.begin() + (lastPixelRow + 1) * kBytesPerPixelRow;
+  std::fill(first, last, std::uint8_t{0});
+}
+
+}  // namespace
+
+Cell CellAt(const VirtualDisplay& display, int row, int column) {
+  return display.cells[CellIndex(row, column)];
+}
+
+std::uint8_t PixelAt(const VirtualDisplay& display, int x, int y) {
+  assert(x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight);
+  const int shift = 6 - 2 * (x & 3);
+  return (display.plane[y * kBytesPerPixelRow + x / 4] >> shift) & 3;
+}
+
+void SetPixel(VirtualDisplay& display, int x, int y, std::uint8_t attribute) {
+  assert(x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight);
+  const int shift = 6 - 2 * (x & 3);
+  std::uint8_t& byte = display.plane[y * kBytesPerPixelRow + x / 4];
+  byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((attribute & 3) << shift));
+  Touch(display);
+}
+
+void SelectDisplayMode(VirtualDisplay& display, DisplayMode mode, int columns) {
+  assert(columns == 40 || columns == 80);
+  display.mode = mode;
+  display.columns = columns;
+  display.cells.fill(Cell{' ', mode == DisplayMode::Text ? kBlankAttribute : std::uint8_t{0}});
+  display.plane.fill(0);
+  display.palette = {0, 11, 13, 15};
+  display.border = 0;
+  display.cursor.row = 0;
+  display.cursor.column = 0;
+  Touch(display);
+}
+
+void WriteCell(VirtualDisplay& display, int row, int column, std::uint8_t code,
+               std::uint8_t attribute) {
+  display.cells[CellIndex(row, column)] = Cell{code, attribute};
+  Touch(display);
+}
+
+void BlankRows(VirtualDisplay& display, int top, int bottom, std::uint8_t attribute) {
+  for (int row = top; row <= bottom; ++row) {
+    std::fill_n(display.cells.begin() + CellIndex(row, 0), kMaxColumns, Cell{' ', attribute});
+  }
+  if (display.mode == DisplayMode::Graphics) {
+    BlankPixelRows(display, top * kGlyphSize, (bottom + 1) * kGlyphSize - 1);
+  }
+  Touch(display);
+}
+
+void ScrollRowsUp(VirtualDisplay& display, int top, int bottom, std::uint8_t fillAttribute) {
+  if (bottom > top) {
+    std::copy(display.cells.begin() + CellIndex(top + 1, 0),
+              display.cells.begin() + CellIndex(bottom, 0) + kMaxColumns,
+              display.cells.begin() + CellIndex(top, 0));
+    if (display.mode == DisplayMode::Graphics) {
+      const int rowBytes = kGlyphSize * kBytesPerPixelRow;
+      std::copy(display.plane.begin() + (top + 1) * rowBytes,
+                display.plane.begin() + (bottom + 1) * rowBytes,
+                display.plane.begin() + top * rowBytes);
+    }
+  }
+  BlankRows(display, bottom, bottom, fillAttribute);
+}
+
+void FillPixels(VirtualDisplay& display, std::uint8_t attribute) {
+  const std::uint8_t a = attribute & 3;
+  display.plane.fill(static_cast<std::uint8_t>(a << 6 | a << 4 | a << 2 | a));
+  Touch(display);
+}
+
+std::array<std::uint8_t, kPixelWidth * kPixelHeight> RenderPixels(const VirtualDisplay& display) {
+  std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels{};
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      pixels[y * kPixelWidth + x] = PixelAt(display, x, y);
+    }
+  }
+  const HardwareCursor& cursor = display.cursor;
+  if (display.mode == DisplayMode::Graphics && cursor.visible && cursor.row < kTextRows &&
+      cursor.column < display.columns) {
+    const int firstLine = cursor.shape == CursorShape::LowerHalf ? kGlyphSize / 2 : 0;
+    for (int y = firstLine; y < kGlyphSize; ++y) {
+      for (int x = 0; x < kGlyphSize; ++x) {
+        pixels[(cursor.row * kGlyphSize + y) * kPixelWidth + cursor.column * kGlyphSize + x] ^= 3;
+      }
+    }
+  }
+  return pixels;
+}
+
+void JournalCharacter(VirtualDisplay& display, std::uint8_t code) {
+  if (display.journal.suppressed > 0) {
+    return;
+  }
+  if (code >= 32 && code <= 126) {
+    display.journal.text.push_back(static_cast<char>(code));
+  } else {
+    display.journal.text += GlyphUtf8(code);
+  }
+}
+
+void JournalText(VirtualDisplay& display, const std::string& text) {
+  const int suppressed = display.journal.suppressed;
+  display.journal.suppressed = 0;
+  for (const char c : text) {
+    JournalCharacter(display, static_cast<std::uint8_t>(c));
+  }
+  display.journal.suppressed = suppressed;
+}
+
+void JournalNewLine(VirtualDisplay& display) {
+  if (display.journal.suppressed == 0) {
+    display.journal.text.push_back('\n');
+  }
+}
+
+void JournalBell(VirtualDisplay& display) {
+  display.journal.text.push_back('\a');
+}
+
+}  // namespace polyreg

@@ -1,0 +1,15 @@
+#include "console/termination.h"
+#include "workflow/routines.h"
+
+namespace polyreg {
+
+// Not built yet: the program ends here cleanly.
+void EnterPoints(Services& services, WorkflowState& /*state*/) {
+  EndProgram(services);
+}
+
+void FindPlotRange(Services& services, WorkflowState& /*state*/) {
+  EndProgram(services);
+}
+
+}  // namespace polyreg

@@ -1,0 +1,51 @@
+// A virtual PC with the headless frontend and the services over it, for tests.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/services.h"
+#include "console/termination.h"
+#include "platform/headless/headless_frontend.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/machine.h"
+
+namespace polyreg::testing {
+
+struct TestMachine {
+  explicit TestMachine(ConsoleFlags flags = {true, true}) : machine(frontend, flags) {
+    frontend.Start(machine.display, machine.keyboard);
+    RecordStartupDisplay(services);
+    services.termination.pause = std::chrono::milliseconds{0};
+  }
+
+  // Runs `body` and returns the exit status if the program ended inside it.
+  std::optional<int> Run(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const ProgramEnded& ended) {
+      frontend.End(machine.display);
+      return ended.status;
+    }
+    return std::nullopt;
+  }
+
+  std::string Rows(int first, int last) const {
+    return DumpRows(machine.display, first, last);
+  }
+  std::string Cursor() const {
+    return DumpCursor(machine.display);
+  }
+  // The transcript so far, including what has not been presented yet.
+  std::string Transcript() const {
+    return frontend.transcript() + machine.display.journal.text;
+  }
+
+  HeadlessFrontend frontend;
+  Machine machine;
+  Services services{machine};
+};
+
+}  // namespace polyreg::testing

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds polyreg and runs the whole test suite: lint, a plain build with its
+# tests, then an address and undefined-behaviour sanitizer build with its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+tools/lint.sh
+
+jobs=$(nproc)
+cmake -S . -B build -DPOLYREG_WERROR=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-sanitize -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
