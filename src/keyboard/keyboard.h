@@ -17,6 +17,10 @@ std::string PollKey(Services& services);
 // The next key press, waiting for one.
 KeyPress ReadKey(Services& services);
 
+// Shows the display and rests, using no processor time, until a key press is
+// waiting (or the key source has ended). Key waits call it between empty polls.
+void RestUntilKey(Services& services);
+
 // "a".."z" become "A".."Z"; every other byte stays.
 std::string ToUpper(std::string_view text);
 
