@@ -131,7 +131,11 @@ void JournalText(VirtualDisplay& display, const std::string& text) {
   const int suppressed = display.journal.suppressed;
   display.journal.suppressed = 0;
   for (const char c : text) {
-    JournalCharacter(display, static_cast<std::uint8_t>(c));
+    if (c == '\n') {
+      display.journal.text.push_back('\n');
+    } else {
+      JournalCharacter(display, static_cast<std::uint8_t>(c));
+    }
   }
   display.journal.suppressed = suppressed;
 }

@@ -99,7 +99,7 @@ std::array<std::uint8_t, kPixelWidth * kPixelHeight> RenderPixels(const VirtualD
 
 // Journal helpers used by the character output. JournalCharacter respects the
 // suppression of the echo; JournalText always writes (a finished typed line, the
-// error report), each byte as a character code.
+// error report), each byte as a character code and "\n" as a line end.
 void JournalCharacter(VirtualDisplay& display, std::uint8_t code);
 void JournalText(VirtualDisplay& display, const std::string& text);
 void JournalNewLine(VirtualDisplay& display);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "console/print.h"
+#include "console/text_screen.h"
+#include "support/test_machine.h"
+#include "workflow/routines.h"
+
+namespace polyreg {
+namespace {
+
+using testing::TestMachine;
+
+constexpr const char* kTitleRows =
+    "01|\n  |1F*80\n"
+    "02|              ***   POLYNOMIAL REGRESSION   ***\n  |1F*80\n"
+    "03|\n  |1F*80\n"
+    "04|                      by Tarquellomvine\n  |1F*80\n"
+    "05|\n  |1F*80\n"
+    "06|\n  |1F*80\n";
+
+TEST(ShowTitle, FromTheStart) {
+  TestMachine tm;
+  WorkflowState state;
+  ShowTitle(tm.services, state);
+  EXPECT_EQ(tm.Rows(1, 6), kTitleRows);
+  EXPECT_EQ(tm.Rows(25, 25), "25|\n  |1F*80\n");
+  EXPECT_EQ(tm.Cursor(), "cursor 6,1 hidden underline\n");
+  const ConsoleState& console = tm.services.console;
+  EXPECT_EQ(console.columns, 80);
+  EXPECT_EQ(console.textAttribute, 0x1F);
+  EXPECT_EQ(console.viewportTop, 1);
+  EXPECT_EQ(console.viewportBottom, 24);
+}
+
+// After the graph (graphics mode, viewport rows 20 to 23) the title screen is
+// the same as at the start.
+TEST(ShowTitle, FromTheGraphScreen) {
+  TestMachine tm;
+  WorkflowState state;
+  SetScreenMode(tm.services, 1);
+  SetTextViewport(tm.services, 20, 23);
+  PrintItem(tm.services, "old", PrintSeparator::LineEnd);
+  ShowTitle(tm.services, state);
+  EXPECT_EQ(tm.machine.display.mode, DisplayMode::Text);
+  EXPECT_EQ(tm.Rows(1, 6), kTitleRows);
+  EXPECT_EQ(tm.Rows(20, 20), "20|\n  |1F*80\n");
+  EXPECT_EQ(tm.services.console.viewportBottom, 24);
+}
+
+TEST(ShowTitle, Transcript) {
+  TestMachine tm({false, false});
+  WorkflowState state;
+  ShowTitle(tm.services, state);
+  EXPECT_EQ(tm.Transcript(),
+            "\n              ***   POLYNOMIAL REGRESSION   ***\n\n"
+            "                      by Tarquellomvine\n\n");
+}
+
+}  // namespace
+}  // namespace polyreg
