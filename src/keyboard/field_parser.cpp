@@ -11,8 +11,8 @@
 
 // A line is read from left to right, one field per target, and each field is
 // converted to its target's type as soon as it has been read: the first problem
-// met decides how the line is rejected, so «1E999, abc» is "Overflow" while
-// «abc, 1E999» is "Redo from start" alone.
+// met decides how the line is rejected, so "1E999, abc" is "Overflow" while
+// "abc, 1E999" is "Redo from start" alone.
 
 namespace polyreg {
 namespace {
@@ -126,7 +126,7 @@ FieldValue ReadRadixNumber(Scanner& scanner) {
   } else if (scanner.PeekUpper() == 'O') {
     scanner.Advance();
   }
-  bool negative = scanner.Take('-');
+  const bool negative = scanner.Take('-');
   if (!negative) {
     scanner.Take('+');
   }
@@ -147,8 +147,9 @@ FieldValue ReadRadixNumber(Scanner& scanner) {
   if (negative) {
     digits = (modulus - digits) % modulus;
   }
-  const std::int64_t value = digits >= modulus / 2 ? static_cast<std::int64_t>(digits - modulus)
-                                                   : static_cast<std::int64_t>(digits);
+  const auto wide = static_cast<std::int64_t>(digits);
+  const std::int64_t value =
+      digits >= modulus / 2 ? wide - static_cast<std::int64_t>(modulus) : wide;
   const double number = static_cast<double>(value);
   if (IsSuffix(scanner.Peek())) {
     const char suffix = scanner.Peek();
@@ -181,9 +182,12 @@ void AddDigit(Mantissa& mantissa, int digit, bool afterPoint) {
   }
 }
 
-// digits x 10^exponent, correctly rounded to the nearest double (the exact
-// decimal value rounded once); magnitudes from the largest finite double up are
-// "Overflow", those below the smallest subnormal become zero.
+// digits x 10^exponent rounded once to the nearest double, ties to even. The 18
+// digits fit a 64-bit mantissa exactly; the scaling by the power of ten is not
+// done in floating point (which would round at every step) but left to
+// from_chars, which rounds the exact decimal value correctly and ignores the
+// locale. Magnitudes from the largest finite double up are "Overflow"; those
+// too small for a double become the nearest subnormal or a zero of their sign.
 FieldValue DecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool negative) {
   if (mantissa.digits == 0) {
     return {0.0, 0};  // +0 whatever the sign
@@ -217,7 +221,7 @@ FieldValue DecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool ne
 // An optional sign, digits with at most one point, an optional exponent ("E" or
 // "D", sign, digits) and an optional suffix; blanks anywhere inside are ignored.
 // The value is formed when the number ends, before its suffix is judged, so
-// «1E999%» is "Overflow".
+// "1E999%" is "Overflow".
 FieldValue ReadDecimalNumber(Scanner& scanner) {
   const bool negative = scanner.Take('-');
   if (!negative) {
