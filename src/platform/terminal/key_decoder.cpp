@@ -1,0 +1,499 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <algorithm>
+
+#include "platform/glyphs.h"
+
+namespace polyreg {
+namespace {
+
+namespace ek = extended_key;
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
+
+// Codes in kitty's private-use range for keys without a character.
+constexpr int kKittyPrintScreen = 57361;
+constexpr int kKittyPause = 57362;
+
+// The modifier parameter of xterm-style sequences is 1 + Shift 1 + Alt 2 +
+// Ctrl 4 (+ Super 8 ...); higher bits and the lock bits are ignored.
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+Modifiers ModifiersOf(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
+
+// The cursor and editing keys: Shift is ignored (a PC gives the plain code),
+// Ctrl gives its own code where the PC has one, Alt gives nothing.
+std::optional<KeyPress> Navigation(std::uint8_t plain, std::uint8_t withCtrl, Modifiers m) {
+  if (m.alt || (m.ctrl && withCtrl == 0)) {
+    return std::nullopt;
+  }
+  return ExtendedKey(m.ctrl ? withCtrl : plain);
+}
+
+// F1..F12; with several modifiers Alt wins over Ctrl over Shift, as on a PC.
+std::optional<KeyPress> FunctionKey(int number, Modifiers m) {
+  if (number < 1 || number > 12) {
+    return std::nullopt;
+  }
+  if (number <= 10) {
+    const int first = m.alt ? ek::kAltF1 : m.ctrl ? ek::kCtrlF1 : m.shift ? ek::kShiftF1 : ek::kF1;
+    return ExtendedKey(static_cast<std::uint8_t>(first + number - 1));
+  }
+  const int first = m.alt     ? ek::kAltF11
+                    : m.ctrl  ? ek::kCtrlF11
+                    : m.shift ? ek::kShiftF11
+                              : ek::kF11;
+  return ExtendedKey(static_cast<std::uint8_t>(first + number - 11));
+}
+
+// Alt with a letter, a digit, minus or equals; 0 for anything else.
+std::uint8_t AltCharacterCode(int c) {
+  if (c >= '1' && c <= '9') {
+    return static_cast<std::uint8_t>(ek::kAlt1 + c - '1');
+  }
+  switch (c) {
+    case '0':
+      return ek::kAlt1 + 9;
+    case '-':
+      return ek::kAltMinus;
+    case '=':
+      return ek::kAltEquals;
+    default:
+      return c > 0 && c < 0x80 ? AltLetterCode(static_cast<char>(c)) : 0;
+  }
+}
+
+std::optional<KeyPress> CtrlCharacter(int c) {
+  if (c >= 'a' && c <= 'z') {
+    return CharacterKey(static_cast<std::uint8_t>(c - 'a' + 1));
+  }
+  if (c >= 'A' && c <= 'Z') {
+    return CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1));
+  }
+  switch (c) {
+    case '@':
+    case '2':
+    case ' ':
+      return ExtendedKey(ek::kCtrl2);
+    case '[':
+      return CharacterKey(27);
+    case '\\':
+      return CharacterKey(28);
+    case ']':
+      return CharacterKey(29);
+    case '^':
+    case '6':
+      return CharacterKey(30);
+    case '_':
+    case '-':
+      return CharacterKey(31);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A key given as a Unicode code point with modifiers (CSI u, modifyOtherKeys).
+std::optional<KeyPress> CodePointKey(int codePoint, Modifiers m) {
+  switch (codePoint) {
+    case kKittyPause:
+      return m.ctrl ? std::optional(BreakKey()) : std::nullopt;
+    case kKittyPrintScreen:
+      return m.ctrl ? std::optional(ExtendedKey(ek::kCtrlPrtSc)) : std::nullopt;
+    case 27:
+      return m.alt ? std::nullopt : std::optional(CharacterKey(27));
+    case 13:
+      return m.alt ? std::nullopt : std::optional(CharacterKey(m.ctrl ? 10 : 13));
+    case 127:
+      return m.alt ? std::nullopt : std::optional(CharacterKey(m.ctrl ? 127 : 8));
+    case 9:
+      if (m.alt || m.ctrl) {
+        return std::nullopt;
+      }
+      return m.shift ? ExtendedKey(ek::kShiftTab) : CharacterKey(9);
+    default:
+      break;
+  }
+  if (m.alt) {
+    const std::uint8_t code = m.ctrl ? 0 : AltCharacterCode(codePoint);
+    return code != 0 ? std::optional(ExtendedKey(code)) : std::nullopt;
+  }
+  if (m.ctrl) {
+    return CtrlCharacter(codePoint);
+  }
+  if (codePoint < 0x20) {
+    return std::nullopt;
+  }
+  if (codePoint < 0x7F) {
+    const bool upper = m.shift && codePoint >= 'a' && codePoint <= 'z';
+    return CharacterKey(static_cast<std::uint8_t>(upper ? codePoint - 32 : codePoint));
+  }
+  if (const auto code = CodeForCodePoint(static_cast<char32_t>(codePoint))) {
+    return CharacterKey(*code);
+  }
+  return std::nullopt;
+}
+
+// The number of a CSI n ~ key.
+std::optional<KeyPress> TildeKey(int number, Modifiers m) {
+  switch (number) {
+    case 1:
+    case 7:
+      return Navigation(ek::kHome, ek::kCtrlHome, m);
+    case 2:
+      return Navigation(ek::kInsert, 0, m);
+    case 3:
+      return Navigation(ek::kDelete, 0, m);
+    case 4:
+    case 8:
+      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+    case 5:
+      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+    case 6:
+      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+    case 23:
+      return FunctionKey(11, m);
+    case 24:
+      return FunctionKey(12, m);
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) {
+    return FunctionKey(number - 10, m);
+  }
+  if (number >= 17 && number <= 21) {
+    return FunctionKey(number - 11, m);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::uint8_t backspaceByte) : backspaceByte_(backspaceByte) {}
+
+void KeyDecoder::Feed(std::uint8_t byte, Clock::time_point now) {
+  lastByte_ = now;
+  switch (state_) {
+    case State::Ground:
+      Ground(byte);
+      break;
+    case State::Utf8:
+      Utf8(byte);
+      break;
+    case State::Escape:
+      Escape(byte);
+      break;
+    case State::Csi:
+    case State::Ss3:
+      Sequence(byte);
+      break;
+    case State::LinuxFunction:
+      state_ = State::Ground;
+      if (byte >= 'A' && byte <= 'E') {
+        if (const auto key = FunctionKey(byte - 'A' + 1, {})) {
+          Emit(*key);
+        }
+      } else if (byte < 0x20 || byte >= 0x7F) {
+        Ground(byte);
+      }
+      break;
+    case State::String:
+      String(byte);
+      break;
+    case State::StringEscape:
+      if (byte == '\\') {
+        state_ = State::Ground;
+      } else {
+        state_ = State::Escape;
+        Escape(byte);
+      }
+      break;
+  }
+}
+
+void KeyDecoder::Timeout(Clock::time_point now) {
+  const auto deadline = Deadline();
+  if (!deadline || now < *deadline) {
+    return;
+  }
+  const bool bare = Bare();
+  const State state = state_;
+  state_ = State::Ground;
+  if (state == State::Escape) {
+    EmitCharacter(kEsc);
+  } else if (bare && state != State::LinuxFunction) {
+    // ESC O, ESC P or ESC X alone was Alt with that letter.
+    if (const std::uint8_t code = AltCharacterCode(introducer_); code != 0) {
+      EmitCode(code);
+    }
+  }
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
+  if (state_ == State::Ground) {
+    return std::nullopt;
+  }
+  return lastByte_ + (Bare() ? kEscapeWait : kSequenceWait);
+}
+
+bool KeyDecoder::Bare() const {
+  switch (state_) {
+    case State::Escape:
+    case State::LinuxFunction:
+      return true;
+    case State::Csi:
+    case State::Ss3:
+      return parameterLength_ == 0 && !intermediates_ && !overflow_;
+    case State::String:
+      return bodyLength_ == 0;
+    default:
+      return false;
+  }
+}
+
+void KeyDecoder::Ground(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::Escape;
+  } else if (byte < 0x20 || byte == 0x7F) {
+    Control(byte);
+  } else if (byte < 0x80) {
+    EmitCharacter(byte);
+  } else {
+    StartUtf8(byte, false);
+  }
+}
+
+void KeyDecoder::Control(std::uint8_t byte) {
+  if (byte == 0) {
+    EmitCode(ek::kCtrl2);  // Ctrl+2, Ctrl+@ and Ctrl+Space send NUL
+  } else if (byte == backspaceByte_) {
+    EmitCharacter(8);
+  } else if (byte == 0x08 || byte == 0x7F) {
+    EmitCharacter(127);  // Ctrl+Backspace
+  } else {
+    EmitCharacter(byte);
+  }
+}
+
+void KeyDecoder::Escape(std::uint8_t byte) {
+  switch (byte) {
+    case '[':
+    case 'O':
+      state_ = byte == '[' ? State::Csi : State::Ss3;
+      introducer_ = byte;
+      parameterLength_ = 0;
+      overflow_ = false;
+      intermediates_ = false;
+      return;
+    case 'P':  // DCS
+    case ']':  // OSC
+    case '_':  // APC
+    case '^':  // PM
+    case 'X':  // SOS
+      state_ = State::String;
+      introducer_ = byte;
+      bodyLength_ = 0;
+      return;
+    default:
+      break;
+  }
+  state_ = State::Ground;
+  if (byte < 0x20 || byte == 0x7F) {
+    // Alt with a control key means nothing here: the ESC was the Esc key.
+    EmitCharacter(kEsc);
+    Ground(byte);
+  } else if (byte < 0x80) {
+    if (const std::uint8_t code = AltCharacterCode(byte); code != 0) {
+      EmitCode(code);
+    }
+  } else {
+    StartUtf8(byte, true);
+  }
+}
+
+void KeyDecoder::Sequence(std::uint8_t byte) {
+  if (byte >= 0x30 && byte <= 0x3F) {
+    if (parameterLength_ < parameters_.size()) {
+      parameters_[parameterLength_++] = byte;
+    } else {
+      overflow_ = true;
+    }
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    intermediates_ = true;
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    const bool linux = state_ == State::Csi && byte == '[' && Bare();
+    state_ = linux ? State::LinuxFunction : State::Ground;
+    if (!linux) {
+      FinishSequence(byte);
+    }
+  } else {
+    // A control or non-ASCII byte breaks the sequence off and counts on its own.
+    state_ = State::Ground;
+    Ground(byte);
+  }
+}
+
+void KeyDecoder::String(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::StringEscape;
+  } else if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+    state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel
+  } else {
+    ++bodyLength_;
+  }
+}
+
+void KeyDecoder::StartUtf8(std::uint8_t byte, bool swallow) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    codePoint_ = byte & 0x1F;
+    utf8Length_ = 2;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    codePoint_ = byte & 0x0F;
+    utf8Length_ = 3;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    codePoint_ = byte & 0x07;
+    utf8Length_ = 4;
+  } else {
+    return;  // not a lead byte: dropped
+  }
+  continuationBytes_ = utf8Length_ - 1;
+  swallowCharacter_ = swallow;
+  state_ = State::Utf8;
+}
+
+void KeyDecoder::Utf8(std::uint8_t byte) {
+  if ((byte & 0xC0) != 0x80) {
+    state_ = State::Ground;  // the broken character is dropped
+    Ground(byte);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  if (--continuationBytes_ > 0) {
+    return;
+  }
+  state_ = State::Ground;
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = codePoint_ >= kSmallest[utf8Length_] && codePoint_ <= 0x10FFFF &&
+                     (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
+  if (!valid || swallowCharacter_) {
+    return;
+  }
+  if (const auto code = CodeForCodePoint(codePoint_)) {
+    EmitCharacter(*code);
+  }
+}
+
+void KeyDecoder::FinishSequence(std::uint8_t final) {
+  // A private marker (< = > ?) or intermediates: a reply or a report, no key.
+  if (overflow_ || intermediates_ || (parameterLength_ > 0 && parameters_[0] >= '<')) {
+    return;
+  }
+  std::array<int, 3> field{};
+  int count = parameterLength_ > 0 ? 1 : 0;
+  bool subField = false;
+  for (std::size_t i = 0; i < parameterLength_; ++i) {
+    const std::uint8_t byte = parameters_[i];
+    if (byte >= '0' && byte <= '9') {
+      if (!subField && count <= 3) {
+        int& value = field[count - 1];
+        value = std::min(value * 10 + (byte - '0'), 9999999);
+      }
+    } else if (byte == ';') {
+      ++count;
+      subField = false;
+    } else if (byte == ':') {
+      subField = true;  // kitty's alternate keys and event types
+    } else {
+      return;
+    }
+  }
+  const bool ss3 = introducer_ == 'O';
+  // SS3 may carry the modifier as its only parameter.
+  const Modifiers m = ModifiersOf(count >= 2 ? field[1] : ss3 && count == 1 ? field[0] : 1);
+  const bool plainFirst = ss3 || count == 0 || (count == 2 && field[0] <= 1);
+  std::optional<KeyPress> key;
+  switch (final) {
+    case 'A':
+      key = Navigation(ek::kUp, 0, m);
+      break;
+    case 'B':
+      key = Navigation(ek::kDown, 0, m);
+      break;
+    case 'C':
+      key = Navigation(ek::kRight, ek::kCtrlRight, m);
+      break;
+    case 'D':
+      key = Navigation(ek::kLeft, ek::kCtrlLeft, m);
+      break;
+    case 'H':
+      key = Navigation(ek::kHome, ek::kCtrlHome, m);
+      break;
+    case 'F':
+      key = Navigation(ek::kEnd, ek::kCtrlEnd, m);
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':  // CSI row;col R is also the cursor position report: only 1;m R is F3
+    case 'S':
+      if (plainFirst) {
+        key = FunctionKey(final - 'P' + 1, m);
+      }
+      break;
+    case 'Z':
+      if (!ss3 && !m.alt && !m.ctrl) {
+        key = ExtendedKey(ek::kShiftTab);
+      }
+      break;
+    case 'M':
+      if (ss3) {
+        key = CharacterKey(13);  // keypad Enter in application mode
+      }
+      break;
+    case '~':
+      if (!ss3) {
+        key = field[0] == 27 && count >= 3 ? CodePointKey(field[2], ModifiersOf(field[1]))
+                                           : TildeKey(field[0], m);
+      }
+      break;
+    case 'u':
+      if (!ss3) {
+        key = CodePointKey(field[0], m);
+      }
+      break;
+    default:
+      if (ss3 && final >= 'j' && final <= 'y') {
+        key = CharacterKey(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+      }
+      break;
+  }
+  if (key) {
+    Emit(*key);
+  }
+}
+
+void KeyDecoder::Emit(KeyPress key) {
+  if (key.kind == KeyKind::Character) {
+    EmitCharacter(key.code);
+  } else {
+    keys_.push_back(key);
+  }
+}
+
+void KeyDecoder::EmitCharacter(std::uint8_t code) {
+  if (code != kDroppedCode && code != 0) {
+    keys_.push_back(CharacterKey(code));
+  }
+}
+
+void KeyDecoder::EmitCode(std::uint8_t extendedCode) {
+  keys_.push_back(ExtendedKey(extendedCode));
+}
+
+}  // namespace polyreg
