@@ -1,0 +1,228 @@
+#include "platform/terminal/ansi_writer.h"
+
+#include <sstream>
+
+#include "platform/glyphs.h"
+
+namespace polyreg {
+namespace {
+
+// Gaps of up to this many unchanged cells are rewritten rather than jumped
+// over, when that is shorter than a cursor move.
+constexpr int kLongestRewrittenGap = 3;
+
+constexpr std::array<std::uint32_t, 16> kRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The ANSI colour order is red 1, green 2, blue 4; the PC's is blue 1, green
+// 2, red 4.
+int AnsiIndex(int colour) {
+  return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+}
+
+void AppendNumber(std::string& out, int value) {
+  out += std::to_string(value);
+}
+
+}  // namespace
+
+ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column) {
+  if (column >= display.columns) {
+    return {' ', 0, 0, false};
+  }
+  const Cell cell = CellAt(display, row, column);
+  if (display.mode == DisplayMode::Graphics) {
+    return {cell.code, display.palette[cell.attribute & 3], display.palette[0], false};
+  }
+  return {cell.code, static_cast<std::uint8_t>(cell.attribute & 0x0F),
+          static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07), (cell.attribute & 0x80) != 0};
+}
+
+std::uint32_t ColourRgb(int colour) {
+  return kRgb[colour & 15];
+}
+
+AnsiWriter::AnsiWriter(ColourDepth depth) : depth_(depth) {}
+
+void AnsiWriter::Invalidate() {
+  valid_ = false;
+  penKnown_ = false;
+  row_ = -1;
+  column_ = -1;
+  cursorKnown_ = false;
+  shapeKnown_ = false;
+}
+
+std::string AnsiWriter::Frame(const VirtualDisplay& display) {
+  std::string out;
+  const bool repaint = !valid_;
+  if (repaint) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    penKnown_ = false;
+    row_ = 0;
+    column_ = 0;
+  }
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kMaxColumns; ++column) {
+      const ShownCell cell = ShownCellAt(display, row, column);
+      ShownCell& shown = shown_[row * kMaxColumns + column];
+      if (!repaint && cell == shown) {
+        continue;
+      }
+      MoveTo(out, row, column);
+      SetPen(out, cell);
+      AppendUtf8(out, GlyphCodePoint(cell.code));
+      shown = cell;
+      // Autowrap is off: after the last column the cursor stays there.
+      column_ = column + 1 < kMaxColumns ? column + 1 : -1;
+    }
+  }
+  valid_ = true;
+  ShowCursor(out, display.cursor, display.columns);
+  return out;
+}
+
+void AnsiWriter::MoveTo(std::string& out, int row, int column) {
+  if (row == row_ && column == column_) {
+    return;
+  }
+  if (row == row_ && column_ >= 0 && column > column_) {
+    const int gap = column - column_;
+    bool rewrite = valid_ && penKnown_ && gap <= kLongestRewrittenGap;
+    for (int c = column_; rewrite && c < column; ++c) {
+      const ShownCell& cell = shown_[row * kMaxColumns + c];
+      rewrite = cell.foreground == pen_.foreground && cell.background == pen_.background &&
+                cell.blink == pen_.blink && GlyphCodePoint(cell.code) < 0x80;
+    }
+    if (rewrite) {
+      for (int c = column_; c < column; ++c) {
+        out.push_back(static_cast<char>(GlyphCodePoint(shown_[row * kMaxColumns + c].code)));
+      }
+    } else {
+      out += "\x1b[";
+      if (gap > 1) {
+        AppendNumber(out, gap);
+      }
+      out += 'C';
+    }
+  } else {
+    out += "\x1b[";
+    if (row > 0 || column > 0) {
+      AppendNumber(out, row + 1);
+    }
+    if (column > 0) {
+      out += ';';
+      AppendNumber(out, column + 1);
+    }
+    out += 'H';
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void AnsiWriter::SetPen(std::string& out, const ShownCell& cell) {
+  if (penKnown_ && cell.foreground == pen_.foreground && cell.background == pen_.background &&
+      cell.blink == pen_.blink) {
+    return;
+  }
+  std::string parameters;
+  const auto add = [&parameters](const std::string& parameter) {
+    if (!parameters.empty()) {
+      parameters += ';';
+    }
+    parameters += parameter;
+  };
+  if (!penKnown_) {
+    add("0");
+  }
+  if (!penKnown_ || cell.foreground != pen_.foreground) {
+    std::string colour;
+    AppendColour(colour, cell.foreground, true);
+    add(colour);
+  }
+  if (!penKnown_ || cell.background != pen_.background) {
+    std::string colour;
+    AppendColour(colour, cell.background, false);
+    add(colour);
+  }
+  if (penKnown_ ? cell.blink != pen_.blink : cell.blink) {
+    add(cell.blink ? "5" : "25");
+  }
+  out += "\x1b[" + parameters + "m";
+  pen_ = cell;
+  penKnown_ = true;
+}
+
+void AnsiWriter::AppendColour(std::string& out, int colour, bool foreground) const {
+  if (depth_ == ColourDepth::TrueColour) {
+    const std::uint32_t rgb = ColourRgb(colour);
+    out += foreground ? "38;2;" : "48;2;";
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+    return;
+  }
+  const int base = (colour & 8) != 0 ? (foreground ? 90 : 100) : (foreground ? 30 : 40);
+  AppendNumber(out, base + AnsiIndex(colour & 7));
+}
+
+void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor, int columns) {
+  const bool visible = cursor.visible && cursor.row >= 0 && cursor.row < kTextRows &&
+                       cursor.column >= 0 && cursor.column < columns;
+  if (!visible) {
+    if (!cursorKnown_ || cursorShown_) {
+      out += "\x1b[?25l";
+    }
+    cursorKnown_ = true;
+    cursorShown_ = false;
+    return;
+  }
+  if (!shapeKnown_ || shape_ != cursor.shape) {
+    out += cursor.shape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
+    shapeKnown_ = true;
+    shape_ = cursor.shape;
+  }
+  MoveTo(out, cursor.row, cursor.column);
+  if (!cursorKnown_ || !cursorShown_) {
+    out += "\x1b[?25h";
+  }
+  cursorKnown_ = true;
+  cursorShown_ = true;
+}
+
+std::string AnsiWriter::SizeNotice(int columns, int rows) {
+  Invalidate();
+  std::ostringstream text;
+  text << "The terminal is " << columns << "x" << rows << "; polyreg needs at least " << kMaxColumns
+       << "x" << kTextRows << ". Please make it larger.";
+  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  cursorKnown_ = true;
+  cursorShown_ = false;
+  // Word-wrapped, one line per row, as many rows as fit.
+  const int width = columns > 0 ? columns : 1;
+  std::istringstream words(text.str());
+  std::string line;
+  std::string word;
+  int row = 0;
+  const auto flush = [&] {
+    if (row < rows) {
+      out += "\x1b[" + std::to_string(row + 1) + "H" + line;
+    }
+    ++row;
+    line.clear();
+  };
+  while (words >> word) {
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      flush();
+    }
+    line += (line.empty() ? "" : " ") + word.substr(0, static_cast<std::size_t>(width));
+  }
+  flush();
+  return out;
+}
+
+}  // namespace polyreg

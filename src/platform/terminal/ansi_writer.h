@@ -1,0 +1,86 @@
+// Turns the virtual display into the bytes that show it on an ANSI terminal,
+// sending only what changed since the last frame.
+//
+// The display fills the top-left 80x25 cells of the terminal; a 40-column
+// screen uses the left 40 of them and the rest stays black. Each character code
+// is sent as the Unicode character of its glyph, so control codes in cells are
+// shown, never acted on. Colours are the 16 of the PC colour display, either
+// exactly (24-bit SGR) or as the 16 ANSI colours. The cursor is shown only
+// while the display's cursor is visible: a blinking underline for the
+// underline shape, a blinking block for the lower-half (insert) shape, since
+// terminals have no half-cell cursor.
+//
+// The writer assumes autowrap is off (so the bottom-right cell can be written
+// without scrolling) and that nothing else writes to the terminal between
+// frames; Invalidate() after anything that disturbs it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/virtual_display.h"
+
+namespace polyreg {
+
+enum class ColourDepth : std::uint8_t {
+  Ansi16,      // SGR 30-37/90-97 and 40-47/100-107
+  TrueColour,  // SGR 38;2;r;g;b and 48;2;r;g;b
+};
+
+// What one terminal cell shows: a character code and the colour numbers 0..15.
+struct ShownCell {
+  std::uint8_t code = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  bool blink = false;
+
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+// The cell of the terminal at a display position. In the graphics mode the
+// characters show in their attribute's palette colour on the background colour.
+ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column);
+
+// The RGB value (0xRRGGBB) of a colour number 0..15.
+std::uint32_t ColourRgb(int colour);
+
+class AnsiWriter {
+ public:
+  explicit AnsiWriter(ColourDepth depth);
+
+  // The bytes that bring the terminal from the last frame to this one; empty
+  // when nothing changed. After Invalidate() the terminal is cleared and every
+  // cell drawn.
+  std::string Frame(const VirtualDisplay& display);
+
+  // Forgets what the terminal shows.
+  void Invalidate();
+
+  // A cleared screen asking for a larger terminal, word-wrapped to its width;
+  // shown instead of the display while the terminal is smaller than 80x25.
+  std::string SizeNotice(int columns, int rows);
+
+ private:
+  void MoveTo(std::string& out, int row, int column);
+  void SetPen(std::string& out, const ShownCell& cell);
+  void AppendColour(std::string& out, int colour, bool foreground) const;
+  void ShowCursor(std::string& out, const HardwareCursor& cursor, int columns);
+
+  ColourDepth depth_;
+  std::array<ShownCell, kTextRows * kMaxColumns> shown_{};
+  bool valid_ = false;
+  // The pen and cursor position the terminal has now; -1 or !penKnown_ when
+  // unknown.
+  ShownCell pen_;
+  bool penKnown_ = false;
+  int row_ = -1;
+  int column_ = -1;
+  // The cursor's visibility and shape as last sent.
+  bool cursorKnown_ = false;
+  bool cursorShown_ = false;
+  bool shapeKnown_ = false;
+  CursorShape shape_ = CursorShape::Underline;
+};
+
+}  // namespace polyreg
