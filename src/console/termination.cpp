@@ -121,7 +121,9 @@ void ReportRuntimeError(Services& services, std::int16_t number) {
   PutText(services, line);
   NewLine(services);
   --display.journal.suppressed;
-  JournalText(display, "\n" + line + "\n");
+  JournalNewLine(display);
+  JournalText(display, line);
+  JournalNewLine(display);
   RunTerminationSteps(services);
 }
 
