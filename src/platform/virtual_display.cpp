@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/font.h"
 #include "platform/glyphs.h"
 
 namespace polyreg {
@@ -62,6 +63,16 @@ void SelectDisplayMode(VirtualDisplay& display, DisplayMode mode, int columns) {
 void WriteCell(VirtualDisplay& display, int row, int column, std::uint8_t code,
                std::uint8_t attribute) {
   display.cells[CellIndex(row, column)] = Cell{code, attribute};
+  if (display.mode == DisplayMode::Graphics) {
+    const std::uint8_t ink = attribute & 3;
+    const std::array<std::uint8_t, kGlyphSize>& glyph = Glyph8x8(code);
+    for (int y = 0; y < kGlyphSize; ++y) {
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const bool set = ((glyph[y] >> (kGlyphSize - 1 - x)) & 1) != 0;
+        SetPixel(display, column * kGlyphSize + x, row * kGlyphSize + y, set ? ink : 0);
+      }
+    }
+  }
   Touch(display);
 }
 

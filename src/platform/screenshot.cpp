@@ -1,0 +1,88 @@
+#include "platform/screenshot.h"
+
+#include <png.h>
+
+#include "platform/font.h"
+
+namespace polyreg {
+namespace {
+
+constexpr int kTextCellWidth = 8;
+constexpr int kTextCellHeight = 16;
+
+Image RenderGraphics(const VirtualDisplay& display) {
+  Image image{kPixelWidth, kPixelHeight, {}};
+  image.pixels.reserve(kPixelWidth * kPixelHeight);
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      image.pixels.push_back(kStandardColours[display.palette[PixelAt(display, x, y)] & 15]);
+    }
+  }
+  return image;
+}
+
+Image RenderText(const VirtualDisplay& display) {
+  Image image{display.columns * kTextCellWidth, kTextRows * kTextCellHeight, {}};
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < display.columns; ++column) {
+      const Cell cell = CellAt(display, row, column);
+      const Rgb ink = kStandardColours[cell.attribute & 15];
+      const Rgb paper = kStandardColours[(cell.attribute >> 4) & 7];
+      const std::array<std::uint8_t, kTextCellHeight>& glyph = Glyph8x16(cell.code);
+      for (int y = 0; y < kTextCellHeight; ++y) {
+        for (int x = 0; x < kTextCellWidth; ++x) {
+          const bool set = ((glyph[y] >> (kTextCellWidth - 1 - x)) & 1) != 0;
+          const std::size_t at = static_cast<std::size_t>(row * kTextCellHeight + y) * image.width +
+                                 column * kTextCellWidth + x;
+          image.pixels[at] = set ? ink : paper;
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+Image RenderScreen(const VirtualDisplay& display) {
+  return display.mode == DisplayMode::Graphics ? RenderGraphics(display) : RenderText(display);
+}
+
+bool WritePng(const Image& image, const std::string& path) {
+  std::vector<png_byte> bytes;
+  bytes.reserve(image.pixels.size() * 3);
+  for (const Rgb& p : image.pixels) {
+    bytes.insert(bytes.end(), {p.red, p.green, p.blue});
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const int ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr);
+  png_image_free(&png);
+  return ok != 0;
+}
+
+std::optional<Image> ReadPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.pixels.reserve(bytes.size() / 3);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    image.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  return image;
+}
+
+}  // namespace polyreg

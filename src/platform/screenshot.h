@@ -1,0 +1,36 @@
+// The screen as a picture, and PNG files of pictures.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/colours.h"
+#include "platform/virtual_display.h"
+
+namespace polyreg {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // row-major, top row first
+
+  Rgb At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
+  friend bool operator==(const Image&, const Image&) = default;
+};
+
+// What the screen shows, without the cursor. Graphics mode: 320x200 pixels,
+// each in the palette colour of its attribute. Text mode: each cell 8 pixels
+// wide and 16 high (the 8x16 glyphs), in its foreground and background colours;
+// blinking text shows steady.
+Image RenderScreen(const VirtualDisplay& display);
+
+// False when the file cannot be written.
+bool WritePng(const Image& image, const std::string& path);
+
+// Any 8-bit RGB or palette PNG; nothing when the file is missing or unreadable.
+std::optional<Image> ReadPng(const std::string& path);
+
+}  // namespace polyreg
