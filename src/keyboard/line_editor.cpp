@@ -21,7 +21,9 @@
 // shown and starts the empty line again at the top left of the viewport.
 //
 // Typed-ahead characters are taken in groups of up to 16; a redirected input is
-// read byte by byte, so there a group is always one character.
+// read byte by byte, so there a group is always one character. The blanks of a
+// Tab are entered like a group: all of them, or none with one beep when they
+// would pass the 255-character limit.
 
 namespace polyreg {
 namespace {
