@@ -17,8 +17,7 @@ using testing::TestMachine;
 // All 256 codes, 16 to a row, in the colours given.
 void WriteCodeChart(VirtualDisplay& display, std::uint8_t attribute) {
   for (int code = 0; code < 256; ++code) {
-    WriteCell(display, 1 + code / 16, 1 + code % 16, static_cast<std::uint8_t>(code),
-              attribute);
+    WriteCell(display, 1 + code / 16, 1 + code % 16, static_cast<std::uint8_t>(code), attribute);
   }
 }
 
