@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/glyphs.h"
+#include "platform/terminal/ansi_writer.h"
 #include "support/test_pictures.h"
 
 namespace polyreg {
@@ -177,6 +178,11 @@ TEST(HalfBlocks, GraphScreenReadsBackFromATerminal) {
   EXPECT_EQ(text[19], prompt + std::string(80 - prompt.size(), ' '));
   EXPECT_EQ(text[20].substr(0, 4), "░ ");
   EXPECT_EQ(cells[20 * 80].foreground, 11);
+  // The text rows look as the text renderer shows the same cells.
+  for (int column = 0; column < 40; ++column) {
+    const ShownCell shown = ShownCellAt(display, 19, column);
+    EXPECT_EQ(cells[19 * 80 + column], (BlockCell{shown.code, shown.foreground, shown.background}));
+  }
 }
 
 }  // namespace

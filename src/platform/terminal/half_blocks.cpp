@@ -81,8 +81,7 @@ std::vector<BlockCell> TextRowCells(const VirtualDisplay& display, int row, int 
   std::vector<BlockCell> cells(columns, BlockCell{' ', background, background});
   for (int column = 0; column < std::min(columns, display.columns); ++column) {
     const Cell cell = CellAt(display, row, column);
-    cells[column] =
-        BlockCell{cell.code, display.palette[cell.attribute & 3], background};
+    cells[column] = BlockCell{cell.code, display.palette[cell.attribute & 3], background};
   }
   return cells;
 }
