@@ -106,8 +106,8 @@ std::string RenderAnsi(const std::vector<BlockCell>& cells, int columns) {
     if (i % columns == 0) {
       out += "\x1b[" + std::to_string(i / columns + 1) + ";1H";
     }
-    const Rgb fg = kEncoderColours[cells[i].foreground];
-    const Rgb bg = kEncoderColours[cells[i].background];
+    const Rgb fg = kStandardColours[cells[i].foreground];
+    const Rgb bg = kStandardColours[cells[i].background];
     out += "\x1b[38;2;" + std::to_string(fg.red) + ";" + std::to_string(fg.green) + ";" +
            std::to_string(fg.blue) + ";48;2;" + std::to_string(bg.red) + ";" +
            std::to_string(bg.green) + ";" + std::to_string(bg.blue) + "m";
@@ -158,8 +158,8 @@ TEST(HalfBlocks, GraphScreenReadsBackFromATerminal) {
       const char32_t glyph = got.chars[0] == 0 ? U' ' : got.chars[0];
       ASSERT_EQ(glyph, GlyphCodePoint(want.code)) << row << "," << column;
       ASSERT_EQ(got.width, 1) << row << "," << column;
-      ASSERT_EQ(ToRgb(screen, got.fg), kEncoderColours[want.foreground]) << row << "," << column;
-      ASSERT_EQ(ToRgb(screen, got.bg), kEncoderColours[want.background]) << row << "," << column;
+      ASSERT_EQ(ToRgb(screen, got.fg), kStandardColours[want.foreground]) << row << "," << column;
+      ASSERT_EQ(ToRgb(screen, got.bg), kStandardColours[want.background]) << row << "," << column;
       if (glyph < 0x80) {
         text[row].push_back(static_cast<char>(glyph));
       } else {
