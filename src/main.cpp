@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/services.h"
 #include "console/termination.h"
 #include "platform/machine.h"
 #include "platform/redirected/transcript_frontend.h"
+#include "platform/screenshot.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -24,14 +27,24 @@ void PrintUsage(std::FILE* stream) {
                "Fit a polynomial to measured points by least squares and show the\n"
                "coefficients and the graph.\n"
                "\n"
-               "  --help       show this help and exit\n"
-               "  --version    show the version and exit\n"
+               "  --screenshot FILE.png  write the screen as the program leaves it\n"
+               "                         to FILE.png\n"
+               "  --help                 show this help and exit\n"
+               "  --version              show the version and exit\n"
                "\n"
                "With standard output redirected, polyreg writes a plain-text transcript of\n"
-               "its screens; with standard input redirected, it reads the keys from it.\n");
+               "its screens; with standard input redirected, it reads the keys from it.\n"
+               "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n");
 }
 
-int Run() {
+// The last screen, just before the display is put back, as a PNG file.
+void WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& display) {
+  if (!polyreg::WritePng(polyreg::RenderScreen(display), path)) {
+    std::fprintf(stderr, "polyreg: cannot write the screenshot '%s'\n", path.c_str());
+  }
+}
+
+int Run(const std::optional<std::string>& screenshot) {
   using namespace polyreg;
   const ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   TranscriptFrontend frontend(STDIN_FILENO, STDOUT_FILENO);
@@ -39,6 +52,11 @@ int Run() {
   Services services(machine);
   frontend.Start(machine.display, machine.keyboard);
   RecordStartupDisplay(services);
+  if (screenshot) {
+    services.termination.beforeRestore = [&](const VirtualDisplay& display) {
+      WriteScreenshot(*screenshot, display);
+    };
+  }
   WorkflowState state;
   try {
     RunWorkflow(services, state);
@@ -51,8 +69,18 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<std::string> screenshot;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == "--screenshot" || argument.starts_with("--screenshot=")) {
+      const bool joined = argument.size() > 12;
+      if (joined ? argument.size() == 13 : i + 1 == argc) {
+        std::fprintf(stderr, "polyreg: option '--screenshot' needs a file name\n");
+        return 2;
+      }
+      screenshot = joined ? std::string(argument.substr(13)) : argv[++i];
+      continue;
+    }
     if (argument == "--help") {
       PrintUsage(stdout);
       return 0;
@@ -66,5 +94,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  return Run();
+  return Run(screenshot);
 }
