@@ -108,10 +108,13 @@ TEST(DrawGraph, AxesOnlyWhereTheLimitsProductIsNegative) {
     state.CurveSamples.y.fill(1e6f);
     DrawGraph(test.services, state);
     const VirtualDisplay& display = test.machine.display;
-    const int column = static_cast<int>(-c.range.xMin);
-    const int row = static_cast<int>(c.range.yMax);
-    EXPECT_EQ(PixelAt(display, column, 140), c.vertical ? 3 : 0) << c.range.xMin;
-    EXPECT_EQ(PixelAt(display, 0, row), c.horizontal ? 3 : 0) << c.range.yMin;
+    // Where drawn, the axes start with a dash at the plot's bottom and left edges.
+    if (c.vertical) {
+      EXPECT_EQ(PixelAt(display, static_cast<int>(-c.range.xMin), 140), 3);
+    }
+    if (c.horizontal) {
+      EXPECT_EQ(PixelAt(display, 0, static_cast<int>(c.range.yMax)), 3);
+    }
     // 72 dashed pixels of the vertical axis, 160 of the horizontal one; where
     // they cross (dash 20 of the one, 10 of the other) only the horizontal sets.
     const std::size_t expected = (c.vertical ? 72u : 0u) + (c.horizontal ? 160u : 0u);
