@@ -1,19 +1,73 @@
+// The fitted polynomial at one x, the 401 samples of the curve with the y
+// limits they widen, the wait for the key that leads to the graph, and the
+// dialogue of command Y.
+#include "console/arithmetic.h"
+#include "console/print.h"
 #include "console/termination.h"
+#include "console/text_screen.h"
 #include "workflow/routines.h"
+#include "workflow/step_location.h"
 
 namespace polyreg {
 
-// Not built yet: the program ends here cleanly.
-void EvaluatePolynomial(Services& services, WorkflowState& /*state*/) {
-  EndProgram(services);
+// Ascending powers with the running power kept in single precision (not
+// Horner's scheme); each term is added in extended precision and the sum
+// rounded to single.
+void EvaluatePolynomial(Services& services, WorkflowState& state) {
+  const int m = state.FitOrder;
+  const int c = state.RhsColumn;
+  state.EvalY = 0;
+  float power = 1;
+  MarkStep(services, Routine::EvaluatePolynomial, Step(2));
+  for (int k = 0; k <= m; ++k) {
+    state.EvalY = StoreSingle(services, state.EvalY + Extended{power} * state.NormalMatrix[k][c]);
+    if (k < m) {
+      power = StoreSingle(services, Extended{power} * state.EvalX);
+    }
+  }
 }
 
 void WaitForKey(Services& services, WorkflowState& /*state*/) {
   EndProgram(services);
 }
 
-void SampleCurve(Services& services, WorkflowState& /*state*/) {
-  EndProgram(services);
+void SampleCurve(Services& services, WorkflowState& state) {
+  using enum PrintSeparator;
+  PlotRange& range = state.PlotRange;
+  MarkStep(services, Routine::SampleCurve, Step(1));
+  SetTextViewport(services, 20, 24);
+  PrintItem(services, "", Comma);
+  PrintItem(services, "( computing ... ) ", LineEnd);
+  PrintItem(services, "", LineEnd);
+
+  MarkStep(services, Routine::SampleCurve, Step(4));
+  const float step = StoreSingle(services, (Extended{range.xMax} - range.xMin) / 400);
+  for (int j = 0; j < kCurveSampleCount; ++j) {
+    MarkStep(services, Routine::SampleCurve, Step(5, 1));
+    state.EvalX = StoreSingle(services, Extended{static_cast<float>(j)} * step + range.xMin);
+    EvaluatePolynomial(services, state);
+    state.CurveSamples.x[j] = state.EvalX;
+    state.CurveSamples.y[j] = state.EvalY;
+    if (state.EvalY < range.yMin) {
+      range.yMin = state.EvalY;
+    }
+    if (state.EvalY > range.yMax) {
+      range.yMax = state.EvalY;
+    }
+  }
+
+  // The lower margin first; the upper one is taken of the widened span.
+  MarkStep(services, Routine::SampleCurve, Step(6, 1));
+  range.yMin = StoreSingle(services, range.yMin - (Extended{range.yMax} - range.yMin) / 40);
+  MarkStep(services, Routine::SampleCurve, Step(6, 2));
+  range.yMax = StoreSingle(services, range.yMax + (Extended{range.yMax} - range.yMin) / 40);
+
+  ClearScreen(services);
+  PrintItem(services, "", Comma);
+  PrintItem(services, "Press Any Key for the", LineEnd);
+  PrintItem(services, "", Comma);
+  PrintItem(services, "Graph and the Y Computations ...", LineEnd);
+  WaitForKey(services, state);
 }
 
 void AskAndEvaluate(Services& services, WorkflowState& /*state*/) {
