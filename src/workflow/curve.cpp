@@ -3,12 +3,18 @@
 // dialogue of command Y.
 #include "console/arithmetic.h"
 #include "console/print.h"
-#include "console/termination.h"
 #include "console/text_screen.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/line_input.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 
 namespace polyreg {
+namespace {
+
+constexpr InputDescriptor kEvalXDescriptor{2, 0, {InputTargetType::Single}};
+
+}  // namespace
 
 // Ascending powers with the running power kept in single precision (not
 // Horner's scheme); each term is added in extended precision and the sum
@@ -27,8 +33,16 @@ void EvaluatePolynomial(Services& services, WorkflowState& state) {
   }
 }
 
-void WaitForKey(Services& services, WorkflowState& /*state*/) {
-  EndProgram(services);
+// Polls as a key wait must, but rests in the frontend between empty polls, so
+// a program waiting for a key uses no processor time.
+void WaitForKey(Services& services, WorkflowState& state) {
+  for (;;) {
+    state.KeyText = PollKey(services);
+    if (!state.KeyText.empty()) {
+      return;
+    }
+    RestUntilKey(services);
+  }
 }
 
 void SampleCurve(Services& services, WorkflowState& state) {
@@ -70,8 +84,18 @@ void SampleCurve(Services& services, WorkflowState& state) {
   WaitForKey(services, state);
 }
 
-void AskAndEvaluate(Services& services, WorkflowState& /*state*/) {
-  EndProgram(services);
+void AskAndEvaluate(Services& services, WorkflowState& state) {
+  using enum PrintSeparator;
+  PrintItem(services, "X =  ", Semicolon);
+  MarkStep(services, Routine::AskAndEvaluate, Step(2));
+  InputStatement(services, "", kEvalXDescriptor, {&state.EvalX});
+  PrintItem(services, "", LineEnd);
+  EvaluatePolynomial(services, state);
+  PrintItem(services, "Y ( ", Semicolon);
+  PrintItem(services, state.EvalX, Semicolon);
+  PrintItem(services, ") =  ", Semicolon);
+  PrintItem(services, state.EvalY, LineEnd);
+  PrintItem(services, "", LineEnd);
 }
 
 }  // namespace polyreg

@@ -8,15 +8,61 @@
 
 #include "console/arithmetic.h"
 #include "console/print.h"
-#include "console/termination.h"
 #include "console/text_screen.h"
+#include "keyboard/line_input.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 
-namespace polyreg {
+// Orders the tables cannot hold are refused: NormalMatrix has rows for orders
+// up to kMaxFitOrder (10) and PowerTable columns for powers up to 20, and a
+// negative order, which fits the polynomial 0, must still have a double that
+// is a 16-bit integer (kMinFitOrder, -16384, at the lowest). For any other
+// order AskOrder prints a line that names the limit and an empty line, and asks
+// for the order again below them; nothing else changes.
 
-void AskOrder(Services& services, WorkflowState& /*state*/) {
-  EndProgram(services);
+namespace polyreg {
+namespace {
+
+constexpr InputDescriptor kOrderDescriptor{2, 0, {InputTargetType::Integer}};
+
+constexpr const char* kOrderTooHighMessage = "The Highest Order Possible is 10 ...";
+constexpr const char* kOrderTooLowMessage = "The Lowest Order Possible is -16384 ...";
+
+void PrintLine(Services& services, const char* text) {
+  PrintItem(services, "", PrintSeparator::Comma);
+  PrintItem(services, text, PrintSeparator::LineEnd);
+  PrintItem(services, "", PrintSeparator::LineEnd);
+}
+
+}  // namespace
+
+void AskOrder(Services& services, WorkflowState& state) {
+  using enum PrintSeparator;
+  MarkStep(services, Routine::AskOrder, Step(1));
+  SetTextViewport(services, 6, 24);
+  ClearScreen(services);
+  PrintItem(services, "", Comma);
+  PrintItem(services, "Polynomial Order Theoretical Maximum =", Semicolon);
+  PrintItem(services, static_cast<std::int16_t>(state.PointCount - 1), LineEnd);
+  PrintItem(services, "", LineEnd);
+  if (state.PointCount > 11) {
+    PrintLine(services, "Maximum Practical Order is 10 ...");
+  }
+  for (;;) {
+    PrintItem(services, "", Comma);
+    PrintItem(services, "Polynomial Order =  ", Semicolon);
+    MarkStep(services, Routine::AskOrder, Step(6));
+    InputStatement(services, "", kOrderDescriptor, {&state.FitOrder});
+    if (state.FitOrder > kMaxFitOrder) {
+      PrintLine(services, kOrderTooHighMessage);
+    } else if (state.FitOrder < kMinFitOrder) {
+      PrintLine(services, kOrderTooLowMessage);
+    } else {
+      break;
+    }
+  }
+  PrintItem(services, "", LineEnd);
+  state.RhsColumn = static_cast<std::int16_t>(state.FitOrder + 1);
 }
 
 void FitPolynomial(Services& services, WorkflowState& state) {

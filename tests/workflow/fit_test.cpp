@@ -43,6 +43,85 @@ void ShowTable(TestMachine& tm, WorkflowState& state) {
   ReportCoefficients(tm.services, state);
 }
 
+// The prompt screen under the title; the practical order is mentioned from 12
+// points on. Whatever rows 6 to 24 showed before is cleared.
+TEST(AskOrder, PromptScreen) {
+  struct Case {
+    int points;
+    const char* typed;
+    int order;
+    const char* rows;  // 6 to 11
+  };
+  const Case cases[] = {
+      {11, "3\r", 3,
+       "06|              Polynomial Order Theoretical Maximum = 10\n  |1F*80\n"
+       "07|\n  |1F*80\n"
+       "08|              Polynomial Order =  ? 3\n  |1F*80\n"
+       "09|\n  |1F*80\n"
+       "10|\n  |1F*80\n"
+       "11|\n  |1F*80\n"},
+      {12, "10\r", 10,
+       "06|              Polynomial Order Theoretical Maximum = 11\n  |1F*80\n"
+       "07|\n  |1F*80\n"
+       "08|              Maximum Practical Order is 10 ...\n  |1F*80\n"
+       "09|\n  |1F*80\n"
+       "10|              Polynomial Order =  ? 10\n  |1F*80\n"
+       "11|\n  |1F*80\n"},
+      {0, "-16384\r", kMinFitOrder,
+       "06|              Polynomial Order Theoretical Maximum =-1\n  |1F*80\n"
+       "07|\n  |1F*80\n"
+       "08|              Polynomial Order =  ? -16384\n  |1F*80\n"
+       "09|\n  |1F*80\n"
+       "10|\n  |1F*80\n"
+       "11|\n  |1F*80\n"},
+  };
+  for (const Case& c : cases) {
+    TestMachine tm;
+    WorkflowState state;
+    state.PointCount = static_cast<std::int16_t>(c.points);
+    ShowTitle(tm.services, state);
+    SetTextViewport(tm.services, 6, 24);
+    for (int row = 6; row <= 24; ++row) {
+      PrintItem(tm.services, "the previous screen",
+                row < 24 ? PrintSeparator::LineEnd : PrintSeparator::Semicolon);
+    }
+    tm.frontend.Type(c.typed);
+    ASSERT_FALSE(tm.Run([&] { AskOrder(tm.services, state); })) << c.points;
+    EXPECT_EQ(tm.Rows(5, 5), "05|\n  |1F*80\n");
+    EXPECT_EQ(tm.Rows(6, 11), c.rows) << c.points;
+    EXPECT_EQ(tm.Rows(24, 24), "24|\n  |1F*80\n");
+    EXPECT_EQ(tm.services.console.cursorRow, c.points > 11 ? 12 : 10);
+    EXPECT_EQ(state.FitOrder, c.order);
+    EXPECT_EQ(state.RhsColumn, c.order + 1);
+  }
+}
+
+// Orders the tables cannot hold are refused with a line that names the limit,
+// and the order is asked for again.
+TEST(AskOrder, RefusesOrdersTheTablesCannotHold) {
+  TestMachine tm;
+  WorkflowState state;
+  state.PointCount = 3;
+  ShowTitle(tm.services, state);
+  tm.frontend.Type("11\r");
+  tm.frontend.Type("-16385\r");
+  tm.frontend.Type("\r");
+  ASSERT_FALSE(tm.Run([&] { AskOrder(tm.services, state); }));
+  EXPECT_EQ(tm.Rows(8, 16),
+            "08|              Polynomial Order =  ? 11\n  |1F*80\n"
+            "09|              The Highest Order Possible is 10 ...\n  |1F*80\n"
+            "10|\n  |1F*80\n"
+            "11|              Polynomial Order =  ? -16385\n  |1F*80\n"
+            "12|              The Lowest Order Possible is -16384 ...\n  |1F*80\n"
+            "13|\n  |1F*80\n"
+            "14|              Polynomial Order =  ?\n  |1F*80\n"
+            "15|\n  |1F*80\n"
+            "16|\n  |1F*80\n");
+  EXPECT_EQ(tm.Cursor(), "cursor 16,1 hidden underline\n");
+  EXPECT_EQ(state.FitOrder, 0);
+  EXPECT_EQ(state.RhsColumn, 1);
+}
+
 TEST(FitPolynomial, ExactExamples) {
   struct Case {
     Points points;
