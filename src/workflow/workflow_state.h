@@ -8,13 +8,14 @@
 
 namespace polyreg {
 
-inline constexpr int kPointSlots = 51;   // slots 0..50; slot 0 is never used
-inline constexpr int kMaxPoints = 50;    // the pair that ends the entry needs a slot too
-inline constexpr int kMaxFitOrder = 10;  // NormalMatrix rows 0..10
-// A negative order gives the polynomial 0, but twice it must be a 16-bit integer.
-inline constexpr int kMinFitOrder = -16384;
+inline constexpr int kPointSlots = 51;    // slots 0..50; slot 0 is never used
+inline constexpr int kMaxPoints = 50;     // the pair that ends the entry needs a slot too
+inline constexpr int kMaxFitOrder = 10;   // NormalMatrix rows 0..10
 inline constexpr int kPowerColumns = 21;  // powers 0..20
 inline constexpr int kCurveSampleCount = 401;
+// The lowest order taken: a negative order gives the polynomial 0, but twice it
+// must still be a 16-bit integer.
+inline constexpr int kMinFitOrder = -16384;
 
 struct PointTable {
   std::array<double, kPointSlots> x{};
