@@ -15,8 +15,8 @@
 
 // Orders the tables cannot hold are refused: NormalMatrix has rows for orders
 // up to kMaxFitOrder (10) and PowerTable columns for powers up to 20, and a
-// negative order, which fits the polynomial 0, must still have a double that
-// is a 16-bit integer (kMinFitOrder, -16384, at the lowest). For any other
+// negative order, which fits the polynomial 0, must still give a 16-bit
+// integer when doubled (kMinFitOrder, -16384, at the lowest). For any other
 // order AskOrder prints a line that names the limit and an empty line, and asks
 // for the order again below them; nothing else changes.
 
