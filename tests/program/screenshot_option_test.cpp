@@ -1,0 +1,56 @@
+// polyreg --screenshot FILE.png, run as a batch job with redirected input and
+// output; the picture is read back from the file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/screenshot.h"
+
+namespace polyreg {
+namespace {
+
+struct BatchRun {
+  int status = -1;
+  std::optional<Image> screenshot;
+};
+
+BatchRun RunWithScreenshot(const std::string& name, const std::string& keys) {
+  const std::string base = ::testing::TempDir() + "polyreg_" + name;
+  std::ofstream(base + ".in", std::ios::binary) << keys;
+  std::remove((base + ".png").c_str());
+  const std::string command = std::string(POLYREG_PROGRAM) + " --screenshot " + base + ".png < " +
+                              base + ".in > " + base + ".out";
+  BatchRun run;
+  run.status = std::system(command.c_str());
+  run.screenshot = ReadPng(base + ".png");
+  return run;
+}
+
+// The input ends at the point entry: the last screen is the 80-column title
+// screen, 8 by 16 pixels a cell, white on blue.
+TEST(ScreenshotOption, TextScreenAtTheEndOfInput) {
+  const BatchRun run = RunWithScreenshot("text", "1,2\r");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.screenshot);
+  const Image& image = *run.screenshot;
+  ASSERT_EQ(std::make_pair(image.width, image.height), std::make_pair(640, 400));
+  EXPECT_EQ(image.At(0, 0), (Rgb{0x00, 0x00, 0xAA}));
+  int white = 0;
+  for (int y = 16; y < 32; ++y) {  // row 2: the title line
+    for (int x = 0; x < 640; ++x) {
+      white += image.At(x, y) == Rgb{0xFF, 0xFF, 0xFF} ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 100);
+}
+
+TEST(ScreenshotOption, MissingFileName) {
+  EXPECT_NE(std::system((std::string(POLYREG_PROGRAM) + " --screenshot 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace polyreg
