@@ -48,6 +48,24 @@ TEST(ScreenshotOption, TextScreenAtTheEndOfInput) {
   EXPECT_GT(white, 100);
 }
 
+// Command E on the graph: the picture is the graph screen, the prompt scrolled
+// away by the three empty lines after the key; the plot is the one the session
+// test recorded for the same points.
+TEST(ScreenshotOption, GraphScreenAfterCommandE) {
+  const BatchRun run = RunWithScreenshot("graph", "0,1\r10,4\r20,2\r0,0\r2\r e");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.screenshot);
+  const Image& image = *run.screenshot;
+  ASSERT_EQ(std::make_pair(image.width, image.height), std::make_pair(320, 200));
+  const std::optional<Image> graph = ReadPng("tests/golden/graph_three_points.png");
+  ASSERT_TRUE(graph);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(image.At(x, y), y <= 140 ? graph->At(x, y) : Rgb{}) << x << "," << y;
+    }
+  }
+}
+
 TEST(ScreenshotOption, MissingFileName) {
   EXPECT_NE(std::system((std::string(POLYREG_PROGRAM) + " --screenshot 2>/dev/null").c_str()), 0);
 }
