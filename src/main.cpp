@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
+#include "platform/terminal/terminal_frontend.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -44,10 +46,23 @@ void WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& dis
   }
 }
 
+// The screen and the keys on the terminal when both standard streams are one.
+// Otherwise the plain transcript: with the keys from a file the run is not
+// interactive, and its output stays readable in the terminal's scrollback.
+std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& flags) {
+  using namespace polyreg;
+  if (flags.inputIsConsole && flags.outputIsConsole) {
+    return std::make_unique<TerminalFrontend>(STDIN_FILENO, STDOUT_FILENO,
+                                              TerminalOptionsFromEnvironment());
+  }
+  return std::make_unique<TranscriptFrontend>(STDIN_FILENO, STDOUT_FILENO);
+}
+
 int Run(const std::optional<std::string>& screenshot) {
   using namespace polyreg;
   const ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
-  TranscriptFrontend frontend(STDIN_FILENO, STDOUT_FILENO);
+  const std::unique_ptr<Frontend> frontendOwner = ChooseFrontend(flags);
+  Frontend& frontend = *frontendOwner;
   Machine machine(frontend, flags);
   Services services(machine);
   frontend.Start(machine.display, machine.keyboard);
