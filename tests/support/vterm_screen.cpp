@@ -38,7 +38,10 @@ std::optional<int> ColourNumber(const VTermScreen* screen, VTermColor colour) {
 }  // namespace
 
 VtermScreen::VtermScreen(int rows, int columns)
-    : vterm_(vterm_new(rows, columns)), screen_(vterm_obtain_screen(vterm_)) {
+    : rows_(rows),
+      columns_(columns),
+      vterm_(vterm_new(rows, columns)),
+      screen_(vterm_obtain_screen(vterm_)) {
   vterm_set_utf8(vterm_, 1);
   static const VTermScreenCallbacks callbacks = {
       .damage = nullptr,
@@ -92,6 +95,27 @@ int VtermScreen::SetTermProp(int prop, void* value, void* user) {
 void VtermScreen::Write(std::string_view bytes) {
   vterm_input_write(vterm_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string VtermScreen::Text(int row) const {
+  const std::string dump = Rows(row, row, columns_);
+  return dump.substr(3, dump.find('\n') - 3);
+}
+
+bool VtermScreen::Shows(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (Text(row).find(text) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string VtermScreen::Rows(int first, int last, int columns) const {

@@ -19,6 +19,11 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Write(std::string_view bytes);
+  void Resize(int rows, int columns);
+  // The text of row `row` (from 1), trailing blanks cut.
+  std::string Text(int row) const;
+  // Whether some row contains `text`.
+  bool Shows(std::string_view text) const;
 
   // Rows first..last (from 1), `columns` cells each: the text (trailing blanks
   // cut) and runs of attributes rebuilt from the colours: background * 16 +
@@ -43,6 +48,8 @@ class VtermScreen {
 
  private:
   static int SetTermProp(int prop, void* value, void* user);
+  int rows_;
+  int columns_;
   VTerm* vterm_;
   VTermScreen* screen_;
   bool cursorVisible_ = true;

@@ -1,0 +1,144 @@
+// polyreg under tmux, the way a person uses it: keys sent by name, the screen
+// read back with capture-pane. Skipped only where tmux is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/vterm_screen.h"
+
+namespace polyreg {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::VtermScreen;
+
+class Tmux {
+ public:
+  Tmux() : socket_("polyreg-test-" + std::to_string(getpid())) {}
+  ~Tmux() {
+    Run("kill-server");
+  }
+
+  static bool Available() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+  }
+
+  // Runs a tmux command on this test's own server; its output.
+  std::string Run(const std::string& arguments) const {
+    const std::string command = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, count);
+      }
+      pclose(pipe);
+    }
+    return output;
+  }
+
+  // The pane as a terminal shows it, colours included.
+  void Capture(VtermScreen& screen) const {
+    std::string lines = Run("capture-pane -e -p -N");
+    std::string bytes = "\x1b[H\x1b[2J";
+    for (std::size_t start = 0; start < lines.size();) {
+      const std::size_t end = lines.find('\n', start);
+      bytes += (start > 0 ? "\r\n" : "") + lines.substr(start, end - start);
+      start = end == std::string::npos ? lines.size() : end + 1;
+    }
+    screen.Write(bytes + "\x1b[0m");
+  }
+
+  // Waits until the pane shows `text`.
+  bool WaitFor(const std::string& text) const {
+    for (int i = 0; i < 100; ++i) {
+      if (Run("capture-pane -p").find(text) != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  std::string Show(const std::string& format) const {
+    std::string value = Run("display -p '" + format + "'");
+    return value.substr(0, value.find('\n'));
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(TerminalTmux, TypesEditsAndBreaks) {
+  if (!Tmux::Available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  Tmux tmux;
+  tmux.Run(std::string("new -d -x 80 -y 25 -e COLORTERM=truecolor ") + POLYREG_PROGRAM);
+  tmux.Run("set -g remain-on-exit on");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
+
+  VtermScreen screen;
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Rows(1, 5), R"(01|
+  |1F*80
+02|              ***   POLYNOMIAL REGRESSION   ***
+  |1F*80
+03|
+  |1F*80
+04|                      by Tarquellomvine
+  |1F*80
+05|
+  |1F*80
+)");
+  EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 32,11");
+
+  tmux.Run("send-keys 1 , 2 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 2 =  ?"));
+  // Left twice and overwrite: "3.5" becomes "3,5", the cursor after the comma.
+  tmux.Run("send-keys 3 . 5 Left Left ,");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 2 =  ? 3,5"));
+  EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x}"), "1 34");
+  tmux.Run("send-keys Enter");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 3 =  ?"));
+  // Backspace, then Home, Insert and a minus sign put in front.
+  tmux.Run("send-keys 4 7 BSpace , 8 Home IC -");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 3 =  ? -4,8"));
+  tmux.Run("send-keys Enter");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ?"));
+
+  // F1 is ignored; Up rings the bell.
+  tmux.Run("send-keys 1 2 F1");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ? 12"));
+  EXPECT_EQ(tmux.Show("#{window_bell_flag}"), "0");
+  tmux.Run("send-keys Up");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(tmux.Show("#{window_bell_flag}"), "1");
+
+  tmux.Run("send-keys C-c");
+  ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system"));
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Rows(12, 15), R"(12|
+  |1F*80
+13|              Data Point 4 =  ? 12*Break*
+  |1F*80
+14|Hit any key to return to system
+  |1F*80
+15|
+  |1F*80
+)");
+  std::this_thread::sleep_for(600ms);  // the pause before the key wait
+  tmux.Run("send-keys x");
+  for (int i = 0; i < 40 && tmux.Show("#{pane_dead}") != "1"; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(tmux.Show("#{pane_dead} #{pane_dead_status}"), "1 0");
+}
+
+}  // namespace
+}  // namespace polyreg

@@ -1,0 +1,219 @@
+// A program run on a pseudo-terminal of its own, for end-to-end tests and
+// benchmarks of the terminal frontend: the test types into it, reads what it
+// wrote, resizes it, signals it and reads the terminal's settings (stty -g).
+// Header-only, so that the benchmarks can use it too.
+#pragma once
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace polyreg::testing {
+
+class PtySession {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Starts `program` with the current environment plus `environment` entries
+  // ("NAME=value", overriding), on a terminal of rows x columns.
+  PtySession(const std::string& program, const std::vector<std::string>& environment, int rows = 25,
+             int columns = 80) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+      return;
+    }
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view variable = *entry;
+      const auto name = variable.substr(0, variable.find('=') + 1);
+      bool overridden = false;
+      for (const std::string& own : environment) {
+        overridden = overridden || own.starts_with(name);
+      }
+      if (!overridden) {
+        variables.emplace_back(variable);
+      }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+      envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    initialStty_ = Stty();
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      close(master_);
+      close(slave_);
+      execve(argv[0], argv, envp.data());
+      _exit(127);
+    }
+  }
+
+  ~PtySession() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  bool started() const {
+    return pid_ > 0;
+  }
+  pid_t pid() const {
+    return pid_;
+  }
+  // The terminal's settings before the program started.
+  const std::string& initialStty() const {
+    return initialStty_;
+  }
+  // Everything the program has written so far.
+  const std::string& output() const {
+    return output_;
+  }
+
+  void Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = write(master_, bytes.data(), bytes.size());
+      if (written <= 0) {
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // Reads output until `done(output())` holds or `limit` passes; true if it held.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done,
+                 std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done(output_)) {
+      if (Clock::now() >= deadline) {
+        return false;
+      }
+      ReadFor(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  // Reads whatever the program writes during `duration`.
+  void ReadFor(std::chrono::milliseconds duration) {
+    const auto deadline = Clock::now() + duration;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+      pollfd fd{master_, POLLIN, 0};
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      if (poll(&fd, 1, static_cast<int>(left)) <= 0 || (fd.revents & POLLIN) == 0) {
+        continue;
+      }
+      char bytes[4096];
+      const ssize_t count = read(master_, bytes, sizeof bytes);
+      if (count > 0) {
+        output_.append(bytes, static_cast<std::size_t>(count));
+      }
+    }
+  }
+
+  // Waits for the program to end, reading its output meanwhile; the wait
+  // status, or none if it is still running after `limit`.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!status_) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        break;
+      }
+      if (Clock::now() >= deadline) {
+        break;
+      }
+      ReadFor(std::chrono::milliseconds(10));
+    }
+    ReadFor(std::chrono::milliseconds(0));
+    return status_;
+  }
+
+  // Like Wait, also giving the processor time the program used.
+  std::optional<int> Wait(std::chrono::milliseconds limit, rusage& usage) {
+    const auto deadline = Clock::now() + limit;
+    while (!status_ && Clock::now() < deadline) {
+      int status = 0;
+      if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+        status_ = status;
+        break;
+      }
+      ReadFor(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+
+  // Changes the terminal's size; the program gets SIGWINCH.
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // The terminal's settings as `stty -g` prints them.
+  std::string Stty() const {
+    int out[2];
+    if (pipe(out) != 0) {
+      return "";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(slave_, 0);
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char bytes[512];
+    for (ssize_t count; (count = read(out[0], bytes, sizeof bytes)) > 0;) {
+      text.append(bytes, static_cast<std::size_t>(count));
+    }
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return text;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+  std::string initialStty_;
+};
+
+}  // namespace polyreg::testing
