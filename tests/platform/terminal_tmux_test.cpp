@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -30,7 +33,8 @@ class Tmux {
 
   // Runs a tmux command on this test's own server; its output.
   std::string Run(const std::string& arguments) const {
-    const std::string command = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
+    const std::string command =
+        "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -70,6 +74,17 @@ class Tmux {
     return value.substr(0, value.find('\n'));
   }
 
+  // Waits up to `limit` until a format shows `value`; what it shows then.
+  std::string WaitForShow(const std::string& format, const std::string& value,
+                          std::chrono::milliseconds limit = 5s) const {
+    std::string shown = Show(format);
+    for (auto waited = 0ms; shown != value && waited < limit; waited += 50ms) {
+      std::this_thread::sleep_for(50ms);
+      shown = Show(format);
+    }
+    return shown;
+  }
+
  private:
   std::string socket_;
 };
@@ -79,8 +94,14 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
     GTEST_SKIP() << "tmux is not installed";
   }
   Tmux tmux;
-  tmux.Run(std::string("new -d -x 80 -y 25 -e COLORTERM=truecolor ") + POLYREG_PROGRAM);
-  tmux.Run("set -g remain-on-exit on");
+  // From a shell, as a person starts it; the shell notes the terminal's
+  // settings before and after, and the exit status.
+  char directory[] = "/tmp/polyreg-tmux-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string files = directory;
+  tmux.Run("new -d -x 80 -y 25 -e COLORTERM=truecolor \"stty -g > " + files + "/before; " +
+           POLYREG_PROGRAM + "; echo $? > " + files + "/status; stty -g > " + files +
+           "/after; echo done > " + files + "/done; sleep 60\"");
   ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
 
   VtermScreen screen;
@@ -117,8 +138,7 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
   ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ? 12"));
   EXPECT_EQ(tmux.Show("#{window_bell_flag}"), "0");
   tmux.Run("send-keys Up");
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(tmux.Show("#{window_bell_flag}"), "1");
+  EXPECT_EQ(tmux.WaitForShow("#{window_bell_flag}", "1"), "1");
 
   tmux.Run("send-keys C-c");
   ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system"));
@@ -134,10 +154,17 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
 )");
   std::this_thread::sleep_for(600ms);  // the pause before the key wait
   tmux.Run("send-keys x");
-  for (int i = 0; i < 40 && tmux.Show("#{pane_dead}") != "1"; ++i) {
+  const auto read = [&files](const char* name) {
+    std::ifstream file(files + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  for (int i = 0; i < 200 && read("done").empty(); ++i) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(tmux.Show("#{pane_dead} #{pane_dead_status}"), "1 0");
+  EXPECT_EQ(read("status"), "0\n");
+  EXPECT_EQ(read("after"), read("before"));
+  EXPECT_NE(read("before"), "");
+  std::filesystem::remove_all(files);
 }
 
 }  // namespace

@@ -140,6 +140,19 @@ class PtySession {
     }
   }
 
+  // Reads what is already written, without waiting.
+  void Drain() {
+    pollfd fd{master_, POLLIN, 0};
+    char bytes[4096];
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) {
+      const ssize_t count = read(master_, bytes, sizeof bytes);
+      if (count <= 0) {
+        return;
+      }
+      output_.append(bytes, static_cast<std::size_t>(count));
+    }
+  }
+
   // Waits for the program to end, reading its output meanwhile; the wait
   // status, or none if it is still running after `limit`.
   std::optional<int> Wait(std::chrono::milliseconds limit) {
@@ -155,7 +168,7 @@ class PtySession {
       }
       ReadFor(std::chrono::milliseconds(10));
     }
-    ReadFor(std::chrono::milliseconds(0));
+    Drain();
     return status_;
   }
 

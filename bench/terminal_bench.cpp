@@ -1,0 +1,124 @@
+// The terminal frontend's costs: the bytes it writes for the title screen and
+// for one typed character, the time to build a frame, and the processor time
+// the program uses while it waits for a key.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "console/text_screen.h"
+#include "platform/terminal/ansi_writer.h"
+#include "support/pty_session.h"
+#include "support/test_machine.h"
+#include "workflow/routines.h"
+#include "workflow/workflow_state.h"
+
+namespace polyreg {
+namespace {
+
+using namespace std::chrono_literals;
+
+ColourDepth DepthOf(const benchmark::State& state) {
+  return state.range(0) == 24 ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+}
+
+// A full frame of the title screen (after a clear), built from scratch.
+void BM_TitleFrame(benchmark::State& state) {
+  testing::TestMachine pc;
+  WorkflowState workflow;
+  ShowTitle(pc.services, workflow);
+  AnsiWriter writer(DepthOf(state));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    writer.Invalidate();
+    bytes = writer.Frame(pc.machine.display).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TitleFrame)->Arg(4)->Arg(24);
+
+// The frame for one character echoed at the cursor, the cursor moving on.
+void BM_TypedCharacterFrame(benchmark::State& state) {
+  testing::TestMachine pc;
+  WorkflowState workflow;
+  ShowTitle(pc.services, workflow);
+  VirtualDisplay& display = pc.machine.display;
+  AnsiWriter writer(DepthOf(state));
+  display.cursor = {11, 32, true, CursorShape::Underline};
+  writer.Frame(display);
+  std::size_t bytes = 0;
+  std::uint8_t code = '0';
+  for (auto _ : state) {
+    code = code == '9' ? '0' : static_cast<std::uint8_t>(code + 1);
+    WriteCell(display, 11, 32, code, 0x1F);
+    display.cursor.column = 33;
+    bytes = writer.Frame(display).size();
+    display.cursor.column = 32;
+    writer.Frame(display);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TypedCharacterFrame)->Arg(4)->Arg(24);
+
+// Comparing an unchanged screen: what every Present costs when nothing moved.
+void BM_UnchangedFrame(benchmark::State& state) {
+  testing::TestMachine pc;
+  WorkflowState workflow;
+  ShowTitle(pc.services, workflow);
+  AnsiWriter writer(ColourDepth::TrueColour);
+  writer.Frame(pc.machine.display);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(writer.Frame(pc.machine.display));
+  }
+}
+BENCHMARK(BM_UnchangedFrame);
+
+// Processor time of a process so far, from /proc, in milliseconds.
+double ProcessorMs(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) {
+      ticks += std::stol(field);  // utime, stime
+    }
+  }
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The program itself on a pseudo-terminal: everything it writes up to the
+// first prompt (setup and title), the bytes for one typed character, and the
+// processor time it uses while it waits 3 s for the next key.
+void BM_ProgramOnTerminal(benchmark::State& state) {
+  for (auto _ : state) {
+    testing::PtySession session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"});
+    const auto shows = [](const char* text) {
+      return [text](const std::string& output) { return output.find(text) != std::string::npos; };
+    };
+    if (!session.ReadUntil(shows("Data Point"), 5s)) {
+      state.SkipWithError("the program showed no prompt");
+      return;
+    }
+    session.ReadFor(200ms);
+    const std::size_t titleBytes = session.output().size();
+    session.Send("7");
+    session.ReadFor(200ms);
+    const std::size_t typedBytes = session.output().size() - titleBytes;
+    const double before = ProcessorMs(session.pid());
+    session.ReadFor(3s);
+    const double idle = ProcessorMs(session.pid()) - before;
+    state.counters["title_bytes"] = static_cast<double>(titleBytes);
+    state.counters["typed_char_bytes"] = static_cast<double>(typedBytes);
+    state.counters["idle_3s_cpu_ms"] = idle;
+  }
+}
+BENCHMARK(BM_ProgramOnTerminal)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace polyreg
+
+BENCHMARK_MAIN();
