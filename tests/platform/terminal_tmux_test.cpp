@@ -139,6 +139,11 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
   EXPECT_EQ(tmux.Show("#{window_bell_flag}"), "0");
   tmux.Run("send-keys Up");
   EXPECT_EQ(tmux.WaitForShow("#{window_bell_flag}", "1"), "1");
+  // A lone Esc (once no more bytes follow) erases the line.
+  tmux.Run("send-keys Escape");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ?\n"));
+  tmux.Run("send-keys 1 2");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ? 12"));
 
   tmux.Run("send-keys C-c");
   ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system"));
