@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
-#include "support/scripted_machine.h"
+#include "support/test_machine.h"
 
 namespace polyreg {
 namespace {
@@ -51,9 +51,11 @@ std::vector<KeyPress> Keys(std::string_view script, bool asCodes = false) {
 }
 
 // A virtual PC whose text viewport is rows 1 to 3, ready for one line.
-struct Editing : testing::ScriptedMachine {
+struct Editing : testing::TestMachine {
   explicit Editing(ConsoleFlags flags = {true, true}, bool redirected = false)
-      : ScriptedMachine(flags, redirected) {
+      : TestMachine(flags, redirected) {
+    frontend.recordFirstRow = 1;
+    frontend.recordLastRow = 3;
     SetTextViewport(services, 1, 3);
   }
 
@@ -65,7 +67,7 @@ struct Editing : testing::ScriptedMachine {
 
   // Queues one burst of keys (see Keys).
   void Burst(std::string_view script, bool asCodes = false) {
-    frontend.bursts.push_back(Keys(script, asCodes));
+    frontend.Press(Keys(script, asCodes));
   }
 
   // Edits one line; returns its text, or "<ended>" if the program ended.
@@ -76,7 +78,7 @@ struct Editing : testing::ScriptedMachine {
   }
 
   std::string Rows(int first = 1, int last = 3) const {
-    return ScriptedMachine::Rows(first, last);
+    return TestMachine::Rows(first, last);
   }
 };
 
@@ -129,8 +131,9 @@ TEST(ReadInputLine, EditingKeysChangeTheLineAsTheirTableSays) {
     for (const EditCase& c : cases) {
       Editing pc;
       pc.Prompt();
-      pc.frontend.bursts.push_back(Keys(c.keys, asCodes));
-      pc.frontend.bursts.back().push_back(CharacterKey(13));
+      std::vector<KeyPress> keys = Keys(c.keys, asCodes);
+      keys.push_back(CharacterKey(13));
+      pc.frontend.Press(std::move(keys));
       EXPECT_EQ(pc.Edit(), c.text) << c.keys << (asCodes ? " as codes" : "");
     }
   }
@@ -245,7 +248,7 @@ TEST(ReadInputLine, OverwritingAtTheLimitStillWorks) {
 // as the start of the line.
 TEST(ReadInputLine, KeepsALongLineInsideTheViewport) {
   Editing pc;
-  pc.frontend.lastRow = 4;
+  pc.frontend.recordLastRow = 4;
   pc.Prompt("above");
   SetTextViewport(pc.services, 2, 3);
   pc.services.console.cursorRow = 4;
@@ -277,7 +280,7 @@ TEST(ReadInputLine, KeepsALongLineInsideTheViewport) {
 
 TEST(ReadInputLine, CtrlTSwitchesTheFunctionKeyLine) {
   Editing pc;
-  pc.frontend.firstRow = pc.frontend.lastRow = 25;
+  pc.frontend.recordFirstRow = pc.frontend.recordLastRow = 25;
   pc.Prompt();
   pc.Burst("1^T");
   pc.Burst("^T");

@@ -15,7 +15,9 @@
 namespace polyreg::testing {
 
 struct TestMachine {
-  explicit TestMachine(ConsoleFlags flags = {true, true}) : machine(frontend, flags) {
+  explicit TestMachine(ConsoleFlags flags = {true, true}, bool redirectedInput = false)
+      : machine(frontend, flags) {
+    frontend.redirectedInput = redirectedInput;
     frontend.Start(machine.display, machine.keyboard);
     RecordStartupDisplay(services);
     services.termination.pause = std::chrono::milliseconds{0};
@@ -30,6 +32,11 @@ struct TestMachine {
       return ended.status;
     }
     return std::nullopt;
+  }
+
+  // One burst of character keys.
+  void Type(std::string_view characters) {
+    frontend.Type(characters);
   }
 
   std::string Rows(int first, int last) const {

@@ -2,21 +2,20 @@
 
 #include <string>
 
-#include "support/scripted_machine.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
 namespace {
 
-using testing::ScriptedMachine;
+using testing::TestMachine;
 
 // The title and the point entry, with the entry area rows 12 to 14 recorded at
 // every wait for keys.
 struct Entry {
   Entry() {
-    pc.frontend.firstRow = 12;
-    pc.frontend.lastRow = 14;
+    pc.frontend.recordFirstRow = 12;
+    pc.frontend.recordLastRow = 14;
   }
 
   std::optional<int> Run() {
@@ -26,7 +25,7 @@ struct Entry {
     });
   }
 
-  ScriptedMachine pc;
+  TestMachine pc;
   WorkflowState state;
 };
 
@@ -108,7 +107,7 @@ TEST(EnterPoints, RefusesPointsBeyondTheFiftieth) {
 }
 
 TEST(EnterPoints, EndsWithAnErrorWhenRedirectedInputRunsOut) {
-  ScriptedMachine pc({false, false}, true);
+  TestMachine pc({false, false}, true);
   WorkflowState state;
   pc.Type("1,2\n3,");
   EXPECT_EQ(pc.Run([&] { EnterPoints(pc.services, state); }), 0);

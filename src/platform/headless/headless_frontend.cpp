@@ -1,5 +1,7 @@
 #include "platform/headless/headless_frontend.h"
 
+#include "platform/headless/screen_dump.h"
+
 namespace polyreg {
 
 void HeadlessFrontend::Type(std::string_view characters) {
@@ -18,11 +20,18 @@ void HeadlessFrontend::Press(std::initializer_list<KeyPress> keys) {
   bursts_.emplace_back(keys);
 }
 
+void HeadlessFrontend::Press(std::vector<KeyPress> burst) {
+  bursts_.push_back(std::move(burst));
+}
+
 void HeadlessFrontend::Start(VirtualDisplay& /*display*/, VirtualKeyboard& keyboard) {
   keyboard.redirected = redirectedInput;
 }
 
 void HeadlessFrontend::Present(VirtualDisplay& display) {
+  if (recordLastRow > 0) {
+    snapshots.push_back(DumpRows(display, recordFirstRow, recordLastRow) + DumpCursor(display));
+  }
   transcript_ += display.journal.text;
   display.journal.text.clear();
   ++presentCount_;

@@ -16,12 +16,18 @@ class HeadlessFrontend : public Frontend {
  public:
   // Keys from a "file": the keyboard is marked redirected.
   bool redirectedInput = false;
+  // When set, every Present records these rows and the cursor (DumpRows,
+  // DumpCursor), so a test can follow a dialogue wait by wait.
+  int recordFirstRow = 0;
+  int recordLastRow = 0;
+  std::vector<std::string> snapshots;
 
   // Each call queues one burst: everything in it arrives at the same wait, as
   // type-ahead.
   void Type(std::string_view characters);
   void Press(KeyPress key);
   void Press(std::initializer_list<KeyPress> keys);
+  void Press(std::vector<KeyPress> burst);
 
   std::size_t PendingBursts() const {
     return bursts_.size();
