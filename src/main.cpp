@@ -16,6 +16,9 @@
 #include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
 #include "platform/terminal/terminal_frontend.h"
+#ifdef POLYREG_HAVE_WINDOW
+#include "platform/window/sdl_frontend.h"
+#endif
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -25,18 +28,27 @@ constexpr const char* kVersion = POLYREG_VERSION;
 
 void PrintUsage(std::FILE* stream) {
   std::fprintf(stream,
-               "Usage: polyreg [OPTION]\n"
+               "Usage: polyreg [OPTION]...\n"
                "Fit a polynomial to measured points by least squares and show the\n"
                "coefficients and the graph.\n"
                "\n"
                "  --screenshot FILE.png  write the screen as the program leaves it\n"
                "                         to FILE.png\n"
+#ifdef POLYREG_HAVE_WINDOW
+               "  --window               show the screen in a desktop window and take\n"
+               "                         the keys from it\n"
+#endif
                "  --help                 show this help and exit\n"
                "  --version              show the version and exit\n"
                "\n"
                "With standard output redirected, polyreg writes a plain-text transcript of\n"
                "its screens; with standard input redirected, it reads the keys from it.\n"
-               "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n");
+               "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n"
+#ifdef POLYREG_HAVE_WINDOW
+               "With --window, the window is the screen and the keyboard whatever the\n"
+               "standard streams are; closing it ends the program.\n"
+#endif
+  );
 }
 
 // The last screen, just before the display is put back, as a PNG file.
@@ -58,10 +70,34 @@ std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& f
   return std::make_unique<TranscriptFrontend>(STDIN_FILENO, STDOUT_FILENO);
 }
 
-int Run(const std::optional<std::string>& screenshot) {
+// With --window the window is the console: its keys and its screen, whatever
+// the standard streams are.
+std::unique_ptr<polyreg::Frontend> OpenWindow() {
+#ifdef POLYREG_HAVE_WINDOW
+  std::string error;
+  if (std::unique_ptr<polyreg::SdlFrontend> window = polyreg::SdlFrontend::Open(error)) {
+    return window;
+  }
+  std::fprintf(stderr, "polyreg: cannot open a window: %s\n", error.c_str());
+#else
+  std::fprintf(stderr, "polyreg: this polyreg was built without the window (SDL2)\n");
+#endif
+  return nullptr;
+}
+
+int Run(const std::optional<std::string>& screenshot, bool window) {
   using namespace polyreg;
-  const ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
-  const std::unique_ptr<Frontend> frontendOwner = ChooseFrontend(flags);
+  ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  std::unique_ptr<Frontend> frontendOwner;
+  if (window) {
+    frontendOwner = OpenWindow();
+    if (!frontendOwner) {
+      return 1;
+    }
+    flags = {true, true};
+  } else {
+    frontendOwner = ChooseFrontend(flags);
+  }
   Frontend& frontend = *frontendOwner;
   Machine machine(frontend, flags);
   Services services(machine);
@@ -85,6 +121,7 @@ int Run(const std::optional<std::string>& screenshot) {
 
 int main(int argc, char** argv) {
   std::optional<std::string> screenshot;
+  bool window = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--screenshot" || argument.starts_with("--screenshot=")) {
@@ -94,6 +131,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       screenshot = joined ? std::string(argument.substr(13)) : argv[++i];
+      continue;
+    }
+    if (argument == "--window") {
+      window = true;
       continue;
     }
     if (argument == "--help") {
@@ -109,5 +150,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  return Run(screenshot);
+  return Run(screenshot, window);
 }

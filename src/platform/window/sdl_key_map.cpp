@@ -1,0 +1,287 @@
+#include "platform/window/sdl_key_map.h"
+
+#include "platform/glyphs.h"
+
+namespace polyreg {
+namespace {
+
+namespace ek = extended_key;
+
+constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;  // left Alt only; right Alt is AltGr
+  bool numLock = false;
+};
+
+Modifiers ModifiersOf(Uint16 mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0,
+          (mod & KMOD_NUM) != 0};
+}
+
+// The cursor and editing keys: Shift is ignored (a PC gives the plain code),
+// Ctrl gives its own code where the PC has one, Alt gives nothing.
+std::optional<KeyPress> Navigation(std::uint8_t plain, std::uint8_t withCtrl, Modifiers m) {
+  if (m.alt || (m.ctrl && withCtrl == 0)) {
+    return std::nullopt;
+  }
+  return ExtendedKey(m.ctrl ? withCtrl : plain);
+}
+
+// F1..F12; with several modifiers Alt wins over Ctrl over Shift, as on a PC.
+KeyPress FunctionKey(int number, Modifiers m) {
+  if (number <= 10) {
+    const int first = m.alt ? ek::kAltF1 : m.ctrl ? ek::kCtrlF1 : m.shift ? ek::kShiftF1 : ek::kF1;
+    return ExtendedKey(static_cast<std::uint8_t>(first + number - 1));
+  }
+  const int first = m.alt     ? ek::kAltF11
+                    : m.ctrl  ? ek::kCtrlF11
+                    : m.shift ? ek::kShiftF11
+                              : ek::kF11;
+  return ExtendedKey(static_cast<std::uint8_t>(first + number - 11));
+}
+
+// The keypad's cursor and editing keys, which it gives while NumLock is off
+// (or Shift inverts it, or Ctrl is held); otherwise its digits arrive as text.
+std::optional<KeyPress> KeypadKey(SDL_Scancode scancode, Modifiers m) {
+  if (m.numLock != m.shift && !m.ctrl) {
+    return std::nullopt;
+  }
+  switch (scancode) {
+    case SDL_SCANCODE_KP_7:
+      return Navigation(ek::kHome, ek::kCtrlHome, m);
+    case SDL_SCANCODE_KP_8:
+      return Navigation(ek::kUp, 0, m);
+    case SDL_SCANCODE_KP_9:
+      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+    case SDL_SCANCODE_KP_4:
+      return Navigation(ek::kLeft, ek::kCtrlLeft, m);
+    case SDL_SCANCODE_KP_6:
+      return Navigation(ek::kRight, ek::kCtrlRight, m);
+    case SDL_SCANCODE_KP_1:
+      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+    case SDL_SCANCODE_KP_2:
+      return Navigation(ek::kDown, 0, m);
+    case SDL_SCANCODE_KP_3:
+      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+    case SDL_SCANCODE_KP_0:
+      return Navigation(ek::kInsert, 0, m);
+    case SDL_SCANCODE_KP_PERIOD:
+      return Navigation(ek::kDelete, 0, m);
+    default:
+      return std::nullopt;  // keypad 5
+  }
+}
+
+// The US-layout character at a key's position, for the combinations a PC
+// keyboard knows by position (Alt+letter is the letter key's scan code).
+char PositionCharacter(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    return static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+  }
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
+    return static_cast<char>('1' + (scancode - SDL_SCANCODE_1));
+  }
+  switch (scancode) {
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_MINUS:
+      return '-';
+    case SDL_SCANCODE_EQUALS:
+      return '=';
+    case SDL_SCANCODE_LEFTBRACKET:
+      return '[';
+    case SDL_SCANCODE_BACKSLASH:
+      return '\\';
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return ']';
+    case SDL_SCANCODE_SPACE:
+      return ' ';
+    default:
+      return '\0';
+  }
+}
+
+std::optional<KeyPress> AltCharacter(char c) {
+  if (c >= '1' && c <= '9') {
+    return ExtendedKey(static_cast<std::uint8_t>(ek::kAlt1 + c - '1'));
+  }
+  switch (c) {
+    case '0':
+      return ExtendedKey(ek::kAlt1 + 9);
+    case '-':
+      return ExtendedKey(ek::kAltMinus);
+    case '=':
+      return ExtendedKey(ek::kAltEquals);
+    default:
+      break;
+  }
+  const std::uint8_t letter = c != '\0' ? AltLetterCode(c) : 0;
+  return letter != 0 ? std::optional(ExtendedKey(letter)) : std::nullopt;
+}
+
+// Ctrl with a letter gives its control code (the letter as the layout has it,
+// so Ctrl+A is the key marked A); the other Ctrl characters go by position.
+std::optional<KeyPress> CtrlCharacter(SDL_Keycode symbol, char position) {
+  if (symbol >= SDLK_a && symbol <= SDLK_z) {
+    return CharacterKey(static_cast<std::uint8_t>(symbol - SDLK_a + 1));
+  }
+  if (position >= 'a' && position <= 'z') {
+    return CharacterKey(static_cast<std::uint8_t>(position - 'a' + 1));
+  }
+  switch (position) {
+    case '2':
+    case ' ':
+      return ExtendedKey(ek::kCtrl2);
+    case '[':
+      return CharacterKey(27);
+    case '\\':
+      return CharacterKey(28);
+    case ']':
+      return CharacterKey(29);
+    case '6':
+      return CharacterKey(30);
+    case '-':
+      return CharacterKey(31);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Enter, Backspace, Tab and Esc, which give control characters.
+std::optional<KeyPress> ControlKey(SDL_Scancode scancode, Modifiers m) {
+  if (m.alt) {
+    return std::nullopt;
+  }
+  switch (scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+      return CharacterKey(m.ctrl ? 10 : 13);
+    case SDL_SCANCODE_BACKSPACE:
+      return CharacterKey(m.ctrl ? 127 : 8);
+    case SDL_SCANCODE_TAB:
+      if (m.ctrl) {
+        return std::nullopt;
+      }
+      return m.shift ? ExtendedKey(ek::kShiftTab) : CharacterKey(9);
+    default:
+      return CharacterKey(27);  // Esc
+  }
+}
+
+std::optional<KeyPress> CursorBlockKey(SDL_Scancode scancode, Modifiers m) {
+  switch (scancode) {
+    case SDL_SCANCODE_HOME:
+      return Navigation(ek::kHome, ek::kCtrlHome, m);
+    case SDL_SCANCODE_END:
+      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+    case SDL_SCANCODE_PAGEUP:
+      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+    case SDL_SCANCODE_PAGEDOWN:
+      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+    case SDL_SCANCODE_LEFT:
+      return Navigation(ek::kLeft, ek::kCtrlLeft, m);
+    case SDL_SCANCODE_RIGHT:
+      return Navigation(ek::kRight, ek::kCtrlRight, m);
+    case SDL_SCANCODE_UP:
+      return Navigation(ek::kUp, 0, m);
+    case SDL_SCANCODE_DOWN:
+      return Navigation(ek::kDown, 0, m);
+    case SDL_SCANCODE_INSERT:
+      return Navigation(ek::kInsert, 0, m);
+    case SDL_SCANCODE_DELETE:
+      return Navigation(ek::kDelete, 0, m);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Decodes one UTF-8 character at `at`, advancing it; nothing for a malformed one
+// (then `at` moves past the bad byte).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) {
+    return lead;
+  }
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || lead > 0xF4) {
+    return std::nullopt;
+  }
+  char32_t codePoint = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+      return std::nullopt;
+    }
+    codePoint = codePoint << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return codePoint;
+}
+
+}  // namespace
+
+std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key) {
+  const Modifiers m = ModifiersOf(key.mod);
+  const SDL_Scancode scancode = key.scancode;
+  switch (scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_BACKSPACE:
+    case SDL_SCANCODE_TAB:
+    case SDL_SCANCODE_ESCAPE:
+      return ControlKey(scancode, m);
+    case SDL_SCANCODE_PRINTSCREEN:
+      return m.ctrl && !m.alt ? std::optional(ExtendedKey(ek::kCtrlPrtSc)) : std::nullopt;
+    case SDL_SCANCODE_PAUSE:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return m.ctrl ? std::optional(BreakKey()) : std::nullopt;
+    default:
+      break;
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
+    return FunctionKey(scancode - SDL_SCANCODE_F1 + 1, m);
+  }
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
+    return KeypadKey(scancode, m);
+  }
+  if (const auto key = CursorBlockKey(scancode, m)) {
+    return key;
+  }
+  const char position = PositionCharacter(scancode);
+  if (m.alt) {
+    return m.ctrl ? std::nullopt : AltCharacter(position);
+  }
+  if (m.ctrl) {
+    return CtrlCharacter(key.sym, position);
+  }
+  return std::nullopt;  // a character key: its text follows
+}
+
+bool TakesText(Uint16 modifiers) {
+  return (modifiers & (KMOD_CTRL | KMOD_LALT)) == 0;
+}
+
+std::vector<KeyPress> KeyPressesForText(std::string_view utf8) {
+  std::vector<KeyPress> presses;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> codePoint = NextCodePoint(utf8, at);
+    if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) {
+      continue;
+    }
+    const std::optional<std::uint8_t> code = CodeForCodePoint(*codePoint);
+    if (code && *code != kDroppedCode) {
+      presses.push_back(CharacterKey(*code));
+    }
+  }
+  return presses;
+}
+
+}  // namespace polyreg
