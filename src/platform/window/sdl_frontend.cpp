@@ -1,6 +1,8 @@
 #include "platform/window/sdl_frontend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -321,16 +323,30 @@ void SdlFrontend::Draw() {
 }
 
 void SdlFrontend::OpenAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return;  // no sound: the bell is silent
+  // Without a sound card the sound libraries that SDL tries print their
+  // complaints on standard error; a silent bell is no error, so they go to
+  // /dev/null while the device is being looked for.
+  const int savedError = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedError >= 0 && null >= 0) {
+    dup2(null, STDERR_FILENO);
   }
-  SDL_AudioSpec wanted{};
-  wanted.freq = kSampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 1024;
-  wanted.callback = nullptr;  // queued: SDL_QueueAudio never blocks
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    wanted.callback = nullptr;  // queued: SDL_QueueAudio never blocks
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  }
+  if (savedError >= 0) {
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+  }
+  if (null >= 0) {
+    close(null);
+  }
   if (audio_ != 0) {
     beep_ = BeepSamples();
     SDL_PauseAudioDevice(audio_, 0);
