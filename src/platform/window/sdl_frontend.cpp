@@ -163,7 +163,7 @@ void SdlFrontend::TakeKeys(VirtualKeyboard& keyboard,
     if (timeout) {
       wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
     }
-    if (shown_ && Blinks(*shown_)) {
+    if (BlinkShows()) {
       const std::chrono::milliseconds blink = UntilBlinkChange(SinceStart());
       wait = wait ? std::min(*wait, blink) : blink;
     }
@@ -270,11 +270,18 @@ void SdlFrontend::RedrawIfDue() {
   if (renderer_ == nullptr || !shown_) {
     return;
   }
-  const bool blinked = Blinks(*shown_) && BlinkPhaseAt(SinceStart()) != drawnPhase_;
+  const bool blinked = BlinkShows() && BlinkPhaseAt(SinceStart()) != drawnPhase_;
   if (redrawWanted_ || blinked) {
     Draw();
     SDL_RenderPresent(renderer_);
   }
+}
+
+// Blinking is drawn only where it can be seen: not while the window is
+// minimised or hidden, when waiting needs no clock at all.
+bool SdlFrontend::BlinkShows() const {
+  const Uint32 hidden = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+  return shown_ && Blinks(*shown_) && (SDL_GetWindowFlags(window_) & hidden) == 0;
 }
 
 void SdlFrontend::Draw() {

@@ -65,6 +65,7 @@ class SdlFrontend : public Frontend {
 
   void Handle(const SDL_Event& event, VirtualKeyboard& keyboard);
   void RedrawIfDue();
+  bool BlinkShows() const;
   void Draw();
   void OpenAudio();
   void Close();
