@@ -34,6 +34,9 @@ void PrintUsage(std::FILE* stream) {
                "\n"
                "  --screenshot FILE.png  write the screen as the program leaves it\n"
                "                         to FILE.png\n"
+               "  --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
+               "                         terminal, the default), kitty (kitty graphics),\n"
+               "                         sixel, or blocks (Unicode half blocks)\n"
 #ifdef POLYREG_HAVE_WINDOW
                "  --window               show the screen in a desktop window and take\n"
                "                         the keys from it\n"
@@ -61,11 +64,13 @@ void WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& dis
 // The screen and the keys on the terminal when both standard streams are one.
 // Otherwise the plain transcript: with the keys from a file the run is not
 // interactive, and its output stays readable in the terminal's scrollback.
-std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& flags) {
+std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& flags,
+                                                  polyreg::GraphicsChoice graphics) {
   using namespace polyreg;
   if (flags.inputIsConsole && flags.outputIsConsole) {
-    return std::make_unique<TerminalFrontend>(STDIN_FILENO, STDOUT_FILENO,
-                                              TerminalOptionsFromEnvironment());
+    TerminalOptions options = TerminalOptionsFromEnvironment();
+    options.graphics = graphics;
+    return std::make_unique<TerminalFrontend>(STDIN_FILENO, STDOUT_FILENO, options);
   }
   return std::make_unique<TranscriptFrontend>(STDIN_FILENO, STDOUT_FILENO);
 }
@@ -85,7 +90,8 @@ std::unique_ptr<polyreg::Frontend> OpenWindow() {
   return nullptr;
 }
 
-int Run(const std::optional<std::string>& screenshot, bool window) {
+int Run(const std::optional<std::string>& screenshot, bool window,
+        polyreg::GraphicsChoice graphics) {
   using namespace polyreg;
   ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   std::unique_ptr<Frontend> frontendOwner;
@@ -96,7 +102,7 @@ int Run(const std::optional<std::string>& screenshot, bool window) {
     }
     flags = {true, true};
   } else {
-    frontendOwner = ChooseFrontend(flags);
+    frontendOwner = ChooseFrontend(flags, graphics);
   }
   Frontend& frontend = *frontendOwner;
   Machine machine(frontend, flags);
@@ -122,8 +128,18 @@ int Run(const std::optional<std::string>& screenshot, bool window) {
 int main(int argc, char** argv) {
   std::optional<std::string> screenshot;
   bool window = false;
+  polyreg::GraphicsChoice graphics = polyreg::GraphicsChoice::Auto;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument.starts_with("--graphics=")) {
+      const auto choice = polyreg::ParseGraphicsChoice(argument.substr(11));
+      if (!choice) {
+        std::fprintf(stderr, "polyreg: option '--graphics' takes auto, kitty, sixel or blocks\n");
+        return 2;
+      }
+      graphics = *choice;
+      continue;
+    }
     if (argument == "--screenshot" || argument.starts_with("--screenshot=")) {
       const bool joined = argument.size() > 12;
       if (joined ? argument.size() == 13 : i + 1 == argc) {
@@ -150,5 +166,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  return Run(screenshot, window);
+  return Run(screenshot, window, graphics);
 }

@@ -127,6 +127,17 @@ const std::vector<Case> kKeyCases = {
      "a\x1b[99;99~\x1b[1;2;3;4;5;6z\x1bO~b",
      {C('a'), C('b')}},
     {"application keypad", "\x1bOM\x1bOq\x1bOk", {C(13), C('1'), C('+')}},
+    // Bracketed paste: a column of points, each line end one Enter.
+    {"paste with CR, LF and CR LF line ends",
+     "\x1b[200~1, 2\r3,4\n5,6\r\n0,0\r\n\x1b[201~x",
+     {C('1'), C(','), C(' '), C('2'), C(13), C('3'), C(','), C('4'), C(13), C('5'), C(','), C('6'),
+      C(13), C('0'), C(','), C('0'), C(13), C('x')}},
+    {"paste never acts as a sequence or control key",
+     "\x1b[200~a\x1b[A\x1b[20x\x03\x1b\x7f\x08\tb\x1b[201~",
+     {C('a'), C('['), C('A'), C('['), C('2'), C('0'), C('x'), C(9), C('b')}},
+    {"paste of utf-8, an end marker cut in two",
+     "\x1b[200~\xc3\xa9\x1b[20\x1b[201~\x1b[A",
+     {C(0x82), C('['), C('2'), C('0'), X(ek::kUp)}},
 };
 
 class KeyDecoderKeys : public ::testing::TestWithParam<Case> {};

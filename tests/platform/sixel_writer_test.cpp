@@ -1,61 +1,25 @@
 #include "platform/terminal/sixel_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <vector>
 
+#include "support/picture_decoders.h"
 #include "support/test_pictures.h"
 
 namespace polyreg {
 namespace {
 
+using testing::DecodeSixel;
 using testing::GraphPicture;
 using testing::kGraphPalette;
 using testing::NoisePicture;
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-// Decodes a sixel sequence with libsixel's sixel2png, an independent decoder.
-std::optional<Image> DecodeSixel(const std::string& sixel, const std::string& name) {
-  const std::filesystem::path directory = ::testing::TempDir();
-  const std::filesystem::path input = directory / (name + ".six");
-  const std::filesystem::path output = directory / (name + ".png");
-  std::ofstream(input, std::ios::binary) << sixel;
-  std::filesystem::remove(output);
-  const std::string command = "sixel2png -i '" + input.string() + "' -o '" + output.string() + "'";
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "failed: " << command;
-    return std::nullopt;
-  }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, output.string().c_str())) {
-    ADD_FAILURE() << "unreadable PNG: " << png.message;
-    return std::nullopt;
-  }
-  png.format = PNG_FORMAT_RGB;
-  Image image{static_cast<int>(png.width), static_cast<int>(png.height),
-              std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << "unreadable PNG: " << png.message;
-    return std::nullopt;
-  }
-  return image;
-}
+using testing::RgbImage;
 
 // Compares the decoded strip with output rows rows.top.. of the scaled picture,
 // allowing for the rounding of colours through percentages.
-void ExpectShowsRows(const Image& image, const PixelPicture& picture, const SixelScaling& scaling,
-                     SixelRows rows) {
+void ExpectShowsRows(const RgbImage& image, const PixelPicture& picture,
+                     const SixelScaling& scaling, SixelRows rows) {
   ASSERT_EQ(image.width, scaling.width);
   ASSERT_EQ(image.height, rows.bottom - rows.top);
   int wrong = 0;

@@ -164,6 +164,12 @@ std::string VtermScreen::Rows(int first, int last, int columns) const {
   return dump;
 }
 
+std::pair<int, int> VtermScreen::Colours(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return {ColourNumber(screen_, cell.fg).value_or(-1), ColourNumber(screen_, cell.bg).value_or(-1)};
+}
+
 std::string VtermScreen::Cursor() const {
   if (!cursorVisible_) {
     return "cursor hidden\n";

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct VTerm;
 struct VTermScreen;
@@ -29,6 +30,9 @@ class VtermScreen {
   // cut) and runs of attributes rebuilt from the colours: background * 16 +
   // foreground + 128 for blink, "--" where a colour is not one of the 16.
   std::string Rows(int first, int last, int columns = 80) const;
+  // The colour numbers (foreground, background) of cell (row, column), from
+  // 1; -1 for a colour that is not one of the 16.
+  std::pair<int, int> Colours(int row, int column) const;
   // "cursor R,C visible underline|lower-half" (a block counts as the
   // lower-half shape) or "cursor hidden".
   std::string Cursor() const;

@@ -1,5 +1,6 @@
 #include "platform/terminal/ansi_writer.h"
 
+#include <array>
 #include <sstream>
 
 #include "platform/glyphs.h"
@@ -40,6 +41,26 @@ ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column) {
           static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07), (cell.attribute & 0x80) != 0};
 }
 
+CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
+  CellGrid grid;
+  grid.cells.reserve(kTextRows * kMaxColumns);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kMaxColumns; ++column) {
+      ShownCell cell = ShownCellAt(display, row, column);
+      if (blink.software && cell.blink) {
+        cell.blink = false;
+        if (!blink.blinkOn) {
+          cell.foreground = cell.background;
+        }
+      }
+      grid.cells.push_back(cell);
+    }
+  }
+  grid.cursor = display.cursor;
+  grid.cursor.visible = grid.cursor.visible && grid.cursor.column < display.columns;
+  return grid;
+}
+
 std::uint32_t ColourRgb(int colour) {
   return kRgb[colour & 15];
 }
@@ -55,32 +76,35 @@ void AnsiWriter::Invalidate() {
   shapeKnown_ = false;
 }
 
-std::string AnsiWriter::Frame(const VirtualDisplay& display) {
+std::string AnsiWriter::Frame(const CellGrid& grid) {
   std::string out;
-  const bool repaint = !valid_;
+  const bool repaint = !valid_ || grid.columns != columns_ || grid.rows != rows_;
   if (repaint) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     penKnown_ = false;
     row_ = 0;
     column_ = 0;
+    columns_ = grid.columns;
+    rows_ = grid.rows;
+    shown_.assign(grid.cells.size(), ShownCell{});
   }
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kMaxColumns; ++column) {
-      const ShownCell cell = ShownCellAt(display, row, column);
-      ShownCell& shown = shown_[row * kMaxColumns + column];
-      if (!repaint && cell == shown) {
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const std::size_t index = static_cast<std::size_t>(row) * columns_ + column;
+      const ShownCell& cell = grid.cells[index];
+      if (!repaint && cell == shown_[index]) {
         continue;
       }
       MoveTo(out, row, column);
       SetPen(out, cell);
       AppendUtf8(out, GlyphCodePoint(cell.code));
-      shown = cell;
+      shown_[index] = cell;
       // Autowrap is off: after the last column the cursor stays there.
-      column_ = column + 1 < kMaxColumns ? column + 1 : -1;
+      column_ = column + 1 < columns_ ? column + 1 : -1;
     }
   }
   valid_ = true;
-  ShowCursor(out, display.cursor, display.columns);
+  ShowCursor(out, grid.cursor);
   return out;
 }
 
@@ -92,13 +116,14 @@ void AnsiWriter::MoveTo(std::string& out, int row, int column) {
     const int gap = column - column_;
     bool rewrite = valid_ && penKnown_ && gap <= kLongestRewrittenGap;
     for (int c = column_; rewrite && c < column; ++c) {
-      const ShownCell& cell = shown_[row * kMaxColumns + c];
+      const ShownCell& cell = shown_[static_cast<std::size_t>(row) * columns_ + c];
       rewrite = cell.foreground == pen_.foreground && cell.background == pen_.background &&
                 cell.blink == pen_.blink && GlyphCodePoint(cell.code) < 0x80;
     }
     if (rewrite) {
       for (int c = column_; c < column; ++c) {
-        out.push_back(static_cast<char>(GlyphCodePoint(shown_[row * kMaxColumns + c].code)));
+        const ShownCell& cell = shown_[static_cast<std::size_t>(row) * columns_ + c];
+        out.push_back(static_cast<char>(GlyphCodePoint(cell.code)));
       }
     } else {
       out += "\x1b[";
@@ -170,9 +195,9 @@ void AnsiWriter::AppendColour(std::string& out, int colour, bool foreground) con
   AppendNumber(out, base + AnsiIndex(colour & 7));
 }
 
-void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor, int columns) {
-  const bool visible = cursor.visible && cursor.row >= 0 && cursor.row < kTextRows &&
-                       cursor.column >= 0 && cursor.column < columns;
+void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
+  const bool visible = cursor.visible && cursor.row >= 0 && cursor.row < rows_ &&
+                       cursor.column >= 0 && cursor.column < columns_;
   if (!visible) {
     if (!cursorKnown_ || cursorShown_) {
       out += "\x1b[?25l";

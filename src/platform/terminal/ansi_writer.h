@@ -10,14 +10,18 @@
 // underline shape, a blinking block for the lower-half (insert) shape, since
 // terminals have no half-cell cursor.
 //
+// Besides the display's own cells the writer takes any grid of cells from the
+// top-left of the terminal (CellGrid: the half-block graph screen, which may
+// fill a larger terminal).
+//
 // The writer assumes autowrap is off (so the bottom-right cell can be written
 // without scrolling) and that nothing else writes to the terminal between
 // frames; Invalidate() after anything that disturbs it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/virtual_display.h"
 
@@ -42,6 +46,25 @@ struct ShownCell {
 // characters show in their attribute's palette colour on the background colour.
 ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column);
 
+// Cells for the top-left of the terminal, row by row, and the cursor in grid
+// positions (shown only while visible and inside the grid).
+struct CellGrid {
+  int columns = kMaxColumns;
+  int rows = kTextRows;
+  std::vector<ShownCell> cells;
+  HardwareCursor cursor;
+};
+
+// How blinking cells are shown: by the terminal (SGR 5), or by the program,
+// which shows them in their background colour while `blinkOn` is false.
+struct BlinkRendering {
+  bool software = false;
+  bool blinkOn = true;
+};
+
+// The display's 80x25 cells (a 40-column screen on the left half) as a grid.
+CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink = {});
+
 // The RGB value (0xRRGGBB) of a colour number 0..15.
 std::uint32_t ColourRgb(int colour);
 
@@ -52,7 +75,10 @@ class AnsiWriter {
   // The bytes that bring the terminal from the last frame to this one; empty
   // when nothing changed. After Invalidate() the terminal is cleared and every
   // cell drawn.
-  std::string Frame(const VirtualDisplay& display);
+  std::string Frame(const CellGrid& grid);
+  std::string Frame(const VirtualDisplay& display) {
+    return Frame(DisplayGrid(display));
+  }
 
   // Forgets what the terminal shows.
   void Invalidate();
@@ -65,10 +91,13 @@ class AnsiWriter {
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const ShownCell& cell);
   void AppendColour(std::string& out, int colour, bool foreground) const;
-  void ShowCursor(std::string& out, const HardwareCursor& cursor, int columns);
+  void ShowCursor(std::string& out, const HardwareCursor& cursor);
 
   ColourDepth depth_;
-  std::array<ShownCell, kTextRows * kMaxColumns> shown_{};
+  // The cells the terminal shows, columns_ a row.
+  std::vector<ShownCell> shown_;
+  int columns_ = 0;
+  int rows_ = 0;
   bool valid_ = false;
   // The pen and cursor position the terminal has now; -1 or !penKnown_ when
   // unknown.

@@ -1,6 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/glyphs.h"
 
@@ -10,6 +11,8 @@ namespace {
 namespace ek = extended_key;
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr int kPasteStart = 200;
 constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
 
 // Codes in kitty's private-use range for keys without a character.
@@ -180,6 +183,10 @@ KeyDecoder::KeyDecoder(std::uint8_t backspaceByte) : backspaceByte_(backspaceByt
 
 void KeyDecoder::Feed(std::uint8_t byte, Clock::time_point now) {
   lastByte_ = now;
+  if (pasting_) {
+    Paste(byte);
+    return;
+  }
   switch (state_) {
     case State::Ground:
       Ground(byte);
@@ -267,6 +274,44 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     EmitCharacter(byte);
   } else {
     StartUtf8(byte, false);
+  }
+}
+
+void KeyDecoder::Paste(std::uint8_t byte) {
+  if (byte == static_cast<std::uint8_t>(kPasteEnd[pasteMatch_])) {
+    if (++pasteMatch_ == kPasteEnd.size()) {
+      pasting_ = false;
+      pasteMatch_ = 0;
+      state_ = State::Ground;
+    }
+    return;
+  }
+  if (pasteMatch_ > 0) {
+    // Not the end after all: the ESC is dropped, the rest was text.
+    const std::size_t matched = pasteMatch_;
+    pasteMatch_ = 0;
+    for (std::size_t i = 1; i < matched; ++i) {
+      PasteText(static_cast<std::uint8_t>(kPasteEnd[i]));
+    }
+    Paste(byte);
+    return;
+  }
+  PasteText(byte);
+}
+
+void KeyDecoder::PasteText(std::uint8_t byte) {
+  const bool afterCarriageReturn = pasteCarriageReturn_;
+  pasteCarriageReturn_ = byte == '\r';
+  if (byte == '\r' || (byte == '\n' && !afterCarriageReturn)) {
+    EmitCharacter(13);
+  } else if (byte == '\t') {
+    EmitCharacter(9);
+  } else if (byte >= 0x20 && byte != 0x7F) {
+    if (state_ == State::Utf8) {
+      Utf8(byte);
+    } else {
+      Ground(byte);
+    }
   }
 }
 
@@ -457,6 +502,11 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
       }
       break;
     case '~':
+      if (!ss3 && count == 1 && field[0] == kPasteStart) {
+        pasting_ = true;
+        pasteCarriageReturn_ = false;
+        return;
+      }
       if (!ss3) {
         key = field[0] == 27 && count >= 3 ? CodePointKey(field[2], ModifiersOf(field[1]))
                                            : TildeKey(field[0], m);

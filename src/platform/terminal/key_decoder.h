@@ -8,7 +8,10 @@
 // control codes, the CSI and SS3 forms of the cursor and editing keys and of
 // F1..F12 with their Shift/Ctrl/Alt parameter, Alt+key as an ESC prefix, the
 // CSI u and modifyOtherKeys forms (CSI code;mod u, CSI 27;mod;code ~), and the
-// Linux console's F1..F5 (CSI [ A..E). A lone ESC becomes the Esc key once
+// Linux console's F1..F5 (CSI [ A..E), and bracketed paste: between CSI 200 ~
+// and CSI 201 ~ every byte is text (UTF-8), a line end (CR, LF or CR LF)
+// is Enter and Tab is Tab; other control codes and ESC are dropped, so pasted
+// bytes never act as sequences or control keys. A lone ESC becomes the Esc key once
 // kEscapeWait passes without a follow-up byte. Anything else that starts with
 // ESC (unknown keys, mouse reports, the replies to terminal queries: CSI with
 // a private marker or intermediates, DCS, OSC, APC, PM, SOS) is swallowed
@@ -64,6 +67,8 @@ class KeyDecoder {
   };
 
   void Ground(std::uint8_t byte);
+  void Paste(std::uint8_t byte);
+  void PasteText(std::uint8_t byte);
   void Escape(std::uint8_t byte);
   void Sequence(std::uint8_t byte);
   void Utf8(std::uint8_t byte);
@@ -88,6 +93,12 @@ class KeyDecoder {
   bool overflow_ = false;       // more parameter bytes than kept
   bool intermediates_ = false;  // bytes 0x20..0x2F seen
   std::size_t bodyLength_ = 0;  // string body bytes seen
+
+  // Bracketed paste: inside one, how much of its end marker has come, and
+  // whether the last text byte was CR (an LF after it is the same line end).
+  bool pasting_ = false;
+  std::size_t pasteMatch_ = 0;
+  bool pasteCarriageReturn_ = false;
 
   // Character being collected.
   char32_t codePoint_ = 0;

@@ -17,29 +17,44 @@ namespace {
 constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+constexpr char kResized = 'w';
+constexpr char kResumed = 'c';
+
+// A string kept for the signal handlers.
+struct Bytes {
+  std::array<char, 512> data{};
+  std::size_t length = 0;
+
+  void Set(std::string_view bytes) {
+    length = std::min(bytes.size(), data.size());
+    std::memcpy(data.data(), bytes.data(), length);
+  }
+};
+
 struct RestoreRecord {
   std::atomic<bool> armed{false};
   int inputFd = -1;
   int outputFd = -1;
   termios saved{};
-  std::array<char, 256> undo{};
-  std::size_t undoLength = 0;
+  termios raw{};
+  Bytes setup;
+  Bytes undo;
   std::array<struct sigaction, kEndingSignals.size()> previous{};
   std::array<bool, kEndingSignals.size()> handled{};
   struct sigaction previousResize {};
-  std::array<int, 2> resizePipe = {-1, -1};
+  struct sigaction previousSuspend {};
+  struct sigaction previousContinue {};
+  bool suspendHandled = false;
+  std::array<int, 2> noticePipe = {-1, -1};
   bool exitHookInstalled = false;
 };
 
 RestoreRecord record;
 
-// Async-signal-safe: write() and tcsetattr() only.
-void RestoreNow() {
-  if (!record.armed.exchange(false)) {
-    return;
-  }
-  const char* data = record.undo.data();
-  std::size_t left = record.undoLength;
+// Async-signal-safe.
+void WriteAll(const Bytes& bytes) {
+  const char* data = bytes.data.data();
+  std::size_t left = bytes.length;
   while (left > 0) {
     const ssize_t written = write(record.outputFd, data, left);
     if (written < 0 && errno == EINTR) {
@@ -51,7 +66,56 @@ void RestoreNow() {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
+}
+
+void Notify(char event) {
+  [[maybe_unused]] const ssize_t written = write(record.noticePipe[1], &event, 1);
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void RestoreNow() {
+  if (!record.armed.exchange(false)) {
+    return;
+  }
+  WriteAll(record.undo);
   tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
+}
+
+void OnSuspend(int number);
+
+void SetSuspendAction(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+// The terminal as the shell had it while the process is stopped.
+void OnSuspend(int number) {
+  const int savedErrno = errno;
+  if (record.armed) {
+    WriteAll(record.undo);
+    tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
+  }
+  SetSuspendAction(SIG_DFL);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, number);
+  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  raise(number);  // stops here until SIGCONT
+  SetSuspendAction(OnSuspend);
+  errno = savedErrno;
+}
+
+void OnContinue(int /*number*/) {
+  const int savedErrno = errno;
+  if (record.armed) {
+    tcsetattr(record.inputFd, TCSANOW, &record.raw);
+    WriteAll(record.setup);
+    Notify(kResumed);
+  }
+  errno = savedErrno;
 }
 
 void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
@@ -73,9 +137,23 @@ void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
 
 void OnResize(int /*number*/) {
   const int savedErrno = errno;
-  const char byte = 'w';
-  [[maybe_unused]] const ssize_t written = write(record.resizePipe[1], &byte, 1);
+  Notify(kResized);
   errno = savedErrno;
+}
+
+void InstallJobControl() {
+  struct sigaction previous {};
+  sigaction(SIGTSTP, nullptr, &previous);
+  record.suspendHandled = previous.sa_handler != SIG_IGN;
+  if (record.suspendHandled) {
+    record.previousSuspend = previous;
+    SetSuspendAction(OnSuspend);
+  }
+  struct sigaction resume {};
+  resume.sa_handler = OnContinue;
+  resume.sa_flags = SA_RESTART;
+  sigemptyset(&resume.sa_mask);
+  sigaction(SIGCONT, &resume, &record.previousContinue);
 }
 
 void InstallHandlers() {
@@ -91,8 +169,8 @@ void InstallHandlers() {
       sigaction(kEndingSignals[i], &action, &record.previous[i]);
     }
   }
-  if (pipe(record.resizePipe.data()) == 0) {
-    for (const int fd : record.resizePipe) {
+  if (pipe(record.noticePipe.data()) == 0) {
+    for (const int fd : record.noticePipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
@@ -101,6 +179,7 @@ void InstallHandlers() {
     resize.sa_flags = SA_RESTART;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, &record.previousResize);
+    InstallJobControl();
   }
 }
 
@@ -111,23 +190,48 @@ void RemoveHandlers() {
       record.handled[i] = false;
     }
   }
-  if (record.resizePipe[0] >= 0) {
+  if (record.noticePipe[0] >= 0) {
     sigaction(SIGWINCH, &record.previousResize, nullptr);
-    for (int& fd : record.resizePipe) {
+    sigaction(SIGCONT, &record.previousContinue, nullptr);
+    if (record.suspendHandled) {
+      sigaction(SIGTSTP, &record.previousSuspend, nullptr);
+      record.suspendHandled = false;
+    }
+    for (int& fd : record.noticePipe) {
       close(fd);
       fd = -1;
     }
   }
 }
 
+// Holds off the signals whose handlers read the record while it changes.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() {
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
 }  // namespace
 
-void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, std::string_view undo) {
+void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const termios& raw,
+                        std::string_view setup, std::string_view undo) {
   record.inputFd = inputFd;
   record.outputFd = outputFd;
   record.saved = saved;
-  record.undoLength = std::min(undo.size(), record.undo.size());
-  std::memcpy(record.undo.data(), undo.data(), record.undoLength);
+  record.raw = raw;
+  record.setup.Set(setup);
+  record.undo.Set(undo);
   if (!record.exitHookInstalled) {
     std::atexit(RestoreNow);
     record.exitHookInstalled = true;
@@ -136,22 +240,32 @@ void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, std::st
   record.armed = true;
 }
 
+void SetTerminalStrings(std::string_view setup, std::string_view undo) {
+  const SignalsHeld held;
+  record.setup.Set(setup);
+  record.undo.Set(undo);
+}
+
 void RestoreTerminal() {
   RestoreNow();
   RemoveHandlers();
 }
 
-int ResizeNotifications() {
-  return record.resizePipe[0];
+int TerminalNotifications() {
+  return record.noticePipe[0];
 }
 
-bool TakeResizeNotifications() {
-  bool noted = false;
+TerminalEvents TakeTerminalNotifications() {
+  TerminalEvents events;
   std::array<char, 64> bytes{};
-  while (record.resizePipe[0] >= 0 && read(record.resizePipe[0], bytes.data(), bytes.size()) > 0) {
-    noted = true;
+  for (ssize_t count = 0; record.noticePipe[0] >= 0 &&
+                          (count = read(record.noticePipe[0], bytes.data(), bytes.size())) > 0;) {
+    for (ssize_t i = 0; i < count; ++i) {
+      events.resized = events.resized || bytes[static_cast<std::size_t>(i)] == kResized;
+      events.resumed = events.resumed || bytes[static_cast<std::size_t>(i)] == kResumed;
+    }
   }
-  return noted;
+  return events;
 }
 
 }  // namespace polyreg

@@ -5,8 +5,12 @@
 // tcsetattr(), then the signal again with the action it had before, which
 // normally ends the process. Signals that were ignored at start stay ignored.
 //
-// Also the resize notice: a SIGWINCH handler that writes a byte into a pipe the
-// frontend polls.
+// Job control: SIGTSTP writes the undo string, restores the settings and stops
+// the process; SIGCONT sets the raw settings again, writes the setup string
+// and notes a resume, after which the frontend repaints everything.
+//
+// Also the notices for the frontend: the SIGWINCH and SIGCONT handlers write a
+// byte into a pipe it polls.
 //
 // The state lives in one static record, since signal handlers reach nothing
 // else; one terminal is armed at a time.
@@ -19,17 +23,27 @@
 namespace polyreg {
 
 // From now on any way out writes `undo` to `outputFd` and sets `saved` on
-// `inputFd` (with TCSAFLUSH, so unread input is not left to the shell).
-void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, std::string_view undo);
+// `inputFd` (with TCSAFLUSH, so unread input is not left to the shell); a
+// resume sets `raw` and writes `setup`.
+void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const termios& raw,
+                        std::string_view setup, std::string_view undo);
+
+// Replaces the setup and undo strings (once the probe has decided the modes).
+void SetTerminalStrings(std::string_view setup, std::string_view undo);
 
 // Restores the terminal now, if armed, and takes the signal handlers back.
 // Later calls do nothing.
 void RestoreTerminal();
 
-// The read end of the resize pipe (non-blocking), -1 while not armed.
-int ResizeNotifications();
+// The read end of the notice pipe (non-blocking), -1 while not armed.
+int TerminalNotifications();
 
-// Empties the resize pipe; true if a resize was noted.
-bool TakeResizeNotifications();
+struct TerminalEvents {
+  bool resized = false;
+  bool resumed = false;
+};
+
+// Empties the notice pipe: what happened since the last call.
+TerminalEvents TakeTerminalNotifications();
 
 }  // namespace polyreg

@@ -9,23 +9,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/terminal/probe.h"
 #include "platform/terminal/restore.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace polyreg {
 namespace {
 
 constexpr std::chrono::microseconds kFrameInterval{1'000'000 / TerminalFrontend::kFramesPerSecond};
-
-// The alternate screen; autowrap off, so that the bottom-right cell can be
-// written without scrolling; the cursor hidden; Alt+key sent as ESC key rather
-// than with the eighth bit set (the old setting saved first, where the
-// terminal can save it).
-constexpr std::string_view kSetup = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1036s\x1b[?1036h";
-
-// CAN first: it ends any sequence that a frame cut short by a signal left
-// open. Then the default pen, a visible cursor of the default shape, autowrap,
-// the Alt setting, and the normal screen with its cursor.
-constexpr std::string_view kUndo = "\x18\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036r\x1b[?1049l";
 
 termios RawMode(termios mode) {
   mode.c_iflag &=
@@ -38,6 +29,10 @@ termios RawMode(termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
+}
+
+PainterSettings SettingsFor(const TerminalOptions& options, const TerminalFeatures& features) {
+  return {options.depth, features.graphics, features.synchronizedOutput, features.softwareBlink};
 }
 
 }  // namespace
@@ -53,7 +48,10 @@ TerminalOptions TerminalOptionsFromEnvironment() {
 }
 
 TerminalFrontend::TerminalFrontend(int inputFd, int outputFd, TerminalOptions options)
-    : inputFd_(inputFd), outputFd_(outputFd), writer_(options.depth) {}
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      options_(options),
+      painter_(SettingsFor(options, features_)) {}
 
 TerminalFrontend::~TerminalFrontend() {
   if (started_ && !ended_) {
@@ -64,15 +62,36 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::Start(VirtualDisplay& display, VirtualKeyboard& /*keyboard*/) {
   display_ = &display;
   termios saved{};
-  if (tcgetattr(inputFd_, &saved) == 0) {
+  const bool terminal = tcgetattr(inputFd_, &saved) == 0;
+  if (terminal) {
     decoder_ = KeyDecoder(saved.c_cc[VERASE] == 0x08 ? 0x08 : 0x7F);
-    ArmTerminalRestore(inputFd_, outputFd_, saved, kUndo);
     const termios raw = RawMode(saved);
+    ArmTerminalRestore(inputFd_, outputFd_, saved, raw, kScreenSetup, UndoString(features_));
     tcsetattr(inputFd_, TCSANOW, &raw);
   }
   started_ = true;
-  Write(std::string(kSetup));
+  Write(std::string(kScreenSetup));
   ReadSize();
+  Probe(terminal);
+}
+
+// The probe runs in the alternate screen, which is cleared afterwards: some
+// terminals print the graphics query as text.
+void TerminalFrontend::Probe(bool rawMode) {
+  const ProbeReplies replies =
+      rawMode ? ProbeTerminal(inputFd_, outputFd_, ProbeTimeLimit()) : ProbeReplies{};
+  winsize size{};
+  WindowSize window{geometry_.columns, geometry_.rows, {}};
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0) {
+    window.pixels = {size.ws_xpixel, size.ws_ypixel};
+  }
+  geometry_.cell = ChooseCellSize(replies.capabilities, window);
+  features_ = ChooseFeatures(replies.capabilities, options_.graphics, ReadTerminalEnvironment(),
+                             geometry_.cell);
+  SetTerminalStrings(FullSetup(features_), UndoString(features_));
+  Write(KeyboardSetup(features_) + "\x1b[0m\x1b[H\x1b[2J");
+  painter_ = TerminalPainter(SettingsFor(options_, features_));
+  FeedDecoder(replies.keys);
 }
 
 void TerminalFrontend::Present(VirtualDisplay& display) {
@@ -91,12 +110,12 @@ void TerminalFrontend::PresentNow(const VirtualDisplay& display, Clock::time_poi
   std::string bytes;
   if (TooSmall()) {
     if (!noticeShown_) {
-      bytes = writer_.SizeNotice(columns_, rows_);
+      bytes = painter_.SizeNotice(geometry_);
       noticeShown_ = true;
     }
   } else {
     noticeShown_ = false;
-    bytes = writer_.Frame(display);
+    bytes = painter_.Frame(display, geometry_);
   }
   if (!bytes.empty()) {
     Write(bytes);
@@ -137,38 +156,32 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
   if (framePending_ && display_ != nullptr && now >= lastFrame_ + kFrameInterval) {
     PresentNow(*display_, now);
   }
-  // Sleep until input, a resize, or the first of: the caller's limit, the
-  // decoder's Esc wait, a held-back frame.
+  // Sleep until input, a notice, or the first of: the caller's limit, the
+  // decoder's Esc wait, a held-back frame, the next blink.
   std::optional<Clock::time_point> wake = until;
-  const auto consider = [&wake](Clock::time_point time) {
-    if (!wake || time < *wake) {
+  const auto consider = [&wake](std::optional<Clock::time_point> time) {
+    if (time && (!wake || *time < *wake)) {
       wake = time;
     }
   };
-  if (const auto deadline = decoder_.Deadline()) {
-    consider(*deadline);
-  }
+  consider(decoder_.Deadline());
   if (framePending_) {
     consider(lastFrame_ + kFrameInterval);
   }
+  consider(Blink(now));
   int waitMs = -1;
   if (wake) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
     waitMs = left > 0 ? static_cast<int>(left) : 0;
   }
   std::array<pollfd, 2> fds = {pollfd{inputFd_, POLLIN, 0},
-                               pollfd{ResizeNotifications(), POLLIN, 0}};
+                               pollfd{TerminalNotifications(), POLLIN, 0}};
   const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
   if (poll(fds.data(), count, waitMs) < 0) {
     return;  // interrupted: the caller looks again
   }
-  if (count == 2 && (fds[1].revents & POLLIN) != 0 && TakeResizeNotifications()) {
-    ReadSize();
-    writer_.Invalidate();
-    noticeShown_ = false;
-    if (display_ != nullptr) {
-      PresentNow(*display_, Clock::now());
-    }
+  if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    TakeNotifications();
   }
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     ReadInput(keyboard);
@@ -177,8 +190,40 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
   moveKeys();
 }
 
+std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::Blink(Clock::time_point now) {
+  if (display_ == nullptr || !painter_.Blinking(*display_)) {
+    nextBlink_.reset();
+    painter_.SetBlinkOn(true);
+    return std::nullopt;
+  }
+  if (!nextBlink_) {
+    nextBlink_ = now + kBlinkInterval;
+  } else if (now >= *nextBlink_) {
+    painter_.SetBlinkOn(!painter_.BlinkOn());
+    PresentNow(*display_, now);
+    nextBlink_ = now + kBlinkInterval;
+  }
+  return nextBlink_;
+}
+
+// A resize or a resume (the terminal was given back to the shell meanwhile):
+// everything is drawn again.
+void TerminalFrontend::TakeNotifications() {
+  const TerminalEvents events = TakeTerminalNotifications();
+  if (events.resized) {
+    ReadSize();
+  }
+  if (events.resized || events.resumed) {
+    painter_.Invalidate();
+    noticeShown_ = false;
+    if (display_ != nullptr) {
+      PresentNow(*display_, Clock::now());
+    }
+  }
+}
+
 void TerminalFrontend::ReadInput(VirtualKeyboard& keyboard) {
-  std::array<std::uint8_t, 4096> bytes{};
+  std::array<char, 4096> bytes{};
   const ssize_t count = read(inputFd_, bytes.data(), bytes.size());
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
     return;
@@ -187,22 +232,32 @@ void TerminalFrontend::ReadInput(VirtualKeyboard& keyboard) {
     keyboard.inputEnded = true;  // the terminal hung up
     return;
   }
+  FeedDecoder(std::string(bytes.data(), static_cast<std::size_t>(count)));
+}
+
+void TerminalFrontend::FeedDecoder(const std::string& bytes) {
   const auto now = Clock::now();
-  for (ssize_t i = 0; i < count; ++i) {
-    decoder_.Feed(bytes[static_cast<std::size_t>(i)], now);
+  for (const char byte : bytes) {
+    decoder_.Feed(static_cast<std::uint8_t>(byte), now);
   }
 }
 
+// The size in cells, and the cell's pixels where the terminal tells them
+// (else the size found at the start stays).
 void TerminalFrontend::ReadSize() {
   winsize size{};
-  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return;
+  }
+  geometry_.columns = size.ws_col;
+  geometry_.rows = size.ws_row;
+  if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row && geometry_.cell.Known()) {
+    geometry_.cell = {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
   }
 }
 
 bool TerminalFrontend::TooSmall() const {
-  return columns_ < kMaxColumns || rows_ < kTextRows;
+  return geometry_.columns < kMaxColumns || geometry_.rows < kTextRows;
 }
 
 void TerminalFrontend::Bell() {

@@ -1,13 +1,19 @@
 // The frontend for a terminal on both standard input and standard output: the
-// display drawn in the alternate screen (AnsiWriter), the keys decoded from
-// what the terminal sends (KeyDecoder), with the terminal in raw mode.
+// display drawn in the alternate screen (TerminalPainter), the keys decoded
+// from what the terminal sends (KeyDecoder), with the terminal in raw mode.
+//
+// At the start a probe (probe.h) asks the terminal what it has; its replies
+// decide the graph screen's protocol, the keyboard protocol, synchronized
+// output and software blink (terminal_features.h). Keys typed meanwhile are
+// kept.
 //
 // Frames go out when the program waits for a key (Present), one write() each,
 // at most kFramesPerSecond a second; a frame asked for sooner goes out when its
 // time comes, from TakeKeys. Waiting sleeps in poll() on the input and the
-// resize pipe, so an idle program uses no processor time. A terminal smaller
-// than 80x25 shows a notice instead of the display until it is enlarged; the
-// keys still reach the program meanwhile.
+// notice pipe (resize, resume), waking also for the software blink while
+// blinking cells are shown, so an idle program uses no processor time. A
+// terminal smaller than 80x25 shows a notice instead of the display until it
+// is enlarged; the keys still reach the program meanwhile.
 #pragma once
 
 #include <termios.h>
@@ -17,13 +23,15 @@
 #include <string>
 
 #include "platform/frontend.h"
-#include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_features.h"
+#include "platform/terminal/terminal_painter.h"
 
 namespace polyreg {
 
 struct TerminalOptions {
   ColourDepth depth = ColourDepth::Ansi16;
+  GraphicsChoice graphics = GraphicsChoice::Auto;
 };
 
 // Exact colours where COLORTERM says the terminal has them ("truecolor",
@@ -33,6 +41,8 @@ TerminalOptions TerminalOptionsFromEnvironment();
 class TerminalFrontend : public Frontend {
  public:
   static constexpr int kFramesPerSecond = 60;
+  // Half the period of the software blink (the PC's is about 266 ms).
+  static constexpr std::chrono::milliseconds kBlinkInterval{266};
 
   TerminalFrontend(int inputFd, int outputFd, TerminalOptions options);
   ~TerminalFrontend() override;
@@ -49,27 +59,36 @@ class TerminalFrontend : public Frontend {
  private:
   using Clock = std::chrono::steady_clock;
 
+  void Probe(bool rawMode);
   void PresentNow(const VirtualDisplay& display, Clock::time_point now);
-  // Waits until input, a resize, `until` or a due frame; then reads what came.
+  // Waits until input, a notice, `until`, a due frame or blink; then reads
+  // what came.
   void WaitAndRead(VirtualKeyboard& keyboard, std::optional<Clock::time_point> until);
+  // Toggles the software blink if due; when it is due next.
+  std::optional<Clock::time_point> Blink(Clock::time_point now);
+  void TakeNotifications();
   void ReadInput(VirtualKeyboard& keyboard);
+  void FeedDecoder(const std::string& bytes);
   void ReadSize();
   bool TooSmall() const;
   void Write(const std::string& bytes);
 
   int inputFd_;
   int outputFd_;
-  AnsiWriter writer_;
+  TerminalOptions options_;
+  TerminalFeatures features_;
+  TerminalPainter painter_;
   KeyDecoder decoder_;
+  TerminalGeometry geometry_;
   bool started_ = false;
   bool ended_ = false;
   const VirtualDisplay* display_ = nullptr;
   // A frame was asked for but held back by the frame rate.
   bool framePending_ = false;
   Clock::time_point lastFrame_{};
-  int columns_ = kMaxColumns;
-  int rows_ = kTextRows;
   bool noticeShown_ = false;
+  // The next toggle of the software blink, while blinking cells are shown.
+  std::optional<Clock::time_point> nextBlink_;
 };
 
 }  // namespace polyreg

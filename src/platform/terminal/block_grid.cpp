@@ -1,0 +1,25 @@
+#include "platform/terminal/block_grid.h"
+
+#include "platform/terminal/half_blocks.h"
+
+namespace polyreg {
+
+CellGrid HalfBlockGrid(const VirtualDisplay& display, int columns, int rows) {
+  const HalfBlockLayout layout = MakeHalfBlockLayout(columns, rows);
+  CellGrid grid;
+  grid.columns = columns;
+  grid.rows = rows;
+  for (const BlockCell& cell : RenderHalfBlockScreen(display, layout)) {
+    grid.cells.push_back(ShownCell{cell.code, cell.foreground, cell.background, false});
+  }
+  grid.cursor = display.cursor;
+  const auto position = HalfBlockTextCell(layout, display.cursor.row, display.cursor.column);
+  grid.cursor.visible = display.cursor.visible && position.has_value();
+  if (position) {
+    grid.cursor.row = position->row;
+    grid.cursor.column = position->column;
+  }
+  return grid;
+}
+
+}  // namespace polyreg

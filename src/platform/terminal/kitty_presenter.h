@@ -1,0 +1,42 @@
+// The graphics screen through the kitty graphics protocol: the 320x200 picture
+// transmitted once (zlib-compressed) and placed at the top-left cell, scaled by
+// the terminal onto the largest 4:3 rectangle of cells; afterwards only the
+// changed rectangles are rewritten in place. Leaving the graph deletes the
+// image (the undo string deletes it too, on every way out).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/terminal/pixel_presenter.h"
+
+namespace polyreg {
+
+// The image number polyreg uses; the probe asks with another (31).
+inline constexpr std::uint32_t kKittyImageId = 7031;
+
+struct KittyCells {
+  int columns = 0;
+  int rows = 0;
+
+  friend bool operator==(const KittyCells&, const KittyCells&) = default;
+};
+
+// The cells the picture covers: a 4:3 rectangle as large as the terminal (a
+// cell taken as twice as high as wide where its size is unknown).
+KittyCells KittyCellsFor(const TerminalGeometry& geometry);
+
+class KittyPresenter : public PixelPresenter {
+ public:
+  std::string Frame(const PresentedPicture& picture, const TerminalGeometry& geometry) override;
+  std::string Leave() override;
+  void Invalidate() override;
+
+ private:
+  std::string Updates(const PresentedPicture& picture) const;
+
+  std::optional<PresentedPicture> shown_;
+  TerminalGeometry geometry_;
+};
+
+}  // namespace polyreg

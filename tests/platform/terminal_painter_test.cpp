@@ -1,0 +1,302 @@
+// What the terminal gets for whole screens of a session, in each of the graph
+// screen's three forms, decoded back: sixel through sixel2png, kitty graphics
+// through a model terminal, half blocks through libvterm.
+#include "platform/terminal/terminal_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/colours.h"
+#include "platform/terminal/sixel_presenter.h"
+#include "support/picture_decoders.h"
+#include "support/recorded_session.h"
+#include "support/vterm_screen.h"
+
+namespace polyreg {
+namespace {
+
+using testing::DecodeSixel;
+using testing::GraphFrames;
+using testing::KittyModel;
+using testing::RecordGraphFrames;
+using testing::RowText;
+using testing::SixelImages;
+using testing::VtermScreen;
+
+const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+
+// A sixel terminal's screen: the decoded images pasted where they were placed.
+struct SixelCanvas {
+  int cellHeight;
+  testing::RgbImage canvas;
+
+  void Apply(const std::string& bytes, const std::string& name) {
+    int index = 0;
+    for (const testing::PlacedSixel& placed : SixelImages(bytes)) {
+      const auto image = DecodeSixel(placed.sixel, name + std::to_string(index++));
+      ASSERT_TRUE(image);
+      if (canvas.rgb.empty()) {
+        canvas = {image->width, 600, std::vector<std::uint8_t>(image->width * 600 * 3)};
+      }
+      ASSERT_EQ(image->width, canvas.width);
+      const int top = placed.row * cellHeight;
+      ASSERT_LE(top + image->height, canvas.height);
+      std::copy(image->rgb.begin(), image->rgb.end(),
+                canvas.rgb.begin() + static_cast<std::ptrdiff_t>(top) * canvas.width * 3);
+    }
+  }
+};
+
+// The display's picture scaled by (kx, ky), against an image, colours within
+// the rounding of sixel's percentages.
+int WrongPixels(const testing::RgbImage& image, const VirtualDisplay& display, int kx, int ky) {
+  const auto pixels = RenderPixels(display);
+  int wrong = 0;
+  for (int y = 0; y < kPixelHeight * ky; ++y) {
+    for (int x = 0; x < kPixelWidth * kx; ++x) {
+      const Rgb want = kStandardColours[display.palette[pixels[y / ky * kPixelWidth + x / kx]]];
+      const std::uint8_t* got = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+      wrong += std::abs(got[0] - want.red) > 2 || std::abs(got[1] - want.green) > 2 ||
+               std::abs(got[2] - want.blue) > 2;
+    }
+  }
+  return wrong;
+}
+
+std::vector<std::uint8_t> PictureRgb(const VirtualDisplay& display) {
+  std::vector<std::uint8_t> rgb;
+  for (const std::uint8_t attribute : RenderPixels(display)) {
+    const Rgb colour = kStandardColours[display.palette[attribute]];
+    rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+  }
+  return rgb;
+}
+
+class PainterSession : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    frames_ = new GraphFrames(RecordGraphFrames());
+  }
+  static void TearDownTestSuite() {
+    delete frames_;
+  }
+  const GraphFrames& frames() const {
+    return *frames_;
+  }
+
+ private:
+  static GraphFrames* frames_;
+};
+
+GraphFrames* PainterSession::frames_ = nullptr;
+
+TEST_F(PainterSession, RecordsTheScreensItNeeds) {
+  EXPECT_EQ(RowText(frames().graph, 19), kPrompt);
+  EXPECT_EQ(RowText(frames().askX, 22), "X =  ?");
+  EXPECT_EQ(RowText(frames().typed, 22), "X =  ? 2");
+  EXPECT_EQ(RowText(frames().answered, 19), "Y (  2.5 ) =   2.4375");
+  EXPECT_EQ(RowText(frames().answered, 21), kPrompt);
+  EXPECT_EQ(frames().title.mode, DisplayMode::Text);
+}
+
+// xterm's 9x19 cells on 80x25: 640x400 in 24 rows. The Y dialogue sends only
+// strips of text rows 19 on (cell rows 16 on); the title clears the picture.
+TEST_F(PainterSession, SixelGraphAndItsStrips) {
+  TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Sixel, false, false});
+  const TerminalGeometry geometry{80, 25, {9, 19}};
+  SixelCanvas terminal{19, {}};
+  const std::string first = painter.Frame(frames().graph, geometry);
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[H\x1bP")) << first.substr(0, 40);
+  ASSERT_EQ(SixelImages(first).size(), 1u);
+  terminal.Apply(first, "graph");
+  EXPECT_EQ(terminal.canvas.width, 640);
+  EXPECT_EQ(WrongPixels(terminal.canvas, frames().graph, 2, 2), 0);
+
+  for (const VirtualDisplay* frame : {&frames().askX, &frames().typed, &frames().answered}) {
+    const std::string bytes = painter.Frame(*frame, geometry);
+    for (const testing::PlacedSixel& strip : SixelImages(bytes)) {
+      EXPECT_GE(strip.row, 16) << "the plot is sent again";
+    }
+    terminal.Apply(bytes, "dialogue");
+    EXPECT_EQ(WrongPixels(terminal.canvas, *frame, 2, 2), 0);
+  }
+  EXPECT_EQ(painter.Frame(frames().answered, geometry), "");
+
+  VtermScreen text;
+  const std::string title = painter.Frame(frames().title, geometry);
+  EXPECT_NE(title.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(title.find("\x1bP"), std::string::npos);
+  text.Write(title);
+  EXPECT_TRUE(text.Shows("POLYNOMIAL REGRESSION"));
+}
+
+// kitty's 9x20 cells: the picture scaled by the terminal onto 74x25 cells,
+// edited in place for the Y dialogue, deleted for the title; every frame in
+// synchronized output.
+TEST_F(PainterSession, KittyGraphEditedInPlace) {
+  TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Kitty, true, false});
+  const TerminalGeometry geometry{80, 25, {9, 20}};
+  KittyModel terminal;
+  const std::string first = painter.Frame(frames().graph, geometry);
+  EXPECT_TRUE(first.starts_with("\x1b[?2026h\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[H\x1b_G"));
+  EXPECT_TRUE(first.ends_with("\x1b[?2026l"));
+  terminal.Apply(first);
+  ASSERT_TRUE(terminal.placed);
+  EXPECT_EQ(terminal.columns, 74);
+  EXPECT_EQ(terminal.rows, 25);
+  EXPECT_EQ(terminal.rgb, PictureRgb(frames().graph));
+
+  for (const VirtualDisplay* frame : {&frames().askX, &frames().typed, &frames().answered}) {
+    const std::string bytes = painter.Frame(*frame, geometry);
+    EXPECT_LT(bytes.size(), 1500u);
+    terminal.Apply(bytes);
+    EXPECT_EQ(terminal.rgb, PictureRgb(*frame));
+  }
+  EXPECT_EQ(terminal.transmissions, 1);
+  EXPECT_GE(terminal.edits, 3);
+  EXPECT_GE(*std::min_element(terminal.editTops.begin(), terminal.editTops.end()), 152)
+      << "the plot is sent again";
+
+  const std::string title = painter.Frame(frames().title, geometry);
+  EXPECT_TRUE(title.starts_with("\x1b[?2026h\x1b_Ga=d,d=I,i=7031,q=2\x1b\\\x1b[0m\x1b[H\x1b[2J"));
+  terminal.Apply(title);
+  EXPECT_EQ(terminal.deletions, 1);
+  VtermScreen text;
+  text.Write(title);
+  EXPECT_TRUE(text.Shows("POLYNOMIAL REGRESSION"));
+}
+
+// The colour each half block of an 80x25 grid must show, straight from the
+// picture: the pixel attribute (other than the background) the 4x4 pixels of
+// the sub-cell hold, where they hold one only; -1 where they mix.
+int ExpectedSubCell(const VirtualDisplay& display, int column, int subRow) {
+  const auto pixels = RenderPixels(display);
+  int found = 0;
+  for (int y = 4 * subRow; y < 4 * subRow + 4; ++y) {
+    for (int x = 4 * column; x < 4 * column + 4; ++x) {
+      const int attribute = pixels[y * kPixelWidth + x];
+      if (attribute != 0 && found != 0 && attribute != found) {
+        return -1;
+      }
+      found = attribute != 0 ? attribute : found;
+    }
+  }
+  return display.palette[found];
+}
+
+// The half-block graph on 80x25 read back through libvterm: rings, curve and
+// axes where the picture has them, the prompt as text; the Y dialogue sends
+// only its text rows.
+TEST_F(PainterSession, HalfBlockGraphReadsBack) {
+  TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, false});
+  const TerminalGeometry geometry{80, 25, {}};
+  VtermScreen terminal;
+  terminal.Write(painter.Frame(frames().graph, geometry));
+  int rings = 0;
+  int curve = 0;
+  for (int row = 0; row < 19; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const int top = ExpectedSubCell(frames().graph, column, 2 * row);
+      const int bottom = ExpectedSubCell(frames().graph, column, 2 * row + 1);
+      const auto [fg, bg] = terminal.Colours(row + 1, column + 1);
+      if (top >= 0 && bottom >= 0) {
+        ASSERT_EQ(top == bottom ? bg : fg, top) << row << "," << column;
+        ASSERT_EQ(bg, bottom) << row << "," << column;
+      }
+      rings += top == 11 || bottom == 11;
+      curve += top == 13 || bottom == 13;
+    }
+  }
+  EXPECT_GT(rings, 8);
+  EXPECT_GT(curve, 80);
+  EXPECT_EQ(terminal.Text(20), kPrompt);
+  EXPECT_EQ(terminal.Cursor(), "cursor hidden\n");
+
+  for (const VirtualDisplay* frame : {&frames().askX, &frames().typed, &frames().answered}) {
+    const std::string bytes = painter.Frame(*frame, geometry);
+    EXPECT_LT(bytes.size(), 700u);
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+      const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+      if (bytes[end] == 'H') {
+        EXPECT_GE(std::atoi(bytes.c_str() + at + 2), 20) << "a move into the plot";
+      }
+    }
+    terminal.Write(bytes);
+  }
+  EXPECT_EQ(terminal.Text(20), "Y (  2.5 ) =   2.4375");
+  EXPECT_EQ(terminal.Text(22), kPrompt);
+
+  const std::string title = painter.Frame(frames().title, geometry);
+  terminal.Write(title);
+  EXPECT_TRUE(terminal.Shows("POLYNOMIAL REGRESSION"));
+}
+
+TEST_F(PainterSession, TypedCharacterUnderTheGraph) {
+  TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, false});
+  const TerminalGeometry geometry{80, 25, {}};
+  painter.Frame(frames().askX, geometry);
+  VtermScreen terminal;
+  const std::string typed = painter.Frame(frames().typed, geometry);
+  EXPECT_LT(typed.size(), 40u) << typed;
+}
+
+// Where the terminal ignores SGR 5 the program blinks: the blinking cell is
+// drawn steady, then in its background colour, and only it is sent again.
+TEST(TerminalPainter, SoftwareBlink) {
+  VirtualDisplay display;
+  WriteCell(display, 2, 3, 'B', 0x9E);  // blinking yellow on blue
+  WriteCell(display, 2, 4, 'n', 0x1E);
+  TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, true});
+  const TerminalGeometry geometry;
+  EXPECT_TRUE(painter.Blinking(display));
+  VtermScreen terminal;
+  const std::string first = painter.Frame(display, geometry);
+  EXPECT_EQ(first.find(";5m"), std::string::npos);
+  terminal.Write(first);
+  EXPECT_EQ(terminal.Rows(3, 3, 6), "03|   Bn\n  |07*3 1E*2 07*1\n");
+  painter.SetBlinkOn(false);
+  const std::string off = painter.Frame(display, geometry);
+  EXPECT_LT(off.size(), 40u);
+  terminal.Write(off);
+  EXPECT_EQ(terminal.Rows(3, 3, 6), "03|   Bn\n  |07*3 11*1 1E*1 07*1\n");
+  painter.SetBlinkOn(true);
+  terminal.Write(painter.Frame(display, geometry));
+  EXPECT_EQ(terminal.Rows(3, 3, 6), "03|   Bn\n  |07*3 1E*2 07*1\n");
+
+  WriteCell(display, 2, 3, 'B', 0x1E);
+  EXPECT_FALSE(painter.Blinking(display));
+  TerminalPainter terminalBlink({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, false});
+  EXPECT_FALSE(terminalBlink.Blinking(display));
+}
+
+TEST(TerminalPainter, SixelScalingKeepsOffTheLastRow) {
+  struct Case {
+    TerminalGeometry geometry;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{80, 25, {9, 19}}, 640, 400},     // xterm at 11 points: 456 rows usable
+      {{80, 26, {9, 19}}, 640, 400},     // one row more is not enough for 3 down
+      {{120, 40, {9, 19}}, 960, 600},    // 3 across, 4 down would need 800 of 741
+      {{160, 60, {9, 19}}, 1280, 1000},  // 4 across, 5 down
+      {{80, 25, {6, 13}}, 320, 200},     // a small font
+      {{80, 25, {}}, 320, 200},          // cell size unknown
+      {{80, 25, {3, 6}}, 230, 143},      // too small: shrunk in proportion
+  };
+  for (const Case& c : cases) {
+    const SixelScaling scaling = SixelScalingFor(c.geometry);
+    EXPECT_EQ(scaling.width, c.width);
+    EXPECT_EQ(scaling.height, c.height);
+    if (c.geometry.cell.Known()) {
+      EXPECT_LE(scaling.height, (c.geometry.rows - 1) * c.geometry.cell.height);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace polyreg
