@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/colours.h"
 #include "platform/terminal/sixel_presenter.h"
-#include "support/picture_decoders.h"
+#include "support/picture_checks.h"
 #include "support/recorded_session.h"
 #include "support/vterm_screen.h"
 
@@ -22,59 +21,15 @@ namespace {
 using testing::DecodeSixel;
 using testing::GraphFrames;
 using testing::KittyModel;
+using testing::PictureRgb;
 using testing::RecordGraphFrames;
 using testing::RowText;
+using testing::SixelCanvas;
 using testing::SixelImages;
 using testing::VtermScreen;
+using testing::WrongPixels;
 
 const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
-
-// A sixel terminal's screen: the decoded images pasted where they were placed.
-struct SixelCanvas {
-  int cellHeight;
-  testing::RgbImage canvas;
-
-  void Apply(const std::string& bytes, const std::string& name) {
-    int index = 0;
-    for (const testing::PlacedSixel& placed : SixelImages(bytes)) {
-      const auto image = DecodeSixel(placed.sixel, name + std::to_string(index++));
-      ASSERT_TRUE(image);
-      if (canvas.rgb.empty()) {
-        canvas = {image->width, 600, std::vector<std::uint8_t>(image->width * 600 * 3)};
-      }
-      ASSERT_EQ(image->width, canvas.width);
-      const int top = placed.row * cellHeight;
-      ASSERT_LE(top + image->height, canvas.height);
-      std::copy(image->rgb.begin(), image->rgb.end(),
-                canvas.rgb.begin() + static_cast<std::ptrdiff_t>(top) * canvas.width * 3);
-    }
-  }
-};
-
-// The display's picture scaled by (kx, ky), against an image, colours within
-// the rounding of sixel's percentages.
-int WrongPixels(const testing::RgbImage& image, const VirtualDisplay& display, int kx, int ky) {
-  const auto pixels = RenderPixels(display);
-  int wrong = 0;
-  for (int y = 0; y < kPixelHeight * ky; ++y) {
-    for (int x = 0; x < kPixelWidth * kx; ++x) {
-      const Rgb want = kStandardColours[display.palette[pixels[y / ky * kPixelWidth + x / kx]]];
-      const std::uint8_t* got = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
-      wrong += std::abs(got[0] - want.red) > 2 || std::abs(got[1] - want.green) > 2 ||
-               std::abs(got[2] - want.blue) > 2;
-    }
-  }
-  return wrong;
-}
-
-std::vector<std::uint8_t> PictureRgb(const VirtualDisplay& display) {
-  std::vector<std::uint8_t> rgb;
-  for (const std::uint8_t attribute : RenderPixels(display)) {
-    const Rgb colour = kStandardColours[display.palette[attribute]];
-    rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
-  }
-  return rgb;
-}
 
 class PainterSession : public ::testing::Test {
  protected:
@@ -108,7 +63,7 @@ TEST_F(PainterSession, RecordsTheScreensItNeeds) {
 TEST_F(PainterSession, SixelGraphAndItsStrips) {
   TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Sixel, false, false});
   const TerminalGeometry geometry{80, 25, {9, 19}};
-  SixelCanvas terminal{19, {}};
+  SixelCanvas terminal{19};
   const std::string first = painter.Frame(frames().graph, geometry);
   EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[H\x1bP")) << first.substr(0, 40);
   ASSERT_EQ(SixelImages(first).size(), 1u);
@@ -170,24 +125,6 @@ TEST_F(PainterSession, KittyGraphEditedInPlace) {
   EXPECT_TRUE(text.Shows("POLYNOMIAL REGRESSION"));
 }
 
-// The colour each half block of an 80x25 grid must show, straight from the
-// picture: the pixel attribute (other than the background) the 4x4 pixels of
-// the sub-cell hold, where they hold one only; -1 where they mix.
-int ExpectedSubCell(const VirtualDisplay& display, int column, int subRow) {
-  const auto pixels = RenderPixels(display);
-  int found = 0;
-  for (int y = 4 * subRow; y < 4 * subRow + 4; ++y) {
-    for (int x = 4 * column; x < 4 * column + 4; ++x) {
-      const int attribute = pixels[y * kPixelWidth + x];
-      if (attribute != 0 && found != 0 && attribute != found) {
-        return -1;
-      }
-      found = attribute != 0 ? attribute : found;
-    }
-  }
-  return display.palette[found];
-}
-
 // The half-block graph on 80x25 read back through libvterm: rings, curve and
 // axes where the picture has them, the prompt as text; the Y dialogue sends
 // only its text rows.
@@ -196,23 +133,10 @@ TEST_F(PainterSession, HalfBlockGraphReadsBack) {
   const TerminalGeometry geometry{80, 25, {}};
   VtermScreen terminal;
   terminal.Write(painter.Frame(frames().graph, geometry));
-  int rings = 0;
-  int curve = 0;
-  for (int row = 0; row < 19; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const int top = ExpectedSubCell(frames().graph, column, 2 * row);
-      const int bottom = ExpectedSubCell(frames().graph, column, 2 * row + 1);
-      const auto [fg, bg] = terminal.Colours(row + 1, column + 1);
-      if (top >= 0 && bottom >= 0) {
-        ASSERT_EQ(top == bottom ? bg : fg, top) << row << "," << column;
-        ASSERT_EQ(bg, bottom) << row << "," << column;
-      }
-      rings += top == 11 || bottom == 11;
-      curve += top == 13 || bottom == 13;
-    }
-  }
-  EXPECT_GT(rings, 8);
-  EXPECT_GT(curve, 80);
+  const testing::HalfBlockCheck check = testing::CheckHalfBlocks(terminal, frames().graph);
+  EXPECT_EQ(check.wrong, 0);
+  EXPECT_GT(check.rings, 8);
+  EXPECT_GT(check.curve, 80);
   EXPECT_EQ(terminal.Text(20), kPrompt);
   EXPECT_EQ(terminal.Cursor(), "cursor hidden\n");
 

@@ -1,33 +1,75 @@
 // polyreg itself on a pseudo-terminal: what it shows, read back through
-// libvterm, and the terminal's settings after every way out.
+// libvterm (which also answers the start-up probe) or through decoders of the
+// pixel protocols when a fake terminal answers the probe as kitty or as xterm
+// with sixel; and the terminal's settings and modes after every way out.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
+#include "support/picture_checks.h"
+#include "support/probe_fixtures.h"
 #include "support/pty_session.h"
+#include "support/recorded_session.h"
+#include "support/terminal_modes_check.h"
 #include "support/vterm_screen.h"
 
 namespace polyreg {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ModesLeftChanged;
+using testing::PtyOptions;
 using testing::PtySession;
 using testing::VtermScreen;
 
+const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+
 // A run of the real program, its output mirrored into a terminal emulator.
+// The probe is answered by libvterm itself, or, given `answers`, by those
+// bytes (a fake terminal; "" answers nothing).
 struct ProgramRun {
-  ProgramRun() : session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"}) {}
+  explicit ProgramRun(std::optional<std::string_view> answers = std::nullopt,
+                      const PtyOptions& options = {})
+      : session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"}, 25, 80, options),
+        answers(answers) {}
+
+  // Reads until `done(output)` holds, keeping the emulator up to date.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done,
+                 std::chrono::milliseconds limit = 5s) {
+    return session.ReadUntil(
+        [&](const std::string& output) {
+          Feed();
+          return done(output);
+        },
+        limit);
+  }
 
   // Reads until the screen shows `text`.
   bool WaitFor(std::string_view text, std::chrono::milliseconds limit = 5s) {
-    return session.ReadUntil(
-        [&](const std::string& output) {
-          terminal.Write(std::string_view(output).substr(fed));
-          fed = output.size();
-          return terminal.Shows(text);
-        },
+    return ReadUntil([&](const std::string&) { return terminal.Shows(text); }, limit);
+  }
+
+  // Reads until the output holds `bytes` (from `from` on).
+  bool WaitForOutput(std::string_view bytes, std::size_t from = 0,
+                     std::chrono::milliseconds limit = 5s) {
+    return ReadUntil(
+        [&](const std::string& output) { return output.find(bytes, from) != std::string::npos; },
         limit);
+  }
+
+  void Feed() {
+    const std::string& output = session.output();
+    terminal.Write(std::string_view(output).substr(fed));
+    fed = output.size();
+    if (!answers) {
+      session.Send(terminal.replies().substr(forwarded));
+      forwarded = terminal.replies().size();
+    } else if (!answered && output.find("\x1b[c") != std::string::npos) {
+      session.Send(*answers);
+      answered = true;
+    }
   }
 
   // The program left the alternate screen after its last frame.
@@ -37,10 +79,27 @@ struct ProgramRun {
     return left != std::string::npos && left > output.rfind("\x1b[?1049h");
   }
 
+  // Types the keys of a burst and lets the program take them.
+  void Type(std::string_view keys) {
+    session.Send(keys);
+    ReadUntil([](const std::string&) { return false; }, 150ms);
+  }
+
   PtySession session;
   VtermScreen terminal;
   std::size_t fed = 0;
+  std::optional<std::string_view> answers;
+  std::size_t forwarded = 0;
+  bool answered = false;
 };
+
+// Points, order and the key for the graph, as in testing::kGraphSession.
+void TypeUpToTheGraph(ProgramRun& run) {
+  ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
+  for (const char* keys : {"1,1\r", "2,3\r", "3,2\r", "4,5\r", "0,0\r", "2\r", " "}) {
+    run.Type(keys);
+  }
+}
 
 TEST(TerminalSession, TitleInWhiteOnBlue) {
   ProgramRun run;
@@ -59,22 +118,139 @@ TEST(TerminalSession, TitleInWhiteOnBlue) {
   EXPECT_EQ(run.terminal.Cursor(), "cursor 12,33 visible underline\n");
 }
 
+// A terminal that answers nothing makes the probe wait its whole time; keys
+// typed meanwhile are kept.
+TEST(TerminalSession, KeysTypedDuringTheProbeAreKept) {
+  ProgramRun run("");
+  ASSERT_TRUE(run.WaitForOutput("\x1b[c"));
+  run.session.Send("1,1\r2,3\r");
+  ASSERT_TRUE(run.WaitFor("Data Point 3 =  ?")) << run.terminal.Rows(1, 25);
+}
+
+// A column of points pasted at the point prompt is entered line by line.
+TEST(TerminalSession, PastedPointsAreEnteredOneByOne) {
+  ProgramRun run;
+  ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
+  EXPECT_NE(run.session.output().find("\x1b[?2004h"), std::string::npos);
+  run.session.Send("\x1b[200~1,1\r\n2,3\r\n3,2\n4,5\r0,0\r\n\x1b[201~");
+  EXPECT_TRUE(run.WaitFor("Polynomial Order Theoretical Maximum = 3")) << run.terminal.Rows(1, 25);
+}
+
+// The graph through each protocol, the program on a terminal that answers
+// the probe as libvterm (half blocks), as kitty and as xterm with sixel; the
+// pictures decoded from what it wrote equal the display's.
+class TerminalGraph : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    frames_ = new testing::GraphFrames(testing::RecordGraphFrames());
+  }
+  static void TearDownTestSuite() {
+    delete frames_;
+  }
+  // The Y dialogue, then E; the terminal as it was.
+  static void AnswerAndExit(ProgramRun& run) {
+    run.Type("y");
+    run.Type("2.5\r");
+    run.session.Send("e");
+    const std::optional<int> status = run.session.Wait(5s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(run.session.Stty(), run.session.initialStty());
+    EXPECT_EQ(ModesLeftChanged(run.session.output()), "");
+  }
+  static testing::GraphFrames* frames_;
+};
+
+testing::GraphFrames* TerminalGraph::frames_ = nullptr;
+
+TEST_F(TerminalGraph, HalfBlocks) {
+  ProgramRun run;
+  TypeUpToTheGraph(run);
+  ASSERT_TRUE(run.WaitFor(kPrompt)) << run.terminal.Rows(1, 25);
+  EXPECT_EQ(run.terminal.Rows(20, 20), "20|" + kPrompt + "\n  |0E*37 00*43\n");
+  run.Type("y");
+  run.Type("2.5\r");
+  ASSERT_TRUE(run.WaitFor("Y (  2.5 ) =   2.4375")) << run.terminal.Rows(1, 25);
+  EXPECT_EQ(run.terminal.Text(22), kPrompt);
+  AnswerAndExit(run);
+}
+
+TEST_F(TerminalGraph, KittyGraphics) {
+  ProgramRun run(testing::kKittyReplies);
+  TypeUpToTheGraph(run);
+  ASSERT_TRUE(run.WaitForOutput("a=p,"));
+  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  const std::string& output = run.session.output();
+  EXPECT_NE(output.find("\x1b[>1u"), std::string::npos) << "the kitty keyboard protocol";
+  EXPECT_NE(output.find("\x1b[?2026h"), std::string::npos) << "synchronized output";
+  testing::KittyModel kitty;
+  kitty.Apply(output);
+  ASSERT_TRUE(kitty.placed);
+  EXPECT_EQ(kitty.rgb, testing::PictureRgb(frames_->graph));
+  run.Type("y");
+  run.Type("2.5\r");
+  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  kitty = {};
+  kitty.Apply(run.session.output());
+  EXPECT_EQ(kitty.rgb, testing::PictureRgb(frames_->answered));
+  EXPECT_EQ(kitty.transmissions, 1);
+  AnswerAndExit(run);
+  EXPECT_NE(run.session.output().rfind("\x1b[<u"), std::string::npos);
+}
+
+TEST_F(TerminalGraph, Sixel) {
+  ProgramRun run(testing::kXtermVt340Replies);
+  TypeUpToTheGraph(run);
+  ASSERT_TRUE(run.WaitForOutput("\x1bP0;1;0q"));
+  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  EXPECT_NE(run.session.output().find("\x1b[>4;2m"), std::string::npos) << "modifyOtherKeys";
+  const std::size_t graphStart = run.session.output().find("\x1bP0;1;0q");
+  testing::SixelCanvas xterm(19);
+  xterm.Apply(std::string_view(run.session.output()).substr(graphStart - 3), "pty_graph");
+  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->graph, 2, 2), 0);
+  const std::size_t before = run.session.output().size();
+  run.Type("y");
+  run.Type("2.5\r");
+  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  const std::string_view dialogue = std::string_view(run.session.output()).substr(before);
+  for (const testing::PlacedSixel& strip : testing::SixelImages(dialogue)) {
+    EXPECT_GE(strip.row, 16) << "the plot is sent again";
+  }
+  xterm.Apply(dialogue, "pty_dialogue");
+  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->answered, 2, 2), 0);
+
+  // A resize sends the whole picture again.
+  const std::size_t beforeResize = run.session.output().size();
+  run.session.Resize(26, 80);
+  run.ReadUntil([](const std::string&) { return false; }, 300ms);
+  const auto images =
+      testing::SixelImages(std::string_view(run.session.output()).substr(beforeResize));
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].row, 0);
+  AnswerAndExit(run);
+}
+
 // The terminal is put back the same way whichever way the program ends.
 struct Ending {
   const char* name;
   std::function<void(ProgramRun&)> act;
   int signal = 0;  // 0: a normal exit with status 0
+  std::optional<std::string_view> answers = std::nullopt;
+  bool hangUp = false;  // input on a terminal of its own, which hangs up
 };
 
 const Ending kEndings[] = {
     {"EndProgram",
      [](ProgramRun& run) {
-       // Points, the pair 0, 0, an order, a key for the graph, then command E.
-       for (const char* keys : {"1,1\r", "2,3\r", "0,0\r", "1\r", " ", "E"}) {
-         run.session.Send(keys);
-         run.session.ReadFor(200ms);
-       }
+       TypeUpToTheGraph(run);
+       run.session.Send("E");
      }},
+    {"EndProgramKitty",
+     [](ProgramRun& run) {
+       TypeUpToTheGraph(run);
+       run.session.Send("E");
+     },
+     0, testing::kKittyReplies},
     {"ErrorReport",
      [](ProgramRun& run) {
        run.session.Send("1e300,1\r0,0\r");  // the plot limit overflows a single
@@ -91,7 +267,14 @@ const Ending kEndings[] = {
        run.session.ReadFor(600ms);
        run.session.Send("x");
      }},
+    {"EndOfInput", [](ProgramRun& run) { run.session.HangUp(); }, 0, std::nullopt, true},
     {"SIGTERM", [](ProgramRun& run) { kill(run.session.pid(), SIGTERM); }, SIGTERM},
+    {"SIGTERMUnderKittyGraph",
+     [](ProgramRun& run) {
+       TypeUpToTheGraph(run);
+       kill(run.session.pid(), SIGTERM);
+     },
+     SIGTERM, testing::kKittyReplies},
     {"SIGHUP", [](ProgramRun& run) { kill(run.session.pid(), SIGHUP); }, SIGHUP},
     {"SIGINT", [](ProgramRun& run) { kill(run.session.pid(), SIGINT); }, SIGINT},
     {"SIGQUIT", [](ProgramRun& run) { kill(run.session.pid(), SIGQUIT); }, SIGQUIT},
@@ -106,10 +289,14 @@ void PrintTo(const Ending& ending, std::ostream* out) {
 class TerminalEnding : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(TerminalEnding, RestoresTheTerminal) {
-  ProgramRun run;
+  ProgramRun run(GetParam().answers,
+                 {.arguments = {}, .separateInput = GetParam().hangUp, .jobControl = false});
   ASSERT_TRUE(run.session.started());
   ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?")) << run.terminal.Rows(1, 25);
-  EXPECT_NE(run.session.Stty(), run.session.initialStty());  // raw while it runs
+  // The settings of a terminal that has hung up cannot be read: they are
+  // checked on all other ways out.
+  const bool settings = !GetParam().hangUp;
+  EXPECT_TRUE(!settings || run.session.Stty() != run.session.initialStty());  // raw meanwhile
   GetParam().act(run);
   const std::optional<int> status = run.session.Wait(5s);
   ASSERT_TRUE(status) << "still running:\n" << run.terminal.Rows(1, 25);
@@ -122,12 +309,41 @@ TEST_P(TerminalEnding, RestoresTheTerminal) {
   } else {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == expected) << *status;
   }
-  EXPECT_EQ(run.session.Stty(), run.session.initialStty());
+  if (settings) {
+    EXPECT_EQ(run.session.Stty(), run.session.initialStty());
+  }
   EXPECT_TRUE(run.LeftAlternateScreen());
+  EXPECT_EQ(ModesLeftChanged(run.session.output()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Suspended (SIGTSTP), the terminal is the shell's again; resumed, the
+// program takes it back and draws the whole screen.
+TEST(TerminalSession, SuspendAndResume) {
+  ProgramRun run(std::nullopt, {.arguments = {}, .separateInput = false, .jobControl = true});
+  ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
+  run.session.Send("1,1\r");
+  ASSERT_TRUE(run.WaitFor("Data Point 2 =  ?"));
+  kill(run.session.pid(), SIGTSTP);
+  ASSERT_TRUE(run.session.WaitStopped(5s));
+  EXPECT_EQ(run.session.Stty(), run.session.initialStty());
+  EXPECT_EQ(ModesLeftChanged(run.session.output()), "");
+  run.Feed();
+  EXPECT_FALSE(run.terminal.Shows("Data Point"));  // the normal screen again
+
+  const std::size_t before = run.session.output().size();
+  kill(run.session.pid(), SIGCONT);
+  ASSERT_TRUE(run.WaitFor("Data Point 2 =  ?")) << run.terminal.Rows(1, 25);
+  EXPECT_NE(run.session.Stty(), run.session.initialStty());
+  const std::string_view resumed = std::string_view(run.session.output()).substr(before);
+  EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(resumed.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_TRUE(run.terminal.Shows("POLYNOMIAL REGRESSION"));
+  run.session.Send("2,3\r");
+  EXPECT_TRUE(run.WaitFor("Data Point 3 =  ?"));
+}
 
 // A terminal too small for the screen gets a notice; enlarged again, the screen
 // is drawn in full.

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/picture_checks.h"
+#include "support/recorded_session.h"
 #include "support/vterm_screen.h"
 
 namespace polyreg {
@@ -89,19 +91,50 @@ class Tmux {
   std::string socket_;
 };
 
+// The program started from a shell in a tmux pane, as a person starts it; the
+// shell notes the terminal's settings before and after, and the exit status.
+class ShellRun {
+ public:
+  explicit ShellRun(const Tmux& tmux) {
+    char directory[] = "/tmp/polyreg-tmux-XXXXXX";
+    if (mkdtemp(directory) != nullptr) {
+      files_ = directory;
+    }
+    tmux.Run("new -d -x 80 -y 25 -e COLORTERM=truecolor \"stty -g > " + files_ + "/before; " +
+             POLYREG_PROGRAM + "; echo $? > " + files_ + "/status; stty -g > " + files_ +
+             "/after; echo done > " + files_ + "/done; sleep 60\"");
+  }
+  ~ShellRun() {
+    std::filesystem::remove_all(files_);
+  }
+  ShellRun(const ShellRun&) = delete;
+  ShellRun& operator=(const ShellRun&) = delete;
+
+  // Waits for the program to end; then checks its status and the settings.
+  void ExpectEndedCleanly() const {
+    for (int i = 0; i < 200 && Read("done").empty(); ++i) {
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(Read("status"), "0\n");
+    EXPECT_EQ(Read("after"), Read("before"));
+    EXPECT_NE(Read("before"), "");
+  }
+
+ private:
+  std::string Read(const char* name) const {
+    std::ifstream file(files_ + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  std::string files_;
+};
+
 TEST(TerminalTmux, TypesEditsAndBreaks) {
   if (!Tmux::Available()) {
     GTEST_SKIP() << "tmux is not installed";
   }
   Tmux tmux;
-  // From a shell, as a person starts it; the shell notes the terminal's
-  // settings before and after, and the exit status.
-  char directory[] = "/tmp/polyreg-tmux-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string files = directory;
-  tmux.Run("new -d -x 80 -y 25 -e COLORTERM=truecolor \"stty -g > " + files + "/before; " +
-           POLYREG_PROGRAM + "; echo $? > " + files + "/status; stty -g > " + files +
-           "/after; echo done > " + files + "/done; sleep 60\"");
+  const ShellRun shell(tmux);
   ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
 
   VtermScreen screen;
@@ -159,17 +192,45 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
 )");
   std::this_thread::sleep_for(600ms);  // the pause before the key wait
   tmux.Run("send-keys x");
-  const auto read = [&files](const char* name) {
-    std::ifstream file(files + "/" + name);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  };
-  for (int i = 0; i < 200 && read("done").empty(); ++i) {
-    std::this_thread::sleep_for(50ms);
+  shell.ExpectEndedCleanly();
+}
+
+// Points, order, the graph in half blocks (tmux passes no pictures), the Y
+// dialogue under it, and E.
+TEST(TerminalTmux, GraphInHalfBlocks) {
+  if (!Tmux::Available()) {
+    GTEST_SKIP() << "tmux is not installed";
   }
-  EXPECT_EQ(read("status"), "0\n");
-  EXPECT_EQ(read("after"), read("before"));
-  EXPECT_NE(read("before"), "");
-  std::filesystem::remove_all(files);
+  Tmux tmux;
+  const ShellRun shell(tmux);
+  ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys 1,1 Enter 2,3 Enter 3,2 Enter 4,5 Enter 0,0 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Polynomial Order =  ?")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys 2 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Press Any Key")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys Space");
+  const std::string prompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+  ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
+
+  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  VtermScreen screen;
+  tmux.Capture(screen);
+  const testing::HalfBlockCheck check = testing::CheckHalfBlocks(screen, frames.graph);
+  EXPECT_EQ(check.wrong, 0) << tmux.Run("capture-pane -e -p");
+  EXPECT_GT(check.rings, 8);
+  EXPECT_GT(check.curve, 80);
+  EXPECT_EQ(screen.Rows(20, 20), "20|" + prompt + "\n  |0E*37 00*43\n");
+
+  tmux.Run("send-keys y");
+  ASSERT_TRUE(tmux.WaitFor("X =  ?"));
+  tmux.Run("send-keys 2.5 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Y (  2.5 ) =   2.4375")) << tmux.Run("capture-pane -p");
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Rows(20, 22), "20|Y (  2.5 ) =   2.4375\n  |0E*22 00*58\n21|\n  |00*80\n22|" +
+                                     prompt + "\n  |0E*37 00*43\n");
+  EXPECT_EQ(testing::CheckHalfBlocks(screen, frames.answered).wrong, 0);
+  tmux.Run("send-keys e");
+  shell.ExpectEndedCleanly();
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ class KittyModel {
 
   void Run(const KeyMap& keys, const std::vector<std::uint8_t>& compressed) {
     const std::string action = keys.count("a") != 0 ? keys.at("a") : "t";
+    if (action == "q") {
+      return;  // the probe's query
+    }
     EXPECT_EQ(keys.count("q") != 0 ? keys.at("q") : "", "2") << "every command is quiet";
     if (action == "t") {
       ++transmissions;

@@ -13,8 +13,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +27,17 @@ extern char** environ;
 
 namespace polyreg::testing {
 
+struct PtyOptions {
+  std::vector<std::string> arguments;
+  // Standard input on a terminal of its own, which HangUp() hangs up: the end
+  // of the program's input, while its output terminal stays readable.
+  bool separateInput = false;
+  // Runs the program as a shell runs a job: in a process group of its own in
+  // the foreground, under a session leader that waits for it, so that it can
+  // be stopped (a session leader's own group cannot: it is orphaned).
+  bool jobControl = false;
+};
+
 class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
@@ -32,11 +45,17 @@ class PtySession {
   // Starts `program` with the current environment plus `environment` entries
   // ("NAME=value", overriding), on a terminal of rows x columns.
   PtySession(const std::string& program, const std::vector<std::string>& environment, int rows = 25,
-             int columns = 80) {
+             int columns = 80, const PtyOptions& options = {}) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+      return;
+    }
+    inputMaster_ = master_;
+    int inputSlave = slave_;
+    if (options.separateInput &&
+        openpty(&inputMaster_, &inputSlave, nullptr, nullptr, &size) != 0) {
       return;
     }
     std::vector<std::string> variables = environment;
@@ -56,27 +75,60 @@ class PtySession {
       envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+      argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     initialStty_ = Stty();
+    int report[2] = {-1, -1};
+    if (options.jobControl && pipe(report) != 0) {
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
+      dup2(inputSlave, 0);
       dup2(slave_, 1);
       dup2(slave_, 2);
       close(master_);
       close(slave_);
-      execve(argv[0], argv, envp.data());
+      if (options.separateInput) {
+        close(inputMaster_);
+        close(inputSlave);
+      }
+      if (options.jobControl) {
+        RunAsJob(argv.data(), envp.data(), report[1]);
+      }
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
+    }
+    programPid_ = pid_;
+    if (options.separateInput) {
+      close(inputSlave);
+    }
+    if (options.jobControl) {
+      close(report[1]);
+      if (read(report[0], &programPid_, sizeof programPid_) != sizeof programPid_) {
+        programPid_ = -1;
+      }
+      close(report[0]);
     }
   }
 
   ~PtySession() {
     if (pid_ > 0 && !status_) {
+      if (programPid_ > 0) {
+        kill(programPid_, SIGKILL);
+      }
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+    }
+    if (inputMaster_ >= 0 && inputMaster_ != master_) {
+      close(inputMaster_);
     }
     close(master_);
     close(slave_);
@@ -86,10 +138,11 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool started() const {
-    return pid_ > 0;
+    return pid_ > 0 && programPid_ > 0;
   }
+  // The program's process (with job control, not the session leader's).
   pid_t pid() const {
-    return pid_;
+    return programPid_;
   }
   // The terminal's settings before the program started.
   const std::string& initialStty() const {
@@ -102,7 +155,7 @@ class PtySession {
 
   void Send(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t written = write(master_, bytes.data(), bytes.size());
+      const ssize_t written = write(inputMaster_, bytes.data(), bytes.size());
       if (written <= 0) {
         return;
       }
@@ -186,6 +239,33 @@ class PtySession {
     return status_;
   }
 
+  // Waits until the program has stopped (its state in /proc is T); false if
+  // it has not after `limit`.
+  bool WaitStopped(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      std::ifstream file("/proc/" + std::to_string(programPid_) + "/stat");
+      std::string line;
+      std::getline(file, line);
+      const std::size_t state = line.rfind(')');
+      if (state != std::string::npos && line.size() > state + 2 && line[state + 2] == 'T') {
+        Drain();  // what it wrote before it stopped
+        return true;
+      }
+      ReadFor(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // Hangs the input terminal up (with separateInput): the program's reads
+  // end.
+  void HangUp() {
+    if (inputMaster_ != master_) {
+      close(inputMaster_);
+      inputMaster_ = -1;
+    }
+  }
+
   // Changes the terminal's size; the program gets SIGWINCH.
   void Resize(int rows, int columns) {
     winsize size{};
@@ -221,9 +301,45 @@ class PtySession {
   }
 
  private:
+  // In the session leader (the child): starts the program in a foreground
+  // process group of its own, tells the test its process number, and ends as
+  // the program ends.
+  [[noreturn]] static void RunAsJob(char* const* argv, char* const* envp, int report) {
+    int go[2];
+    if (pipe(go) != 0) {
+      _exit(127);
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      char byte = 0;
+      close(go[1]);
+      if (read(go[0], &byte, 1) != 1) {  // until it is in the foreground
+        _exit(127);
+      }
+      execve(argv[0], argv, envp);
+      _exit(127);
+    }
+    signal(SIGTTOU, SIG_IGN);  // the leader is in the background from now on
+    setpgid(program, program);
+    tcsetpgrp(0, program);
+    [[maybe_unused]] const ssize_t started = write(go[1], "g", 1);
+    [[maybe_unused]] const ssize_t told = write(report, &program, sizeof program);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+      signal(WTERMSIG(status), SIG_DFL);
+      raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+  }
+
   int master_ = -1;
   int slave_ = -1;
+  int inputMaster_ = -1;
   pid_t pid_ = -1;
+  pid_t programPid_ = -1;
   std::optional<int> status_;
   std::string output_;
   std::string initialStty_;

@@ -1,0 +1,115 @@
+// Checks of decoded pictures against the display they should show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/colours.h"
+#include "platform/virtual_display.h"
+#include "support/picture_decoders.h"
+#include "support/vterm_screen.h"
+
+namespace polyreg::testing {
+
+// A sixel terminal's screen: the decoded images pasted at the cell rows where
+// they were placed.
+struct SixelCanvas {
+  explicit SixelCanvas(int cellHeight) : cellHeight(cellHeight) {}
+
+  int cellHeight;
+  RgbImage canvas;
+  int images = 0;
+
+  void Apply(std::string_view bytes, const std::string& name) {
+    for (const PlacedSixel& placed : SixelImages(bytes)) {
+      const auto image = DecodeSixel(placed.sixel, name + std::to_string(images++));
+      ASSERT_TRUE(image);
+      if (canvas.rgb.empty()) {
+        canvas = {image->width, 1000, std::vector<std::uint8_t>(image->width * 1000 * 3)};
+      }
+      ASSERT_EQ(image->width, canvas.width);
+      const int top = placed.row * cellHeight;
+      ASSERT_LE(top + image->height, canvas.height);
+      std::copy(image->rgb.begin(), image->rgb.end(),
+                canvas.rgb.begin() + static_cast<std::ptrdiff_t>(top) * canvas.width * 3);
+    }
+  }
+};
+
+// How many pixels of the display's picture, scaled by (kx, ky), an image shows
+// wrong (colours within the rounding of sixel's percentages are right).
+inline int WrongPixels(const RgbImage& image, const VirtualDisplay& display, int kx, int ky) {
+  const auto pixels = RenderPixels(display);
+  int wrong = 0;
+  for (int y = 0; y < kPixelHeight * ky; ++y) {
+    for (int x = 0; x < kPixelWidth * kx; ++x) {
+      const Rgb want = kStandardColours[display.palette[pixels[y / ky * kPixelWidth + x / kx]]];
+      const std::uint8_t* got = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+      wrong += std::abs(got[0] - want.red) > 2 || std::abs(got[1] - want.green) > 2 ||
+               std::abs(got[2] - want.blue) > 2;
+    }
+  }
+  return wrong;
+}
+
+// The display's 320x200 picture in RGB, as the kitty frames carry it.
+inline std::vector<std::uint8_t> PictureRgb(const VirtualDisplay& display) {
+  std::vector<std::uint8_t> rgb;
+  for (const std::uint8_t attribute : RenderPixels(display)) {
+    const Rgb colour = kStandardColours[display.palette[attribute]];
+    rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+  }
+  return rgb;
+}
+
+// The colour the half block of sub-cell (column, subRow) of an 80x25 grid must
+// show, straight from the picture: its 4x4 pixels hold one attribute besides
+// the background, or none; -1 where they mix (either may win).
+inline int HalfBlockColour(const VirtualDisplay& display, int column, int subRow) {
+  const auto pixels = RenderPixels(display);
+  int found = 0;
+  for (int y = 4 * subRow; y < 4 * subRow + 4; ++y) {
+    for (int x = 4 * column; x < 4 * column + 4; ++x) {
+      const int attribute = pixels[y * kPixelWidth + x];
+      if (attribute != 0 && found != 0 && attribute != found) {
+        return -1;
+      }
+      found = attribute != 0 ? attribute : found;
+    }
+  }
+  return display.palette[found];
+}
+
+struct HalfBlockCheck {
+  int wrong = 0;  // cells showing other colours than the picture's
+  int rings = 0;  // half blocks in the rings' colour (light cyan)
+  int curve = 0;  // half blocks in the curve's colour (light magenta)
+};
+
+// Compares the plot (cell rows 1..19 of 80x25, two sub-cells each) that a
+// terminal shows with the display's picture.
+inline HalfBlockCheck CheckHalfBlocks(const VtermScreen& terminal, const VirtualDisplay& display) {
+  HalfBlockCheck check;
+  for (int row = 0; row < 19; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const int top = HalfBlockColour(display, column, 2 * row);
+      const int bottom = HalfBlockColour(display, column, 2 * row + 1);
+      const auto [fg, bg] = terminal.Colours(row + 1, column + 1);
+      const bool right =
+          (top < 0 || top == (top == bottom ? bg : fg)) && (bottom < 0 || bottom == bg);
+      if (!right && ++check.wrong <= 5) {
+        ADD_FAILURE() << "cell " << row + 1 << "," << column + 1 << " shows " << fg << "/" << bg
+                      << " for " << top << "/" << bottom;
+      }
+      check.rings += (top == 11) + (bottom == 11);
+      check.curve += (top == 13) + (bottom == 13);
+    }
+  }
+  return check;
+}
+
+}  // namespace polyreg::testing
