@@ -1,6 +1,8 @@
 // The terminal frontend's costs: the bytes it writes for the title screen and
-// for one typed character, the time to build a frame, and the processor time
-// the program uses while it waits for a key.
+// for one typed character, for the whole graph screen and for a Y dialogue
+// under it in each of the graph's forms (kitty graphics, sixel, half blocks),
+// the time to build a frame, and the processor time the program uses while it
+// waits for a key.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,7 +10,9 @@
 
 #include "console/text_screen.h"
 #include "platform/terminal/ansi_writer.h"
+#include "platform/terminal/terminal_painter.h"
 #include "support/pty_session.h"
+#include "support/recorded_session.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
@@ -60,6 +64,61 @@ void BM_TypedCharacterFrame(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_TypedCharacterFrame)->Arg(4)->Arg(24);
+
+// The graph's forms, with the cells of the terminals measured: kitty 9x20,
+// xterm 9x19, and half blocks on 80x25 cells.
+struct GraphForm {
+  GraphicsProtocol graphics;
+  TerminalGeometry geometry;
+};
+
+GraphForm FormOf(const benchmark::State& state) {
+  switch (state.range(0)) {
+    case 0:
+      return {GraphicsProtocol::Kitty, {80, 25, {9, 20}}};
+    case 1:
+      return {GraphicsProtocol::Sixel, {80, 25, {9, 19}}};
+    default:
+      return {GraphicsProtocol::Blocks, {80, 25, {}}};
+  }
+}
+
+const testing::GraphFrames& Frames() {
+  static const testing::GraphFrames frames = testing::RecordGraphFrames();
+  return frames;
+}
+
+// The whole graph screen (with the command prompt), after the text screen.
+void BM_GraphScreen(benchmark::State& state) {
+  const GraphForm form = FormOf(state);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TerminalPainter painter({ColourDepth::TrueColour, form.graphics, false, false});
+    bytes = painter.Frame(Frames().graph, form.geometry).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GraphScreen)->ArgName("kitty0_sixel1_blocks2")->DenseRange(0, 2);
+
+// One Y dialogue under the graph: the X prompt, a typed character, the value
+// and the prompt again. The plot is never sent again.
+void BM_GraphDialogue(benchmark::State& state) {
+  const GraphForm form = FormOf(state);
+  std::size_t bytes = 0;
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    TerminalPainter painter({ColourDepth::TrueColour, form.graphics, false, false});
+    painter.Frame(Frames().graph, form.geometry);
+    bytes = painter.Frame(Frames().askX, form.geometry).size();
+    typed = painter.Frame(Frames().typed, form.geometry).size();
+    bytes += typed + painter.Frame(Frames().answered, form.geometry).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["dialogue_bytes"] = static_cast<double>(bytes);
+  state.counters["typed_char_bytes"] = static_cast<double>(typed);
+}
+BENCHMARK(BM_GraphDialogue)->ArgName("kitty0_sixel1_blocks2")->DenseRange(0, 2);
 
 // Comparing an unchanged screen: what every Present costs when nothing moved.
 void BM_UnchangedFrame(benchmark::State& state) {

@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libsdl2-dev
   console-setup-linux console-data
   libvterm-dev tmux xvfb xterm x11-apps xdotool imagemagick libsixel-bin
+  kitty libgl1-mesa-dri fonts-dejavu-core
   locales-all
 )
 

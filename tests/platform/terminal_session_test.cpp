@@ -230,6 +230,18 @@ TEST_F(TerminalGraph, Sixel) {
   AnswerAndExit(run);
 }
 
+// --graphics=blocks takes half blocks even from a terminal that has kitty
+// graphics; the keyboard protocol still follows the probe.
+TEST_F(TerminalGraph, OptionOverridesTheProbe) {
+  ProgramRun run(testing::kKittyReplies, {.arguments = {"--graphics=blocks"}});
+  TypeUpToTheGraph(run);
+  ASSERT_TRUE(run.WaitFor(kPrompt)) << run.terminal.Rows(1, 25);
+  EXPECT_EQ(run.session.output().find("a=t,"), std::string::npos);
+  EXPECT_NE(run.session.output().find("\x1b[>1u"), std::string::npos);
+  EXPECT_EQ(testing::CheckHalfBlocks(run.terminal, frames_->graph).wrong, 0);
+  AnswerAndExit(run);
+}
+
 // The terminal is put back the same way whichever way the program ends.
 struct Ending {
   const char* name;

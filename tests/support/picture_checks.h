@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,20 +41,77 @@ struct SixelCanvas {
   }
 };
 
-// How many pixels of the display's picture, scaled by (kx, ky), an image shows
-// wrong (colours within the rounding of sixel's percentages are right).
-inline int WrongPixels(const RgbImage& image, const VirtualDisplay& display, int kx, int ky) {
+inline bool Near(const std::uint8_t* got, Rgb want, int tolerance) {
+  return std::abs(got[0] - want.red) <= tolerance && std::abs(got[1] - want.green) <= tolerance &&
+         std::abs(got[2] - want.blue) <= tolerance;
+}
+
+// How many pixels of the display's picture, scaled by (kx, ky) with its
+// top-left at (left, top), an image shows wrong (colours within `tolerance`,
+// by default the rounding of sixel's percentages, are right).
+inline int WrongPixels(const RgbImage& image, const VirtualDisplay& display, int kx, int ky,
+                       int left = 0, int top = 0, int tolerance = 2) {
   const auto pixels = RenderPixels(display);
+  if (left + kPixelWidth * kx > image.width || top + kPixelHeight * ky > image.height) {
+    return kPixelWidth * kx * kPixelHeight * ky;
+  }
   int wrong = 0;
   for (int y = 0; y < kPixelHeight * ky; ++y) {
     for (int x = 0; x < kPixelWidth * kx; ++x) {
       const Rgb want = kStandardColours[display.palette[pixels[y / ky * kPixelWidth + x / kx]]];
-      const std::uint8_t* got = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
-      wrong += std::abs(got[0] - want.red) > 2 || std::abs(got[1] - want.green) > 2 ||
-               std::abs(got[2] - want.blue) > 2;
+      const std::size_t at = (static_cast<std::size_t>(y + top) * image.width + x + left) * 3;
+      wrong += !Near(&image.rgb[at], want, tolerance);
     }
   }
   return wrong;
+}
+
+// Where near the top-left a screenshot shows the scaled picture best: the
+// offset and the pixels still wrong there.
+struct PictureFound {
+  int left = 0;
+  int top = 0;
+  int wrong = 0;
+};
+
+inline PictureFound FindPicture(const RgbImage& shot, const VirtualDisplay& display, int kx, int ky,
+                                int tolerance) {
+  PictureFound best{0, 0, kPixelWidth * kx * kPixelHeight * ky + 1};
+  for (int top = 0; top <= 6; ++top) {
+    for (int left = 0; left <= 6; ++left) {
+      const int wrong = WrongPixels(shot, display, kx, ky, left, top, tolerance);
+      if (wrong < best.wrong) {
+        best = {left, top, wrong};
+      }
+    }
+  }
+  return best;
+}
+
+// The picture scaled by the terminal onto width x height screen pixels at
+// (left, top): per attribute, how many of its pixels the screenshot shows in
+// their colour at their centres, and how many there are.
+struct SampledPicture {
+  std::array<int, 4> right{};
+  std::array<int, 4> total{};
+};
+
+inline SampledPicture SamplePicture(const RgbImage& shot, const VirtualDisplay& display, int left,
+                                    int top, int width, int height) {
+  const auto pixels = RenderPixels(display);
+  SampledPicture sampled;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      const int attribute = pixels[y * kPixelWidth + x];
+      const int sx = left + (2 * x + 1) * width / (2 * kPixelWidth);
+      const int sy = top + (2 * y + 1) * height / (2 * kPixelHeight);
+      const std::size_t at = (static_cast<std::size_t>(sy) * shot.width + sx) * 3;
+      ++sampled.total[attribute];
+      sampled.right[attribute] +=
+          Near(&shot.rgb[at], kStandardColours[display.palette[attribute]], 8);
+    }
+  }
+  return sampled;
 }
 
 // The display's 320x200 picture in RGB, as the kitty frames carry it.

@@ -24,6 +24,24 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, row by row
 };
 
+// A PNG file's pixels; none (and a test failure) if it cannot be read.
+inline std::optional<RgbImage> ReadPng(const std::filesystem::path& file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.string().c_str())) {
+    ADD_FAILURE() << "unreadable PNG: " << png.message;
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGB;
+  RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height),
+                 std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "unreadable PNG: " << png.message;
+    return std::nullopt;
+  }
+  return image;
+}
+
 // Decodes a sixel sequence with sixel2png; none (and a test failure) if it
 // cannot.
 inline std::optional<RgbImage> DecodeSixel(const std::string& sixel, const std::string& name) {
@@ -37,20 +55,7 @@ inline std::optional<RgbImage> DecodeSixel(const std::string& sixel, const std::
     ADD_FAILURE() << "failed: " << command;
     return std::nullopt;
   }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, output.string().c_str())) {
-    ADD_FAILURE() << "unreadable PNG: " << png.message;
-    return std::nullopt;
-  }
-  png.format = PNG_FORMAT_RGB;
-  RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height),
-                 std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << "unreadable PNG: " << png.message;
-    return std::nullopt;
-  }
-  return image;
+  return ReadPng(output);
 }
 
 // The sixel images in a terminal write, each with the row of the cursor move

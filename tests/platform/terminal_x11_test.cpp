@@ -1,0 +1,170 @@
+// polyreg in real terminal emulators on an X server of the test's own: xterm
+// with sixel and kitty with its graphics protocol. Keys are typed with
+// xdotool; screenshots must show the graph (the rings, the curve and the axes
+// where the display has them, in their colours) and the Y dialogue's answer
+// under it. Skipped where Xvfb, xdotool, import or the terminal is missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/terminal/kitty_presenter.h"
+#include "support/picture_checks.h"
+#include "support/recorded_session.h"
+#include "support/x_session.h"
+
+namespace polyreg {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Installed;
+using testing::RgbImage;
+using testing::XSession;
+
+// The keys of testing::kGraphSession up to the graph, then the Y dialogue.
+const std::vector<std::string> kUpToTheGraph = {
+    "1,1",        "key:Return", "2,3",        "key:Return", "3,2",        "key:Return", "4,5",
+    "key:Return", "0,0",        "key:Return", "2",          "key:Return", "key:space"};
+const std::vector<std::string> kDialogue = {"y", "2.5", "key:Return"};
+
+class TerminalX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!Installed(tool)) {
+        GTEST_SKIP() << tool << " is not installed";
+      }
+    }
+    directory_ = ::testing::TempDir();
+    status_ = directory_ + "/polyreg-x11-status";
+    std::filesystem::remove(status_);
+  }
+
+  // The program, run by a shell that notes its exit status.
+  std::string ProgramCommand() const {
+    return std::string(POLYREG_PROGRAM) + "; echo $? > " + status_;
+  }
+
+  // Screenshots until `matches` holds for one, for up to 10 s; the last one.
+  std::optional<RgbImage> ShotUntil(const XSession& x, const std::string& name,
+                                    const std::function<bool(const RgbImage&)>& matches) const {
+    std::optional<RgbImage> shot;
+    for (int i = 0; i < 50; ++i) {
+      shot = x.Screenshot(directory_ + "/" + name + ".png", 800, 560);
+      if (shot && matches(*shot)) {
+        break;
+      }
+      std::this_thread::sleep_for(200ms);
+    }
+    return shot;
+  }
+
+  void ExpectEnded(XSession& x) const {
+    x.Type({"e"});
+    EXPECT_TRUE(x.ClientEnded(10s)) << "the terminal did not close";
+    std::ifstream file(status_);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "0\n");
+  }
+
+  std::string directory_;
+  std::string status_;
+};
+
+// xterm as a VT340 with its window reports allowed (so polyreg learns the
+// cell size): sixel at 2x2 on 9x19 cells. Every pixel of the picture shows in
+// its colour, within the rounding of sixel's colour percentages.
+TEST_F(TerminalX11, XtermShowsTheGraphInSixel) {
+  if (!Installed("xterm")) {
+    GTEST_SKIP() << "xterm is not installed";
+  }
+  XSession x;
+  ASSERT_TRUE(x.started());
+  x.Launch(
+      {"xterm", "-ti", "vt340", "-xrm", "XTerm*allowWindowOps: true", "-fa", "DejaVu Sans Mono",
+       "-fs", "11", "-geometry", "80x25+0+0", "-e", "sh", "-c", ProgramCommand()},
+      {"COLORTERM=truecolor"});
+  ASSERT_TRUE(x.Run("xdotool search --sync --class xterm"));
+  std::this_thread::sleep_for(1s);
+  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  x.Type(kUpToTheGraph);
+  testing::PictureFound found;
+  ShotUntil(x, "xterm_graph", [&](const RgbImage& shot) {
+    found = testing::FindPicture(shot, frames.graph, 2, 2, 3);
+    return found.wrong == 0;
+  });
+  EXPECT_EQ(found.wrong, 0) << "see " << directory_ << "/xterm_graph.png";
+  x.Type(kDialogue);
+  ShotUntil(x, "xterm_dialogue", [&](const RgbImage& shot) {
+    return testing::WrongPixels(shot, frames.answered, 2, 2, found.left, found.top, 3) == 0;
+  });
+  const auto shot = x.Screenshot(directory_ + "/xterm_dialogue.png", 800, 560);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(testing::WrongPixels(*shot, frames.answered, 2, 2, found.left, found.top, 3), 0)
+      << "see " << directory_ << "/xterm_dialogue.png";
+  ExpectEnded(x);
+}
+
+// The picture as kitty shows it, scaled onto the cells KittyCellsFor gives:
+// for the cell size (which the test does not know) that matches best.
+testing::SampledPicture SampleKitty(const RgbImage& shot, const VirtualDisplay& display) {
+  testing::SampledPicture best;
+  for (int width = 6; width <= 14; ++width) {
+    for (int height = 12; height <= 28; ++height) {
+      const KittyCells cells = KittyCellsFor({80, 25, {width, height}});
+      if (cells.columns * width > shot.width || cells.rows * height > shot.height) {
+        continue;
+      }
+      const testing::SampledPicture sampled =
+          testing::SamplePicture(shot, display, 0, 0, cells.columns * width, cells.rows * height);
+      if (sampled.right[1] + sampled.right[2] > best.right[1] + best.right[2]) {
+        best = sampled;
+      }
+    }
+  }
+  return best;
+}
+
+// kitty with its graphics protocol (software OpenGL): the picture scaled by
+// kitty onto the largest 4:3 rectangle of cells; sampled at the centres of
+// its pixels, the rings, the curve and the background show their colours.
+TEST_F(TerminalX11, KittyShowsTheGraph) {
+  if (!Installed("kitty")) {
+    GTEST_SKIP() << "kitty is not installed";
+  }
+  XSession x;
+  ASSERT_TRUE(x.started());
+  x.Launch({"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
+            "initial_window_height=25c", "-o", "remember_window_size=no", "-o",
+            "font_family=DejaVu Sans Mono", "-o", "font_size=11", "sh", "-c", ProgramCommand()},
+           {"LIBGL_ALWAYS_SOFTWARE=1"});
+  ASSERT_TRUE(x.Run("xdotool search --sync --class kitty"));
+  std::this_thread::sleep_for(2s);
+  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  x.Type(kUpToTheGraph);
+  const auto shows = [](const testing::SampledPicture& sampled, int attribute) {
+    return sampled.right[attribute] >= sampled.total[attribute] * 95 / 100;
+  };
+  testing::SampledPicture sampled;
+  ShotUntil(x, "kitty_graph", [&](const RgbImage& shot) {
+    sampled = SampleKitty(shot, frames.graph);
+    return shows(sampled, 0) && shows(sampled, 1) && shows(sampled, 2);
+  });
+  for (int attribute : {0, 1, 2}) {
+    EXPECT_TRUE(shows(sampled, attribute))
+        << "attribute " << attribute << ": " << sampled.right[attribute] << " of "
+        << sampled.total[attribute] << "; see " << directory_ << "/kitty_graph.png";
+  }
+  x.Type(kDialogue);
+  ShotUntil(x, "kitty_dialogue", [&](const RgbImage& shot) {
+    sampled = SampleKitty(shot, frames.answered);
+    return shows(sampled, 0) && shows(sampled, 3);
+  });
+  EXPECT_TRUE(shows(sampled, 3)) << "the text under the plot; see " << directory_
+                                 << "/kitty_dialogue.png";
+  ExpectEnded(x);
+}
+
+}  // namespace
+}  // namespace polyreg
