@@ -27,6 +27,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   xterm.textArea = {720, 475};
   xterm.sixelGeometry = {720, 475};
   xterm.colourRegisters = 1024;
+  xterm.directColour = true;
   xterm.cursorStyle = 2;
   xterm.version = "XTerm(379)";
   EXPECT_EQ(Capabilities(kXtermVt340Replies), xterm);
@@ -34,6 +35,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   TerminalCapabilities plainXterm;
   plainXterm.answered = true;
   plainXterm.cursorStyle = 2;
+  plainXterm.directColour = true;
   plainXterm.version = "XTerm(379)";
   EXPECT_EQ(Capabilities(kXtermReplies), plainXterm);
 
@@ -42,6 +44,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   kitty.kittyGraphics = true;
   kitty.kittyKeyboard = true;
   kitty.synchronizedOutput = true;
+  kitty.directColour = true;
   kitty.cell = {9, 20};
   kitty.textArea = {720, 500};
   kitty.cursorStyle = 1;
@@ -56,6 +59,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   TerminalCapabilities libvterm;
   libvterm.answered = true;
   libvterm.cursorStyle = 1;
+  libvterm.directColour = true;
   EXPECT_EQ(Capabilities(kLibvtermReplies), libvterm);
 }
 
@@ -87,6 +91,10 @@ TEST(Probe, KeysAroundTheRepliesAreKept) {
     EXPECT_EQ(replies.keys, c.keys);
     EXPECT_FALSE(replies.capabilities.kittyGraphics && c.input.find("OK") == std::string::npos);
   }
+  // A terminal that keeps only 256 colours, or none, reports another pen.
+  EXPECT_FALSE(ParseProbeReplies("\x1bP1$r0;38:5:16m\x1b\\").capabilities.directColour);
+  EXPECT_FALSE(ParseProbeReplies("\x1bP1$r0m\x1b\\").capabilities.directColour);
+  EXPECT_TRUE(ParseProbeReplies("\x1bP1$r0;38;2;1;2;3m\x1b\\").capabilities.directColour);
   EXPECT_TRUE(ParseProbeReplies("\x1b[?2026;2$y").capabilities.synchronizedOutput);
   EXPECT_FALSE(ParseProbeReplies("\x1b[?2026;0$y").capabilities.synchronizedOutput);
   EXPECT_FALSE(ParseProbeReplies("\x1b[?2026;4$y").capabilities.synchronizedOutput);
@@ -121,7 +129,7 @@ TEST(Probe, FeaturesFromRepliesEnvironmentAndOption) {
     GraphicsChoice choice;
     TerminalEnvironment environment;
     PixelSize cell;
-    TerminalFeatures features;  // graphics, sync, kitty keyboard, software blink, cursor
+    TerminalFeatures features;  // graphics, sync, 24-bit, kitty keyboard, blink, cursor
   };
   const TerminalEnvironment plain{false, "xterm-256color", ""};
   const TerminalEnvironment inTmux{true, "tmux-256color", "tmux"};
@@ -131,52 +139,67 @@ TEST(Probe, FeaturesFromRepliesEnvironmentAndOption) {
        GraphicsChoice::Auto,
        plain,
        {9, 19},
-       {G::Sixel, false, false, false, 2}},
+       {G::Sixel, false, true, false, false, 2}},
       {"sixel, cell size unknown",
        kXtermVt340Replies,
        GraphicsChoice::Auto,
        plain,
        {},
-       {G::Blocks, false, false, false, 2}},
+       {G::Blocks, false, true, false, false, 2}},
       {"xterm",
        kXtermReplies,
        GraphicsChoice::Auto,
        plain,
        {9, 19},
-       {G::Blocks, false, false, false, 2}},
+       {G::Blocks, false, true, false, false, 2}},
       {"kitty",
        kKittyReplies,
        GraphicsChoice::Auto,
        {false, "xterm-kitty", ""},
        {9, 20},
-       {G::Kitty, true, true, true, 1}},
-      {"tmux", kTmuxReplies, GraphicsChoice::Auto, inTmux, {}, {G::Blocks, false, false, false, 0}},
+       {G::Kitty, true, true, true, true, 1}},
+      {"tmux",
+       kTmuxReplies,
+       GraphicsChoice::Auto,
+       inTmux,
+       {},
+       {G::Blocks, false, false, false, false, 0}},
       {"sixel terminal under tmux",
        kXtermVt340Replies,
        GraphicsChoice::Auto,
        inTmux,
        {9, 19},
-       {G::Blocks, false, false, false, 2}},
-      {"no answer", "", GraphicsChoice::Auto, plain, {}, {G::Blocks, false, false, false, 0}},
+       {G::Blocks, false, true, false, false, 2}},
+      {"no answer",
+       "",
+       GraphicsChoice::Auto,
+       plain,
+       {},
+       {G::Blocks, false, false, false, false, 0}},
       {"alacritty",
        "\x1b[?6c",
        GraphicsChoice::Auto,
        {false, "alacritty", ""},
        {},
-       {G::Blocks, false, false, true, 0}},
-      {"forced sixel", "", GraphicsChoice::Sixel, plain, {}, {G::Sixel, false, false, false, 0}},
+       {G::Blocks, false, false, false, true, 0}},
+      {"forced sixel",
+       "",
+       GraphicsChoice::Sixel,
+       plain,
+       {},
+       {G::Sixel, false, false, false, false, 0}},
       {"forced kitty in tmux",
        kTmuxReplies,
        GraphicsChoice::Kitty,
        inTmux,
        {},
-       {G::Kitty, false, false, false, 0}},
+       {G::Kitty, false, false, false, false, 0}},
       {"forced blocks in kitty",
        kKittyReplies,
        GraphicsChoice::Blocks,
        plain,
        {9, 20},
-       {G::Blocks, true, true, true, 1}},
+       {G::Blocks, true, true, true, true, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

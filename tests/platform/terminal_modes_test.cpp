@@ -14,9 +14,9 @@ using testing::ModesLeftChanged;
 TEST(TerminalModes, UndoTakesBackEverySetup) {
   using G = GraphicsProtocol;
   const TerminalFeatures cases[] = {
-      {G::Blocks, false, false, false, 0},
-      {G::Sixel, false, false, false, 2},
-      {G::Kitty, true, true, true, 1},
+      {G::Blocks, false, false, false, false, 0},
+      {G::Sixel, false, true, false, false, 2},
+      {G::Kitty, true, true, true, true, 1},
   };
   for (const TerminalFeatures& features : cases) {
     const std::string setup = FullSetup(features);

@@ -59,6 +59,22 @@ struct ProgramRun {
         limit);
   }
 
+  // Reads until the program has written nothing for `quiet` (it waits for a
+  // key), for at most `limit`.
+  void ReadUntilQuiet(std::chrono::milliseconds quiet = 300ms,
+                      std::chrono::milliseconds limit = 5s) {
+    const auto deadline = PtySession::Clock::now() + limit;
+    std::size_t size = session.output().size();
+    while (PtySession::Clock::now() < deadline) {
+      session.ReadFor(quiet);
+      Feed();
+      if (session.output().size() == size) {
+        return;
+      }
+      size = session.output().size();
+    }
+  }
+
   void Feed() {
     const std::string& output = session.output();
     terminal.Write(std::string_view(output).substr(fed));
@@ -179,7 +195,7 @@ TEST_F(TerminalGraph, KittyGraphics) {
   ProgramRun run(testing::kKittyReplies);
   TypeUpToTheGraph(run);
   ASSERT_TRUE(run.WaitForOutput("a=p,"));
-  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  run.ReadUntilQuiet();
   const std::string& output = run.session.output();
   EXPECT_NE(output.find("\x1b[>1u"), std::string::npos) << "the kitty keyboard protocol";
   EXPECT_NE(output.find("\x1b[?2026h"), std::string::npos) << "synchronized output";
@@ -189,7 +205,7 @@ TEST_F(TerminalGraph, KittyGraphics) {
   EXPECT_EQ(kitty.rgb, testing::PictureRgb(frames_->graph));
   run.Type("y");
   run.Type("2.5\r");
-  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  run.ReadUntilQuiet();
   kitty = {};
   kitty.Apply(run.session.output());
   EXPECT_EQ(kitty.rgb, testing::PictureRgb(frames_->answered));
@@ -202,7 +218,7 @@ TEST_F(TerminalGraph, Sixel) {
   ProgramRun run(testing::kXtermVt340Replies);
   TypeUpToTheGraph(run);
   ASSERT_TRUE(run.WaitForOutput("\x1bP0;1;0q"));
-  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  run.ReadUntilQuiet();
   EXPECT_NE(run.session.output().find("\x1b[>4;2m"), std::string::npos) << "modifyOtherKeys";
   const std::size_t graphStart = run.session.output().find("\x1bP0;1;0q");
   testing::SixelCanvas xterm(19);
@@ -211,7 +227,7 @@ TEST_F(TerminalGraph, Sixel) {
   const std::size_t before = run.session.output().size();
   run.Type("y");
   run.Type("2.5\r");
-  run.ReadUntil([](const std::string&) { return false; }, 200ms);
+  run.ReadUntilQuiet();
   const std::string_view dialogue = std::string_view(run.session.output()).substr(before);
   for (const testing::PlacedSixel& strip : testing::SixelImages(dialogue)) {
     EXPECT_GE(strip.row, 16) << "the plot is sent again";
@@ -222,7 +238,7 @@ TEST_F(TerminalGraph, Sixel) {
   // A resize sends the whole picture again.
   const std::size_t beforeResize = run.session.output().size();
   run.session.Resize(26, 80);
-  run.ReadUntil([](const std::string&) { return false; }, 300ms);
+  run.ReadUntilQuiet();
   const auto images =
       testing::SixelImages(std::string_view(run.session.output()).substr(beforeResize));
   ASSERT_EQ(images.size(), 1u);

@@ -61,6 +61,18 @@ class TerminalX11 : public ::testing::Test {
     return shot;
   }
 
+  // Waits until the title screen (white on blue: exact, or the terminal's own
+  // blue, since xterm removes COLORTERM) shows: from then on the program reads
+  // the keys in raw mode.
+  void WaitForTitle(const XSession& x) const {
+    const auto blue = [](const RgbImage& shot) {
+      const std::uint8_t* pixel = &shot.rgb[(40 * shot.width + 100) * 3];
+      return pixel[0] < 40 && pixel[1] < 40 && pixel[2] > 150;
+    };
+    const auto shot = ShotUntil(x, "title", blue);
+    ASSERT_TRUE(shot && blue(*shot)) << "no title screen; see " << directory_ << "/title.png";
+  }
+
   void ExpectEnded(XSession& x) const {
     x.Type({"e"});
     EXPECT_TRUE(x.ClientEnded(10s)) << "the terminal did not close";
@@ -86,7 +98,7 @@ TEST_F(TerminalX11, XtermShowsTheGraphInSixel) {
        "-fs", "11", "-geometry", "80x25+0+0", "-e", "sh", "-c", ProgramCommand()},
       {"COLORTERM=truecolor"});
   ASSERT_TRUE(x.Run("xdotool search --sync --class xterm"));
-  std::this_thread::sleep_for(1s);
+  WaitForTitle(x);
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   x.Type(kUpToTheGraph);
   testing::PictureFound found;
@@ -140,7 +152,7 @@ TEST_F(TerminalX11, KittyShowsTheGraph) {
             "font_family=DejaVu Sans Mono", "-o", "font_size=11", "sh", "-c", ProgramCommand()},
            {"LIBGL_ALWAYS_SOFTWARE=1"});
   ASSERT_TRUE(x.Run("xdotool search --sync --class kitty"));
-  std::this_thread::sleep_for(2s);
+  WaitForTitle(x);
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   x.Type(kUpToTheGraph);
   const auto shows = [](const testing::SampledPicture& sampled, int attribute) {

@@ -15,6 +15,7 @@ inline constexpr std::string_view kXtermVt340Replies =
     "\x1b[6;19;9t"
     "\x1b[4;475;720t"
     "\x1bP1$r2 q\x1b\\"
+    "\x1bP1$r0;38:2::1:2:3m\x1b\\"
     "\x1b[?63;1;2;4;6;9;15;16;22;28c";
 
 // xterm as it starts by default: no sixel, no window reports.
@@ -23,6 +24,7 @@ inline constexpr std::string_view kXtermReplies =
     "\x1b[?2026;0$y"
     "\x1b[?1;3S\x1b[?2;3S"
     "\x1bP1$r2 q\x1b\\"
+    "\x1bP1$r0;38:2::1:2:3m\x1b\\"
     "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 inline constexpr std::string_view kKittyReplies =
@@ -33,6 +35,7 @@ inline constexpr std::string_view kKittyReplies =
     "\x1b[6;20;9t"
     "\x1b[4;500;720t"
     "\x1bP1$r1 q\x1b\\"
+    "\x1bP1$r38:2:1:2:3m\x1b\\"
     "\x1b[?62;c";
 
 inline constexpr std::string_view kTmuxReplies =
@@ -42,6 +45,7 @@ inline constexpr std::string_view kTmuxReplies =
 inline constexpr std::string_view kLibvtermReplies =
     "\x1b[?2026;0$y"
     "\x1bP1$r1 q\x1b\\"
+    "\x1bP1$r38:2:1:2:3m\x1b\\"
     "\x1b[?1;2c";
 
 }  // namespace polyreg::testing

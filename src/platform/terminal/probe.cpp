@@ -164,6 +164,10 @@ void TakeStringReply(const Sequence& reply, TerminalCapabilities& capabilities) 
     capabilities.version = std::string(body.substr(2));
   } else if (reply.introducer == 'P' && body.starts_with("1$r") && body.ends_with(" q")) {
     capabilities.cursorStyle = Numbers(body.substr(3, body.size() - 5))[0];
+  } else if (reply.introducer == 'P' && body.starts_with("1$r") && body.ends_with('m')) {
+    // 38;2;1;2;3 as the terminal writes it back: "38:2:1:2:3", "38:2::1:2:3".
+    capabilities.directColour = body.find("38") != std::string_view::npos &&
+                                (body.ends_with(":1:2:3m") || body.ends_with(";1;2;3m"));
   } else if (reply.introducer == '_' && body.starts_with('G')) {
     const std::size_t semicolon = body.find(';');
     const std::string_view keys = body.substr(1, semicolon - 1);

@@ -20,7 +20,8 @@ namespace polyreg {
 // query for a 1x1 image that is never stored, the kitty keyboard flags, the
 // synchronized-output mode (DECRQM 2026), the sixel colour registers and
 // geometry (XTSMGRAPHICS), the cell and text-area sizes in pixels, the cursor
-// shape (DECRQSS DECSCUSR), and DA1 last.
+// shape (DECRQSS DECSCUSR), a 24-bit pen set and asked back (DECRQSS SGR; the
+// pen is reset at once), and DA1 last.
 inline constexpr std::string_view kProbeQuery =
     "\x1b[>0q"
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
@@ -29,6 +30,7 @@ inline constexpr std::string_view kProbeQuery =
     "\x1b[?1;1;0S\x1b[?2;1;0S"
     "\x1b[16t\x1b[14t"
     "\x1bP$q q\x1b\\"
+    "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
     "\x1b[c";
 
 struct TerminalCapabilities {
@@ -37,6 +39,7 @@ struct TerminalCapabilities {
   bool kittyGraphics = false;       // the graphics query was answered OK
   bool kittyKeyboard = false;       // the keyboard flags were reported
   bool synchronizedOutput = false;  // mode 2026 is set (1) or reset (2)
+  bool directColour = false;        // the 24-bit pen came back as set
   PixelSize cell;                   // CSI 6 ; height ; width t
   PixelSize textArea;               // CSI 4 ; height ; width t
   PixelSize sixelGeometry;          // the largest sixel image

@@ -88,6 +88,7 @@ TerminalFeatures ChooseFeatures(const TerminalCapabilities& capabilities, Graphi
   TerminalFeatures features;
   features.graphics = ChooseGraphics(capabilities, choice, environment, cell);
   features.synchronizedOutput = capabilities.synchronizedOutput;
+  features.directColour = capabilities.directColour;
   features.kittyKeyboard = capabilities.kittyKeyboard;
   features.softwareBlink = IgnoresBlink(capabilities, environment);
   const int style = capabilities.cursorStyle;

@@ -53,6 +53,8 @@ PixelSize ChooseCellSize(const TerminalCapabilities& capabilities, const WindowS
 struct TerminalFeatures {
   GraphicsProtocol graphics = GraphicsProtocol::Blocks;
   bool synchronizedOutput = false;
+  // 24-bit colours work, whatever COLORTERM says (xterm removes it).
+  bool directColour = false;
   bool kittyKeyboard = false;
   bool softwareBlink = false;
   // The cursor shape (DECSCUSR number) to restore at the end; 0 is the

@@ -32,7 +32,8 @@ termios RawMode(termios mode) {
 }
 
 PainterSettings SettingsFor(const TerminalOptions& options, const TerminalFeatures& features) {
-  return {options.depth, features.graphics, features.synchronizedOutput, features.softwareBlink};
+  const ColourDepth depth = features.directColour ? ColourDepth::TrueColour : options.depth;
+  return {depth, features.graphics, features.synchronizedOutput, features.softwareBlink};
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 // is enlarged; the keys still reach the program meanwhile.
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -35,7 +33,7 @@ struct TerminalOptions {
 };
 
 // Exact colours where COLORTERM says the terminal has them ("truecolor",
-// "24bit"), the 16 ANSI colours otherwise.
+// "24bit") or the probe finds them, the 16 ANSI colours otherwise.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 class TerminalFrontend : public Frontend {
