@@ -97,7 +97,7 @@ TEST_F(TerminalX11, XtermShowsTheGraphInSixel) {
       {"xterm", "-ti", "vt340", "-xrm", "XTerm*allowWindowOps: true", "-fa", "DejaVu Sans Mono",
        "-fs", "11", "-geometry", "80x25+0+0", "-e", "sh", "-c", ProgramCommand()},
       {"COLORTERM=truecolor"});
-  ASSERT_TRUE(x.Run("xdotool search --sync --class xterm"));
+  ASSERT_TRUE(x.Run("timeout 20 xdotool search --sync --class xterm"));
   WaitForTitle(x);
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   x.Type(kUpToTheGraph);
@@ -151,7 +151,7 @@ TEST_F(TerminalX11, KittyShowsTheGraph) {
             "initial_window_height=25c", "-o", "remember_window_size=no", "-o",
             "font_family=DejaVu Sans Mono", "-o", "font_size=11", "sh", "-c", ProgramCommand()},
            {"LIBGL_ALWAYS_SOFTWARE=1"});
-  ASSERT_TRUE(x.Run("xdotool search --sync --class kitty"));
+  ASSERT_TRUE(x.Run("timeout 20 xdotool search --sync --class kitty"));
   WaitForTitle(x);
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   x.Type(kUpToTheGraph);

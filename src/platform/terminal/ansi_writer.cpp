@@ -1,6 +1,7 @@
 #include "platform/terminal/ansi_writer.h"
 
 #include <array>
+#include <cassert>
 #include <sstream>
 
 #include "platform/glyphs.h"
@@ -77,6 +78,8 @@ void AnsiWriter::Invalidate() {
 }
 
 std::string AnsiWriter::Frame(const CellGrid& grid) {
+  assert(grid.cells.size() == static_cast<std::size_t>(grid.columns) * grid.rows &&
+         "a grid holds columns x rows cells");
   std::string out;
   const bool repaint = !valid_ || grid.columns != columns_ || grid.rows != rows_;
   if (repaint) {

@@ -148,7 +148,7 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
     }
     decoder_.keys().clear();
   };
-  auto now = Clock::now();
+  const auto now = Clock::now();
   decoder_.Timeout(now);
   if (!decoder_.keys().empty()) {
     moveKeys();
@@ -157,19 +157,7 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
   if (framePending_ && display_ != nullptr && now >= lastFrame_ + kFrameInterval) {
     PresentNow(*display_, now);
   }
-  // Sleep until input, a notice, or the first of: the caller's limit, the
-  // decoder's Esc wait, a held-back frame, the next blink.
-  std::optional<Clock::time_point> wake = until;
-  const auto consider = [&wake](std::optional<Clock::time_point> time) {
-    if (time && (!wake || *time < *wake)) {
-      wake = time;
-    }
-  };
-  consider(decoder_.Deadline());
-  if (framePending_) {
-    consider(lastFrame_ + kFrameInterval);
-  }
-  consider(Blink(now));
+  const std::optional<Clock::time_point> wake = NextWake(now, until);
   int waitMs = -1;
   if (wake) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
@@ -189,6 +177,24 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
   }
   decoder_.Timeout(Clock::now());
   moveKeys();
+}
+
+// Sleep until input, a notice, or the first of: the caller's limit, the
+// decoder's Esc wait, a held-back frame, the next blink.
+std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::NextWake(
+    Clock::time_point now, std::optional<Clock::time_point> until) {
+  std::optional<Clock::time_point> wake = until;
+  const auto consider = [&wake](std::optional<Clock::time_point> time) {
+    if (time && (!wake || *time < *wake)) {
+      wake = time;
+    }
+  };
+  consider(decoder_.Deadline());
+  if (framePending_) {
+    consider(lastFrame_ + kFrameInterval);
+  }
+  consider(Blink(now));
+  return wake;
 }
 
 std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::Blink(Clock::time_point now) {

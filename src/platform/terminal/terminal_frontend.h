@@ -62,6 +62,9 @@ class TerminalFrontend : public Frontend {
   // Waits until input, a notice, `until`, a due frame or blink; then reads
   // what came.
   void WaitAndRead(VirtualKeyboard& keyboard, std::optional<Clock::time_point> until);
+  // When the wait must end at the latest (none: only input or a notice).
+  std::optional<Clock::time_point> NextWake(Clock::time_point now,
+                                            std::optional<Clock::time_point> until);
   // Toggles the software blink if due; when it is due next.
   std::optional<Clock::time_point> Blink(Clock::time_point now);
   void TakeNotifications();
