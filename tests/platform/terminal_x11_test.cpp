@@ -37,8 +37,12 @@ class TerminalX11 : public ::testing::Test {
         GTEST_SKIP() << tool << " is not installed";
       }
     }
-    directory_ = ::testing::TempDir();
-    status_ = directory_ + "/polyreg-x11-status";
+    // A directory of the test's own: the tests may run at the same time.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    directory_ =
+        ::testing::TempDir() + "polyreg-x11-" + test->name() + "-" + std::to_string(getpid());
+    std::filesystem::create_directories(directory_);
+    status_ = directory_ + "/status";
     std::filesystem::remove(status_);
   }
 

@@ -1,6 +1,7 @@
 // polyreg --screenshot FILE.png, run as a batch job with redirected input and
 // output; the picture is read back from the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@ struct BatchRun {
 };
 
 BatchRun RunWithScreenshot(const std::string& name, const std::string& keys) {
-  const std::string base = ::testing::TempDir() + "polyreg_" + name;
+  const std::string base =
+      ::testing::TempDir() + "polyreg_" + name + "-" + std::to_string(getpid());
   std::ofstream(base + ".in", std::ios::binary) << keys;
   std::remove((base + ".png").c_str());
   const std::string command = std::string(POLYREG_PROGRAM) + " --screenshot " + base + ".png < " +

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -45,9 +46,11 @@ inline std::optional<RgbImage> ReadPng(const std::filesystem::path& file) {
 // Decodes a sixel sequence with sixel2png; none (and a test failure) if it
 // cannot.
 inline std::optional<RgbImage> DecodeSixel(const std::string& sixel, const std::string& name) {
+  // Named after the process too: tests run in parallel in several processes.
   const std::filesystem::path directory = ::testing::TempDir();
-  const std::filesystem::path input = directory / (name + ".six");
-  const std::filesystem::path output = directory / (name + ".png");
+  const std::string stem = name + "-" + std::to_string(getpid());
+  const std::filesystem::path input = directory / (stem + ".six");
+  const std::filesystem::path output = directory / (stem + ".png");
   std::ofstream(input, std::ios::binary) << sixel;
   std::filesystem::remove(output);
   const std::string command = "sixel2png -i '" + input.string() + "' -o '" + output.string() + "'";
