@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace polyreg {
 
@@ -85,6 +86,56 @@ constexpr std::uint8_t AltLetterCode(char letter) {
     }
   }
   return 0;
+}
+
+// Extended code of Alt with a letter, a digit, minus or equals; 0 for any
+// other character.
+constexpr std::uint8_t AltCharacterCode(char c) {
+  if (c >= '1' && c <= '9') {
+    return static_cast<std::uint8_t>(extended_key::kAlt1 + c - '1');
+  }
+  switch (c) {
+    case '0':
+      return extended_key::kAlt1 + 9;
+    case '-':
+      return extended_key::kAltMinus;
+    case '=':
+      return extended_key::kAltEquals;
+    default:
+      return AltLetterCode(c);
+  }
+}
+
+// What Ctrl with a character key gives on a PC: a letter its control code
+// 1..26, Ctrl+2 (also typed as Ctrl+@ or Ctrl+Space) extended code 3, and
+// [ \ ] 6 - (or ^ _) the codes 27 to 31; nothing for other keys.
+constexpr std::optional<KeyPress> CtrlCharacterKey(char c) {
+  if (c >= 'a' && c <= 'z') {
+    return CharacterKey(static_cast<std::uint8_t>(c - 'a' + 1));
+  }
+  if (c >= 'A' && c <= 'Z') {
+    return CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1));
+  }
+  switch (c) {
+    case '@':
+    case '2':
+    case ' ':
+      return ExtendedKey(extended_key::kCtrl2);
+    case '[':
+      return CharacterKey(27);
+    case '\\':
+      return CharacterKey(28);
+    case ']':
+      return CharacterKey(29);
+    case '^':
+    case '6':
+      return CharacterKey(30);
+    case '_':
+    case '-':
+      return CharacterKey(31);
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace polyreg

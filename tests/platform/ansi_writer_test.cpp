@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_screen.h"
+#include "support/screen_fixtures.h"
 #include "support/test_machine.h"
 #include "support/vterm_screen.h"
 #include "workflow/routines.h"
@@ -24,17 +25,7 @@ TEST_P(AnsiWriterDepth, TitleScreenReadsBack) {
   AnsiWriter writer(GetParam());
   VtermScreen terminal;
   terminal.Write(writer.Frame(pc.machine.display));
-  EXPECT_EQ(terminal.Rows(1, 5), R"(01|
-  |1F*80
-02|              ***   POLYNOMIAL REGRESSION   ***
-  |1F*80
-03|
-  |1F*80
-04|                      by Tarquellomvine
-  |1F*80
-05|
-  |1F*80
-)");
+  EXPECT_EQ(terminal.Rows(1, 5), testing::kTitleRows);
   EXPECT_EQ(terminal.Rows(1, 25), pc.Rows(1, 25));
   EXPECT_EQ(terminal.Cursor(), "cursor hidden\n");
 }

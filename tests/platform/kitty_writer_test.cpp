@@ -1,11 +1,11 @@
 #include "platform/terminal/kitty_writer.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "support/picture_decoders.h"
 #include "support/test_pictures.h"
 
 namespace polyreg {
@@ -39,26 +39,6 @@ std::vector<Command> ParseCommands(const std::string& bytes) {
   return commands;
 }
 
-std::vector<std::uint8_t> DecodeBase64(const std::string& text) {
-  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<std::uint8_t> out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    if (c == '=') {
-      break;
-    }
-    const std::size_t value = digits.find(c);
-    EXPECT_NE(value, std::string::npos) << "not base64: " << c;
-    bits = bits << 6 | static_cast<std::uint32_t>(value & 63);
-    if ((count += 6) >= 8) {
-      count -= 8;
-      out.push_back(static_cast<std::uint8_t>(bits >> count));
-    }
-  }
-  return out;
-}
-
 // Checks the chunking of one transmission and returns its decompressed data.
 std::vector<std::uint8_t> Reassemble(const std::vector<Command>& chunks,
                                      const std::string& firstKeys, std::size_t size) {
@@ -71,12 +51,7 @@ std::vector<std::uint8_t> Reassemble(const std::vector<Command>& chunks,
     EXPECT_TRUE(last || chunks[i].payload.size() % 4 == 0);
     base64 += chunks[i].payload;
   }
-  const std::vector<std::uint8_t> compressed = DecodeBase64(base64);
-  std::vector<std::uint8_t> data(size);
-  uLongf length = static_cast<uLongf>(size);
-  EXPECT_EQ(uncompress(data.data(), &length, compressed.data(), compressed.size()), Z_OK);
-  EXPECT_EQ(length, size);
-  return data;
+  return testing::Inflate(testing::DecodeBase64(base64), size);
 }
 
 std::vector<std::uint8_t> ExpectedRgb(const PixelPicture& picture, int x, int y, int width,

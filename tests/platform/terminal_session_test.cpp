@@ -12,6 +12,7 @@
 #include "support/probe_fixtures.h"
 #include "support/pty_session.h"
 #include "support/recorded_session.h"
+#include "support/screen_fixtures.h"
 #include "support/terminal_modes_check.h"
 #include "support/vterm_screen.h"
 
@@ -120,17 +121,7 @@ void TypeUpToTheGraph(ProgramRun& run) {
 TEST(TerminalSession, TitleInWhiteOnBlue) {
   ProgramRun run;
   ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?")) << run.terminal.Rows(1, 25);
-  EXPECT_EQ(run.terminal.Rows(1, 5), R"(01|
-  |1F*80
-02|              ***   POLYNOMIAL REGRESSION   ***
-  |1F*80
-03|
-  |1F*80
-04|                      by Tarquellomvine
-  |1F*80
-05|
-  |1F*80
-)");
+  EXPECT_EQ(run.terminal.Rows(1, 5), testing::kTitleRows);
   EXPECT_EQ(run.terminal.Cursor(), "cursor 12,33 visible underline\n");
 }
 

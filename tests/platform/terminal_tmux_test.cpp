@@ -14,6 +14,7 @@
 
 #include "support/picture_checks.h"
 #include "support/recorded_session.h"
+#include "support/screen_fixtures.h"
 #include "support/vterm_screen.h"
 
 namespace polyreg {
@@ -139,17 +140,7 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
 
   VtermScreen screen;
   tmux.Capture(screen);
-  EXPECT_EQ(screen.Rows(1, 5), R"(01|
-  |1F*80
-02|              ***   POLYNOMIAL REGRESSION   ***
-  |1F*80
-03|
-  |1F*80
-04|                      by Tarquellomvine
-  |1F*80
-05|
-  |1F*80
-)");
+  EXPECT_EQ(screen.Rows(1, 5), testing::kTitleRows);
   EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 32,11");
 
   tmux.Run("send-keys 1 , 2 Enter");

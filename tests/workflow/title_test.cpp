@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/print.h"
 #include "console/text_screen.h"
+#include "support/screen_fixtures.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
@@ -10,19 +13,14 @@ namespace {
 
 using testing::TestMachine;
 
-constexpr const char* kTitleRows =
-    "01|\n  |1F*80\n"
-    "02|              ***   POLYNOMIAL REGRESSION   ***\n  |1F*80\n"
-    "03|\n  |1F*80\n"
-    "04|                      by Tarquellomvine\n  |1F*80\n"
-    "05|\n  |1F*80\n"
-    "06|\n  |1F*80\n";
+// The title on rows 1 to 5, and row 6 blank and blue where the next screen begins.
+const std::string kTitleScreen = std::string(testing::kTitleRows) + "06|\n  |1F*80\n";
 
 TEST(ShowTitle, FromTheStart) {
   TestMachine tm;
   WorkflowState state;
   ShowTitle(tm.services, state);
-  EXPECT_EQ(tm.Rows(1, 6), kTitleRows);
+  EXPECT_EQ(tm.Rows(1, 6), kTitleScreen);
   EXPECT_EQ(tm.Rows(25, 25), "25|\n  |1F*80\n");
   EXPECT_EQ(tm.Cursor(), "cursor 6,1 hidden underline\n");
   const ConsoleState& console = tm.services.console;
@@ -42,7 +40,7 @@ TEST(ShowTitle, FromTheGraphScreen) {
   PrintItem(tm.services, "old", PrintSeparator::LineEnd);
   ShowTitle(tm.services, state);
   EXPECT_EQ(tm.machine.display.mode, DisplayMode::Text);
-  EXPECT_EQ(tm.Rows(1, 6), kTitleRows);
+  EXPECT_EQ(tm.Rows(1, 6), kTitleScreen);
   EXPECT_EQ(tm.Rows(20, 20), "20|\n  |1F*80\n");
   EXPECT_EQ(tm.services.console.viewportBottom, 24);
 }

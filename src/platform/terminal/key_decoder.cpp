@@ -59,48 +59,11 @@ std::optional<KeyPress> FunctionKey(int number, Modifiers m) {
 
 // Alt with a letter, a digit, minus or equals; 0 for anything else.
 std::uint8_t AltCharacterCode(int c) {
-  if (c >= '1' && c <= '9') {
-    return static_cast<std::uint8_t>(ek::kAlt1 + c - '1');
-  }
-  switch (c) {
-    case '0':
-      return ek::kAlt1 + 9;
-    case '-':
-      return ek::kAltMinus;
-    case '=':
-      return ek::kAltEquals;
-    default:
-      return c > 0 && c < 0x80 ? AltLetterCode(static_cast<char>(c)) : 0;
-  }
+  return c > 0 && c < 0x80 ? polyreg::AltCharacterCode(static_cast<char>(c)) : 0;
 }
 
 std::optional<KeyPress> CtrlCharacter(int c) {
-  if (c >= 'a' && c <= 'z') {
-    return CharacterKey(static_cast<std::uint8_t>(c - 'a' + 1));
-  }
-  if (c >= 'A' && c <= 'Z') {
-    return CharacterKey(static_cast<std::uint8_t>(c - 'A' + 1));
-  }
-  switch (c) {
-    case '@':
-    case '2':
-    case ' ':
-      return ExtendedKey(ek::kCtrl2);
-    case '[':
-      return CharacterKey(27);
-    case '\\':
-      return CharacterKey(28);
-    case ']':
-      return CharacterKey(29);
-    case '^':
-    case '6':
-      return CharacterKey(30);
-    case '_':
-    case '-':
-      return CharacterKey(31);
-    default:
-      return std::nullopt;
-  }
+  return c > 0 && c < 0x80 ? CtrlCharacterKey(static_cast<char>(c)) : std::nullopt;
 }
 
 // A key given as a Unicode code point with modifiers (CSI u, modifyOtherKeys).

@@ -105,21 +105,8 @@ char PositionCharacter(SDL_Scancode scancode) {
 }
 
 std::optional<KeyPress> AltCharacter(char c) {
-  if (c >= '1' && c <= '9') {
-    return ExtendedKey(static_cast<std::uint8_t>(ek::kAlt1 + c - '1'));
-  }
-  switch (c) {
-    case '0':
-      return ExtendedKey(ek::kAlt1 + 9);
-    case '-':
-      return ExtendedKey(ek::kAltMinus);
-    case '=':
-      return ExtendedKey(ek::kAltEquals);
-    default:
-      break;
-  }
-  const std::uint8_t letter = c != '\0' ? AltLetterCode(c) : 0;
-  return letter != 0 ? std::optional(ExtendedKey(letter)) : std::nullopt;
+  const std::uint8_t code = c != '\0' ? AltCharacterCode(c) : 0;
+  return code != 0 ? std::optional(ExtendedKey(code)) : std::nullopt;
 }
 
 // Ctrl with a letter gives its control code (the letter as the layout has it,
@@ -128,26 +115,7 @@ std::optional<KeyPress> CtrlCharacter(SDL_Keycode symbol, char position) {
   if (symbol >= SDLK_a && symbol <= SDLK_z) {
     return CharacterKey(static_cast<std::uint8_t>(symbol - SDLK_a + 1));
   }
-  if (position >= 'a' && position <= 'z') {
-    return CharacterKey(static_cast<std::uint8_t>(position - 'a' + 1));
-  }
-  switch (position) {
-    case '2':
-    case ' ':
-      return ExtendedKey(ek::kCtrl2);
-    case '[':
-      return CharacterKey(27);
-    case '\\':
-      return CharacterKey(28);
-    case ']':
-      return CharacterKey(29);
-    case '6':
-      return CharacterKey(30);
-    case '-':
-      return CharacterKey(31);
-    default:
-      return std::nullopt;
-  }
+  return position != '\0' ? CtrlCharacterKey(position) : std::nullopt;
 }
 
 // Enter, Backspace, Tab and Esc, which give control characters.
