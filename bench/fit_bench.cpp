@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "process_cpu.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
@@ -115,22 +116,6 @@ void Drain(const Child& child) {
   }
 }
 
-// User plus system time of a running process, from /proc (in clock ticks).
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) {  // utime, stime
-      ticks += std::stol(field);
-    }
-  }
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 double WaitForExit(const Child& child) {
   int status = 0;
   rusage usage{};
@@ -159,9 +144,9 @@ void BM_ProcessorTimeWhileWaitingForAKey(benchmark::State& bench) {
       bench.SkipWithError("the program did not reach its key wait");
       return;
     }
-    const double before = ProcessCpuSeconds(child.pid);
+    const double before = bench::ProcessCpuSeconds(child.pid);
     std::this_thread::sleep_for(3s);
-    const double during = ProcessCpuSeconds(child.pid) - before;
+    const double during = bench::ProcessCpuSeconds(child.pid) - before;
     Send(child, "ge");
     close(child.input);
     Drain(child);

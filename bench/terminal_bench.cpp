@@ -11,6 +11,7 @@
 #include "console/text_screen.h"
 #include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/terminal_painter.h"
+#include "process_cpu.h"
 #include "support/pty_session.h"
 #include "support/recorded_session.h"
 #include "support/test_machine.h"
@@ -133,22 +134,6 @@ void BM_UnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrame);
 
-// Processor time of a process so far, from /proc, in milliseconds.
-double ProcessorMs(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i >= 14) {
-      ticks += std::stol(field);  // utime, stime
-    }
-  }
-  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The program itself on a pseudo-terminal: everything it writes up to the
 // first prompt (setup and title), the bytes for one typed character, and the
 // processor time it uses while it waits 3 s for the next key.
@@ -167,9 +152,9 @@ void BM_ProgramOnTerminal(benchmark::State& state) {
     session.Send("7");
     session.ReadFor(200ms);
     const std::size_t typedBytes = session.output().size() - titleBytes;
-    const double before = ProcessorMs(session.pid());
+    const double before = 1000.0 * bench::ProcessCpuSeconds(session.pid());
     session.ReadFor(3s);
-    const double idle = ProcessorMs(session.pid()) - before;
+    const double idle = 1000.0 * bench::ProcessCpuSeconds(session.pid()) - before;
     state.counters["title_bytes"] = static_cast<double>(titleBytes);
     state.counters["typed_char_bytes"] = static_cast<double>(typedBytes);
     state.counters["idle_3s_cpu_ms"] = idle;

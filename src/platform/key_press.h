@@ -106,6 +106,21 @@ constexpr std::uint8_t AltCharacterCode(char c) {
   }
 }
 
+// F1..F12 with their modifiers; with several, Alt wins over Ctrl over Shift,
+// as on a PC. Nothing for another number.
+constexpr std::optional<KeyPress> FunctionKeyPress(int number, bool shift, bool ctrl, bool alt) {
+  namespace ek = extended_key;
+  if (number < 1 || number > 12) {
+    return std::nullopt;
+  }
+  if (number <= 10) {
+    const int first = alt ? ek::kAltF1 : ctrl ? ek::kCtrlF1 : shift ? ek::kShiftF1 : ek::kF1;
+    return ExtendedKey(static_cast<std::uint8_t>(first + number - 1));
+  }
+  const int first = alt ? ek::kAltF11 : ctrl ? ek::kCtrlF11 : shift ? ek::kShiftF11 : ek::kF11;
+  return ExtendedKey(static_cast<std::uint8_t>(first + number - 11));
+}
+
 // What Ctrl with a character key gives on a PC: a letter its control code
 // 1..26, Ctrl+2 (also typed as Ctrl+@ or Ctrl+Space) extended code 3, and
 // [ \ ] 6 - (or ^ _) the codes 27 to 31; nothing for other keys.

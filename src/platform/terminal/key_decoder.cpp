@@ -41,20 +41,8 @@ std::optional<KeyPress> Navigation(std::uint8_t plain, std::uint8_t withCtrl, Mo
   return ExtendedKey(m.ctrl ? withCtrl : plain);
 }
 
-// F1..F12; with several modifiers Alt wins over Ctrl over Shift, as on a PC.
 std::optional<KeyPress> FunctionKey(int number, Modifiers m) {
-  if (number < 1 || number > 12) {
-    return std::nullopt;
-  }
-  if (number <= 10) {
-    const int first = m.alt ? ek::kAltF1 : m.ctrl ? ek::kCtrlF1 : m.shift ? ek::kShiftF1 : ek::kF1;
-    return ExtendedKey(static_cast<std::uint8_t>(first + number - 1));
-  }
-  const int first = m.alt     ? ek::kAltF11
-                    : m.ctrl  ? ek::kCtrlF11
-                    : m.shift ? ek::kShiftF11
-                              : ek::kF11;
-  return ExtendedKey(static_cast<std::uint8_t>(first + number - 11));
+  return FunctionKeyPress(number, m.shift, m.ctrl, m.alt);
 }
 
 // Alt with a letter, a digit, minus or equals; 0 for anything else.
