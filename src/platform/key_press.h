@@ -106,19 +106,40 @@ constexpr std::uint8_t AltCharacterCode(char c) {
   }
 }
 
+// The modifiers a PC key code can carry.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
 // F1..F12 with their modifiers; with several, Alt wins over Ctrl over Shift,
 // as on a PC. Nothing for another number.
-constexpr std::optional<KeyPress> FunctionKeyPress(int number, bool shift, bool ctrl, bool alt) {
+constexpr std::optional<KeyPress> FunctionKeyPress(int number, KeyModifiers m) {
   namespace ek = extended_key;
   if (number < 1 || number > 12) {
     return std::nullopt;
   }
   if (number <= 10) {
-    const int first = alt ? ek::kAltF1 : ctrl ? ek::kCtrlF1 : shift ? ek::kShiftF1 : ek::kF1;
+    const int first = m.alt ? ek::kAltF1 : m.ctrl ? ek::kCtrlF1 : m.shift ? ek::kShiftF1 : ek::kF1;
     return ExtendedKey(static_cast<std::uint8_t>(first + number - 1));
   }
-  const int first = alt ? ek::kAltF11 : ctrl ? ek::kCtrlF11 : shift ? ek::kShiftF11 : ek::kF11;
+  const int first = m.alt     ? ek::kAltF11
+                    : m.ctrl  ? ek::kCtrlF11
+                    : m.shift ? ek::kShiftF11
+                              : ek::kF11;
   return ExtendedKey(static_cast<std::uint8_t>(first + number - 11));
+}
+
+// The cursor and editing keys: Shift is ignored (a PC gives the plain code),
+// Ctrl gives its own code where the PC has one (withCtrl, 0 for none), Alt
+// gives nothing.
+constexpr std::optional<KeyPress> NavigationKeyPress(std::uint8_t plain, std::uint8_t withCtrl,
+                                                     KeyModifiers m) {
+  if (m.alt || (m.ctrl && withCtrl == 0)) {
+    return std::nullopt;
+  }
+  return ExtendedKey(m.ctrl ? withCtrl : plain);
 }
 
 // What Ctrl with a character key gives on a PC: a letter its control code

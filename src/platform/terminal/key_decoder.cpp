@@ -21,28 +21,11 @@ constexpr int kKittyPause = 57362;
 
 // The modifier parameter of xterm-style sequences is 1 + Shift 1 + Alt 2 +
 // Ctrl 4 (+ Super 8 ...); higher bits and the lock bits are ignored.
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
+using Modifiers = KeyModifiers;
 
 Modifiers ModifiersOf(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-}
-
-// The cursor and editing keys: Shift is ignored (a PC gives the plain code),
-// Ctrl gives its own code where the PC has one, Alt gives nothing.
-std::optional<KeyPress> Navigation(std::uint8_t plain, std::uint8_t withCtrl, Modifiers m) {
-  if (m.alt || (m.ctrl && withCtrl == 0)) {
-    return std::nullopt;
-  }
-  return ExtendedKey(m.ctrl ? withCtrl : plain);
-}
-
-std::optional<KeyPress> FunctionKey(int number, Modifiers m) {
-  return FunctionKeyPress(number, m.shift, m.ctrl, m.alt);
+  return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
 }
 
 // Alt with a letter, a digit, minus or equals; 0 for anything else.
@@ -100,30 +83,30 @@ std::optional<KeyPress> TildeKey(int number, Modifiers m) {
   switch (number) {
     case 1:
     case 7:
-      return Navigation(ek::kHome, ek::kCtrlHome, m);
+      return NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
     case 2:
-      return Navigation(ek::kInsert, 0, m);
+      return NavigationKeyPress(ek::kInsert, 0, m);
     case 3:
-      return Navigation(ek::kDelete, 0, m);
+      return NavigationKeyPress(ek::kDelete, 0, m);
     case 4:
     case 8:
-      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+      return NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
     case 5:
-      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+      return NavigationKeyPress(ek::kPgUp, ek::kCtrlPgUp, m);
     case 6:
-      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+      return NavigationKeyPress(ek::kPgDn, ek::kCtrlPgDn, m);
     case 23:
-      return FunctionKey(11, m);
+      return FunctionKeyPress(11, m);
     case 24:
-      return FunctionKey(12, m);
+      return FunctionKeyPress(12, m);
     default:
       break;
   }
   if (number >= 11 && number <= 15) {
-    return FunctionKey(number - 10, m);
+    return FunctionKeyPress(number - 10, m);
   }
   if (number >= 17 && number <= 21) {
-    return FunctionKey(number - 11, m);
+    return FunctionKeyPress(number - 11, m);
   }
   return std::nullopt;
 }
@@ -155,7 +138,7 @@ void KeyDecoder::Feed(std::uint8_t byte, Clock::time_point now) {
     case State::LinuxFunction:
       state_ = State::Ground;
       if (byte >= 'A' && byte <= 'E') {
-        if (const auto key = FunctionKey(byte - 'A' + 1, {})) {
+        if (const auto key = FunctionKeyPress(byte - 'A' + 1, {})) {
           Emit(*key);
         }
       } else if (byte < 0x20 || byte >= 0x7F) {
@@ -417,29 +400,29 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
   std::optional<KeyPress> key;
   switch (final) {
     case 'A':
-      key = Navigation(ek::kUp, 0, m);
+      key = NavigationKeyPress(ek::kUp, 0, m);
       break;
     case 'B':
-      key = Navigation(ek::kDown, 0, m);
+      key = NavigationKeyPress(ek::kDown, 0, m);
       break;
     case 'C':
-      key = Navigation(ek::kRight, ek::kCtrlRight, m);
+      key = NavigationKeyPress(ek::kRight, ek::kCtrlRight, m);
       break;
     case 'D':
-      key = Navigation(ek::kLeft, ek::kCtrlLeft, m);
+      key = NavigationKeyPress(ek::kLeft, ek::kCtrlLeft, m);
       break;
     case 'H':
-      key = Navigation(ek::kHome, ek::kCtrlHome, m);
+      key = NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
       break;
     case 'F':
-      key = Navigation(ek::kEnd, ek::kCtrlEnd, m);
+      key = NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
       break;
     case 'P':
     case 'Q':
     case 'R':  // CSI row;col R is also the cursor position report: only 1;m R is F3
     case 'S':
       if (plainFirst) {
-        key = FunctionKey(final - 'P' + 1, m);
+        key = FunctionKeyPress(final - 'P' + 1, m);
       }
       break;
     case 'Z':

@@ -9,29 +9,18 @@ namespace ek = extended_key;
 
 constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
 
-struct Modifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;  // left Alt only; right Alt is AltGr
+// Alt is the left Alt only; right Alt is AltGr.
+struct Modifiers : KeyModifiers {
   bool numLock = false;
 };
 
 Modifiers ModifiersOf(Uint16 mod) {
-  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0,
-          (mod & KMOD_NUM) != 0};
-}
-
-// The cursor and editing keys: Shift is ignored (a PC gives the plain code),
-// Ctrl gives its own code where the PC has one, Alt gives nothing.
-std::optional<KeyPress> Navigation(std::uint8_t plain, std::uint8_t withCtrl, Modifiers m) {
-  if (m.alt || (m.ctrl && withCtrl == 0)) {
-    return std::nullopt;
-  }
-  return ExtendedKey(m.ctrl ? withCtrl : plain);
-}
-
-std::optional<KeyPress> FunctionKey(int number, Modifiers m) {
-  return FunctionKeyPress(number, m.shift, m.ctrl, m.alt);
+  Modifiers m;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_LALT) != 0;
+  m.numLock = (mod & KMOD_NUM) != 0;
+  return m;
 }
 
 // The keypad's cursor and editing keys, which it gives while NumLock is off
@@ -42,25 +31,25 @@ std::optional<KeyPress> KeypadKey(SDL_Scancode scancode, Modifiers m) {
   }
   switch (scancode) {
     case SDL_SCANCODE_KP_7:
-      return Navigation(ek::kHome, ek::kCtrlHome, m);
+      return NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
     case SDL_SCANCODE_KP_8:
-      return Navigation(ek::kUp, 0, m);
+      return NavigationKeyPress(ek::kUp, 0, m);
     case SDL_SCANCODE_KP_9:
-      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+      return NavigationKeyPress(ek::kPgUp, ek::kCtrlPgUp, m);
     case SDL_SCANCODE_KP_4:
-      return Navigation(ek::kLeft, ek::kCtrlLeft, m);
+      return NavigationKeyPress(ek::kLeft, ek::kCtrlLeft, m);
     case SDL_SCANCODE_KP_6:
-      return Navigation(ek::kRight, ek::kCtrlRight, m);
+      return NavigationKeyPress(ek::kRight, ek::kCtrlRight, m);
     case SDL_SCANCODE_KP_1:
-      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+      return NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
     case SDL_SCANCODE_KP_2:
-      return Navigation(ek::kDown, 0, m);
+      return NavigationKeyPress(ek::kDown, 0, m);
     case SDL_SCANCODE_KP_3:
-      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+      return NavigationKeyPress(ek::kPgDn, ek::kCtrlPgDn, m);
     case SDL_SCANCODE_KP_0:
-      return Navigation(ek::kInsert, 0, m);
+      return NavigationKeyPress(ek::kInsert, 0, m);
     case SDL_SCANCODE_KP_PERIOD:
-      return Navigation(ek::kDelete, 0, m);
+      return NavigationKeyPress(ek::kDelete, 0, m);
     default:
       return std::nullopt;  // keypad 5
   }
@@ -134,25 +123,25 @@ std::optional<KeyPress> ControlKey(SDL_Scancode scancode, Modifiers m) {
 std::optional<KeyPress> CursorBlockKey(SDL_Scancode scancode, Modifiers m) {
   switch (scancode) {
     case SDL_SCANCODE_HOME:
-      return Navigation(ek::kHome, ek::kCtrlHome, m);
+      return NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
     case SDL_SCANCODE_END:
-      return Navigation(ek::kEnd, ek::kCtrlEnd, m);
+      return NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
     case SDL_SCANCODE_PAGEUP:
-      return Navigation(ek::kPgUp, ek::kCtrlPgUp, m);
+      return NavigationKeyPress(ek::kPgUp, ek::kCtrlPgUp, m);
     case SDL_SCANCODE_PAGEDOWN:
-      return Navigation(ek::kPgDn, ek::kCtrlPgDn, m);
+      return NavigationKeyPress(ek::kPgDn, ek::kCtrlPgDn, m);
     case SDL_SCANCODE_LEFT:
-      return Navigation(ek::kLeft, ek::kCtrlLeft, m);
+      return NavigationKeyPress(ek::kLeft, ek::kCtrlLeft, m);
     case SDL_SCANCODE_RIGHT:
-      return Navigation(ek::kRight, ek::kCtrlRight, m);
+      return NavigationKeyPress(ek::kRight, ek::kCtrlRight, m);
     case SDL_SCANCODE_UP:
-      return Navigation(ek::kUp, 0, m);
+      return NavigationKeyPress(ek::kUp, 0, m);
     case SDL_SCANCODE_DOWN:
-      return Navigation(ek::kDown, 0, m);
+      return NavigationKeyPress(ek::kDown, 0, m);
     case SDL_SCANCODE_INSERT:
-      return Navigation(ek::kInsert, 0, m);
+      return NavigationKeyPress(ek::kInsert, 0, m);
     case SDL_SCANCODE_DELETE:
-      return Navigation(ek::kDelete, 0, m);
+      return NavigationKeyPress(ek::kDelete, 0, m);
     default:
       return std::nullopt;
   }
@@ -206,7 +195,7 @@ std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key) {
       break;
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-    return FunctionKey(scancode - SDL_SCANCODE_F1 + 1, m);
+    return FunctionKeyPress(scancode - SDL_SCANCODE_F1 + 1, m);
   }
   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
     return KeypadKey(scancode, m);
