@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "platform/file_output.h"
 #include "platform/font.h"
 
 namespace polyreg {
@@ -49,7 +50,7 @@ Image RenderScreen(const VirtualDisplay& display) {
   return display.mode == DisplayMode::Graphics ? RenderGraphics(display) : RenderText(display);
 }
 
-bool WritePng(const Image& image, const std::string& path) {
+std::string EncodePng(const Image& image) {
   std::vector<png_byte> bytes;
   bytes.reserve(image.pixels.size() * 3);
   for (const Rgb& p : image.pixels) {
@@ -60,9 +61,25 @@ bool WritePng(const Image& image, const std::string& path) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr);
+  png_alloc_size_t size = 0;
+  std::string encoded;
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0) {
+    encoded.resize(size);
+    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, bytes.data(), 0, nullptr) == 0) {
+      encoded.clear();
+    }
+    encoded.resize(size);
+  }
   png_image_free(&png);
-  return ok != 0;
+  return encoded;
+}
+
+std::optional<std::string> WritePng(const Image& image, const std::string& path) {
+  const std::string encoded = EncodePng(image);
+  if (encoded.empty()) {
+    return "the picture cannot be encoded";
+  }
+  return WriteWholeFile(path, encoded);
 }
 
 std::optional<Image> ReadPng(const std::string& path) {

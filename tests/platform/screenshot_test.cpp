@@ -53,11 +53,11 @@ TEST(Screenshot, TextScreenInCellColours) {
 TEST(Screenshot, PngRoundTrip) {
   Image image{3, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
   const std::string path = ::testing::TempDir() + "polyreg_roundtrip.png";
-  ASSERT_TRUE(WritePng(image, path));
+  ASSERT_EQ(WritePng(image, path), std::nullopt);
   EXPECT_EQ(ReadPng(path), image);
   std::remove(path.c_str());
   EXPECT_FALSE(ReadPng(path));
-  EXPECT_FALSE(WritePng(image, "/nonexistent-directory/x.png"));
+  EXPECT_EQ(WritePng(image, "/nonexistent-directory/x.png"), "No such file or directory");
 }
 
 // The glyph tables as the user sees them: every code on the graphics screen

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/screenshot.h"
@@ -15,7 +16,7 @@ inline void ExpectMatchesReference(const Image& actual, const std::string& name)
   const std::string reference = "tests/golden/" + name + ".png";
   const std::optional<Image> expected = ReadPng(reference);
   if (!expected) {
-    ASSERT_TRUE(WritePng(actual, reference)) << "cannot write " << reference;
+    ASSERT_EQ(WritePng(actual, reference), std::nullopt) << "cannot write " << reference;
     ADD_FAILURE() << "no reference " << reference << "; written from this run, check it";
     return;
   }

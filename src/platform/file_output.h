@@ -1,0 +1,19 @@
+// Writing a whole file so that a failure never loses or damages what was there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace polyreg {
+
+// Writes `contents` as the whole file at `path`. A new file, or an existing
+// regular file (also through a symbolic link), is written to a temporary file
+// in the same folder, flushed to the disk and renamed over the target, so a
+// reader sees the old file or the new one, never a part, and a failure leaves
+// the old file as it was. Any other existing file (a device, a FIFO) is written
+// in place. Nothing but the temporary file is ever removed. Returns nothing on
+// success, else the reason (strerror text).
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents);
+
+}  // namespace polyreg

@@ -1,0 +1,157 @@
+#include "program/options.h"
+
+#include <getopt.h>
+
+#include <string_view>
+
+namespace polyreg {
+namespace {
+
+constexpr const char* kVersion = POLYREG_VERSION;
+
+enum LongOnly : int {
+  kScreenshot = 256,
+  kGraphics,
+  kWindow,
+};
+
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"screenshot", required_argument, nullptr, kScreenshot},
+    {"graphics", required_argument, nullptr, kGraphics},
+    {"window", no_argument, nullptr, kWindow},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What the value of an option is, for the message when it is missing.
+const char* ValueOf(int value) {
+  return value == kScreenshot ? "a file name" : "a value";
+}
+
+std::string NameOf(int value) {
+  for (const option& entry : kOptions) {
+    if (entry.name != nullptr && entry.val == value) {
+      return std::string("--") + entry.name;
+    }
+  }
+  return std::string("-") + static_cast<char>(value);
+}
+
+// A refusal names what is wrong; one that may come from not knowing the
+// options points to the help.
+CommandLine Refusal(const std::string& message, bool pointToHelp = false) {
+  CommandLine line;
+  line.exitStatus = 2;
+  line.standardError = "polyreg: " + message + "\n";
+  if (pointToHelp) {
+    line.standardError += "Try 'polyreg --help' for more information.\n";
+  }
+  return line;
+}
+
+CommandLine Answer(std::string text) {
+  CommandLine line;
+  line.exitStatus = 0;
+  line.standardOutput = std::move(text);
+  return line;
+}
+
+// Takes one option's value into the options; a refusal when it is not valid.
+std::optional<CommandLine> Take(int value, const char* argument, Options& options) {
+  switch (value) {
+    case kScreenshot:
+      if (*argument == '\0') {
+        return Refusal("option '--screenshot' needs a file name");
+      }
+      options.screenshot = argument;
+      return std::nullopt;
+    case kGraphics:
+      if (const std::optional<GraphicsChoice> choice = ParseGraphicsChoice(argument)) {
+        options.graphics = *choice;
+        return std::nullopt;
+      }
+      return Refusal("option '--graphics' takes auto, kitty, sixel or blocks");
+    case kWindow:
+      options.window = true;
+      return std::nullopt;
+    default:
+      return Refusal("unknown option", true);
+  }
+}
+
+// getopt_long's '?': an option it does not know, or a value given to one that
+// takes none.
+CommandLine UnknownOption(std::string_view given) {
+  if (optopt >= kScreenshot) {
+    return Refusal("option '" + NameOf(optopt) + "' takes no value", true);
+  }
+  if (optopt != 0 && !given.starts_with("--")) {
+    return Refusal(std::string("unknown option '-") + static_cast<char>(optopt) + "'", true);
+  }
+  return Refusal("unknown option '" + std::string(given) + "'", true);
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text =
+      "Usage: polyreg [OPTION]...\n"
+      "Fit a polynomial to measured points by least squares and show the\n"
+      "coefficients and the graph.\n"
+      "\n"
+      "      --screenshot=FILE.png  write the screen as the program leaves it\n"
+      "                             to FILE.png\n"
+      "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
+      "                             terminal, the default), kitty (kitty graphics),\n"
+      "                             sixel, or blocks (Unicode half blocks)\n";
+#ifdef POLYREG_HAVE_WINDOW
+  text +=
+      "      --window               show the screen in a desktop window and take\n"
+      "                             the keys from it\n";
+#endif
+  text +=
+      "  -h, --help                 show this help and exit\n"
+      "  -V, --version              show the version and exit\n"
+      "\n"
+      "An option's value may follow it as the next argument or after '='\n"
+      "(--graphics=blocks).\n"
+      "With standard output redirected, polyreg writes a plain-text transcript of\n"
+      "its screens; with standard input redirected, it reads the keys from it.\n"
+      "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n";
+#ifdef POLYREG_HAVE_WINDOW
+  text +=
+      "With --window, the window is the screen and the keyboard whatever the\n"
+      "standard streams are; closing it ends the program.\n";
+#endif
+  return text;
+}
+
+CommandLine ParseCommandLine(int argc, char* const* argv) {
+  CommandLine line;
+  optind = 0;  // start afresh (GNU), so that the parser can run more than once
+  opterr = 0;  // the messages are ours
+  for (int value; (value = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1;) {
+    if (value == 'h') {
+      return Answer(UsageText());
+    }
+    if (value == 'V') {
+      return Answer(std::string("polyreg ") + kVersion + "\n");
+    }
+    if (value == ':') {
+      return Refusal("option '" + NameOf(optopt) + "' needs " + ValueOf(optopt));
+    }
+    if (value == '?') {
+      return UnknownOption(argv[optind - 1]);
+    }
+    if (std::optional<CommandLine> refusal = Take(value, optarg, line.options)) {
+      return *refusal;
+    }
+  }
+  if (optind < argc) {
+    return Refusal(std::string("unexpected argument '") + argv[optind] + "'", true);
+  }
+  return line;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,33 @@
+// The command line: what the program is asked to do before it starts.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal/terminal_features.h"
+
+namespace polyreg {
+
+struct Options {
+  std::optional<std::string> screenshot;  // --screenshot FILE.png
+  bool window = false;                    // --window
+  GraphicsChoice graphics = GraphicsChoice::Auto;
+};
+
+// Either a run with its options, or an answer given at once (the help, the
+// version, a refusal) with the exit status to end with.
+struct CommandLine {
+  Options options;
+  std::optional<int> exitStatus;  // set: write the texts below and exit
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Parses the arguments (argv[0] is the program's name) by the usual
+// conventions: short and long forms, "--name VALUE" and "--name=VALUE".
+CommandLine ParseCommandLine(int argc, char* const* argv);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace polyreg

@@ -1,0 +1,84 @@
+#include "program/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace polyreg {
+namespace {
+
+CommandLine Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "polyreg");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
+}
+
+struct Accepted {
+  std::vector<std::string> arguments;
+  std::optional<std::string> screenshot;
+  bool window;
+  GraphicsChoice graphics;
+};
+
+TEST(Options, Accepted) {
+  const Accepted cases[] = {
+      {{}, std::nullopt, false, GraphicsChoice::Auto},
+      {{"--screenshot", "a.png"}, "a.png", false, GraphicsChoice::Auto},
+      {{"--screenshot=b.png", "--window"}, "b.png", true, GraphicsChoice::Auto},
+      {{"--graphics", "sixel"}, std::nullopt, false, GraphicsChoice::Sixel},
+      {{"--graphics=blocks", "--graphics=kitty"}, std::nullopt, false, GraphicsChoice::Kitty},
+      {{"--win", "--screen", "-"}, "-", true, GraphicsChoice::Auto},  // unique abbreviations
+  };
+  for (const Accepted& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(line.exitStatus, std::nullopt) << line.standardError;
+    EXPECT_EQ(line.options.screenshot, c.screenshot);
+    EXPECT_EQ(line.options.window, c.window);
+    EXPECT_EQ(line.options.graphics, c.graphics);
+  }
+}
+
+struct Answered {
+  std::vector<std::string> arguments;
+  int status;
+  std::string output;  // the start of standard output
+  std::string error;   // all of standard error
+};
+
+TEST(Options, AnsweredAtOnce) {
+  const std::string help = "Try 'polyreg --help' for more information.\n";
+  const Answered cases[] = {
+      {{"--help"}, 0, "Usage: polyreg [OPTION]...\n", ""},
+      {{"-h", "--bogus"}, 0, "Usage: polyreg", ""},
+      {{"-V"}, 0, "polyreg " POLYREG_VERSION "\n", ""},
+      {{"--version"}, 0, "polyreg ", ""},
+      {{"--graphics=png"},
+       2,
+       "",
+       "polyreg: option '--graphics' takes auto, kitty, sixel or blocks\n"},
+      {{"--graphics"}, 2, "", "polyreg: option '--graphics' needs a value\n"},
+      {{"--screenshot"}, 2, "", "polyreg: option '--screenshot' needs a file name\n"},
+      {{"--screenshot="}, 2, "", "polyreg: option '--screenshot' needs a file name\n"},
+      {{"--window=yes"}, 2, "", "polyreg: option '--window' takes no value\n" + help},
+      {{"--colour"}, 2, "", "polyreg: unknown option '--colour'\n" + help},
+      {{"-x"}, 2, "", "polyreg: unknown option '-x'\n" + help},
+      {{"data.txt"}, 2, "", "polyreg: unexpected argument 'data.txt'\n" + help},
+      {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
+  };
+  for (const Answered& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(line.exitStatus, c.status);
+    EXPECT_TRUE(line.standardOutput.starts_with(c.output)) << line.standardOutput;
+    EXPECT_EQ(line.standardError, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace polyreg
