@@ -13,6 +13,7 @@
 #include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
 #include "platform/terminal/terminal_frontend.h"
+#include "program/messages.h"
 #include "program/options.h"
 #ifdef POLYREG_HAVE_WINDOW
 #include "platform/window/sdl_frontend.h"
@@ -25,8 +26,7 @@ namespace {
 // The last screen, just before the display is put back, as a PNG file.
 void WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& display) {
   if (const auto error = polyreg::WritePng(polyreg::RenderScreen(display), path)) {
-    std::fprintf(stderr, "polyreg: cannot write the screenshot '%s': %s\n", path.c_str(),
-                 error->c_str());
+    polyreg::SayProblem("cannot write the screenshot '" + path + "': " + *error);
   }
 }
 

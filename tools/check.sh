@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/lint.sh
 
-jobs=$(nproc)
+jobs=${POLYREG_JOBS:-$(nproc)}  # POLYREG_JOBS limits the parallel jobs
 cmake -S . -B build -DPOLYREG_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
