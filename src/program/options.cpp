@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace polyreg {
@@ -57,12 +59,25 @@ CommandLine Answer(std::string text) {
   return line;
 }
 
+// The screenshot is a PNG file, so its name says so (".png" in any case).
+bool EndsInPng(std::string_view name) {
+  constexpr std::string_view kSuffix = ".png";
+  return name.size() >= kSuffix.size() &&
+         std::equal(
+             kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
 // Takes one option's value into the options; a refusal when it is not valid.
 std::optional<CommandLine> Take(int value, const char* argument, Options& options) {
   switch (value) {
     case kScreenshot:
       if (*argument == '\0') {
         return Refusal("option '--screenshot' needs a file name");
+      }
+      if (!EndsInPng(argument)) {
+        return Refusal("option '--screenshot' writes a PNG file; its name must end in .png ('" +
+                       std::string(argument) + "')");
       }
       options.screenshot = argument;
       return std::nullopt;

@@ -25,7 +25,6 @@ TEST(TerminalModes, UndoTakesBackEverySetup) {
     const std::string undo = UndoString(features);
     EXPECT_EQ(ModesLeftChanged(setup + "\x1b[?2026h" + picture + undo), "");
     EXPECT_EQ(ModesLeftChanged(setup + undo + setup + picture + undo), "");
-    EXPECT_TRUE(undo.starts_with("\x18\x1b\\")) << "a cut-off sequence is ended first";
     EXPECT_TRUE(undo.ends_with("\x1b[?1049l"));
     EXPECT_NE(undo.find("\x1b[" + std::to_string(features.cursorStyle) + " q"), std::string::npos);
   }

@@ -322,6 +322,8 @@ TEST_P(TerminalEnding, RestoresTheTerminal) {
   const int expected = GetParam().signal;
   if (expected == 0) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    // Nothing was cut short, so no CAN (and ST) to end it: kitty logs those.
+    EXPECT_EQ(run.session.output().find('\x18'), std::string::npos);
   } else if (expected == SIGSEGV || expected == SIGABRT) {
     // A sanitizer's own fault handler may report and exit instead.
     EXPECT_TRUE(WIFSIGNALED(*status) || (WIFEXITED(*status) && WEXITSTATUS(*status) != 0));

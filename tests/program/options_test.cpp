@@ -32,7 +32,7 @@ TEST(Options, Accepted) {
       {{"--screenshot=b.png", "--window"}, "b.png", true, GraphicsChoice::Auto},
       {{"--graphics", "sixel"}, std::nullopt, false, GraphicsChoice::Sixel},
       {{"--graphics=blocks", "--graphics=kitty"}, std::nullopt, false, GraphicsChoice::Kitty},
-      {{"--win", "--screen", "-"}, "-", true, GraphicsChoice::Auto},  // unique abbreviations
+      {{"--win", "--screen", "c.PNG"}, "c.PNG", true, GraphicsChoice::Auto},  // abbreviations
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
@@ -65,6 +65,16 @@ TEST(Options, AnsweredAtOnce) {
       {{"--graphics"}, 2, "", "polyreg: option '--graphics' needs a value\n"},
       {{"--screenshot"}, 2, "", "polyreg: option '--screenshot' needs a file name\n"},
       {{"--screenshot="}, 2, "", "polyreg: option '--screenshot' needs a file name\n"},
+      {{"--screenshot", "plot.jpg"},
+       2,
+       "",
+       "polyreg: option '--screenshot' writes a PNG file; its name must end in .png "
+       "('plot.jpg')\n"},
+      {{"--screenshot=png"},
+       2,
+       "",
+       "polyreg: option '--screenshot' writes a PNG file; "
+       "its name must end in .png ('png')\n"},
       {{"--window=yes"}, 2, "", "polyreg: option '--window' takes no value\n" + help},
       {{"--colour"}, 2, "", "polyreg: unknown option '--colour'\n" + help},
       {{"-x"}, 2, "", "polyreg: unknown option '-x'\n" + help},

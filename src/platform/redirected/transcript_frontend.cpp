@@ -79,7 +79,9 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   }
   for (ssize_t i = 0; i < count; ++i) {
     const auto code = static_cast<std::uint8_t>(bytes[i]);
-    if (code != kDroppedCode) {
+    const bool lineEndsPair = keyboard.redirected && code == '\n' && afterCarriageReturn_;
+    afterCarriageReturn_ = code == '\r';
+    if (code != kDroppedCode && !lineEndsPair) {
       keyboard.buffer.push_back(CharacterKey(code));
     }
   }

@@ -1,6 +1,8 @@
 // The frontend for redirected standard output: what is printed goes out as a
 // plain-text transcript (see OutputJournal), and keys are the bytes of standard
-// input, one character each.
+// input, one character each. From a redirected file, an LF right after a CR is
+// no key: the pair is one line end, so a file with CR LF line ends gives the
+// same keys as one with CR, at key waits too.
 #pragma once
 
 #include <termios.h>
@@ -29,6 +31,8 @@ class TranscriptFrontend : public Frontend {
   int inputFd_;
   int outputFd_;
   std::optional<termios> savedInputMode_;
+  // The last byte read was a CR (also when it ended the previous read).
+  bool afterCarriageReturn_ = false;
 };
 
 // Writes all of `size` bytes, retrying after interruptions; false on failure.

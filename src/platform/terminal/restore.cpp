@@ -17,6 +17,11 @@ namespace {
 constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+// CAN and ST: they end any sequence that a frame cut short by a signal left
+// open. Only the signal paths write them; elsewhere no frame is cut short and
+// some terminals would complain about a stray ST.
+constexpr std::string_view kEndCutSequence = "\x18\x1b\\";
+
 constexpr char kResized = 'w';
 constexpr char kResumed = 'c';
 
@@ -52,9 +57,9 @@ struct RestoreRecord {
 RestoreRecord record;
 
 // Async-signal-safe.
-void WriteAll(const Bytes& bytes) {
-  const char* data = bytes.data.data();
-  std::size_t left = bytes.length;
+void WriteAll(std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t written = write(record.outputFd, data, left);
     if (written < 0 && errno == EINTR) {
@@ -72,6 +77,10 @@ void Notify(char event) {
   [[maybe_unused]] const ssize_t written = write(record.noticePipe[1], &event, 1);
 }
 
+void WriteAll(const Bytes& bytes) {
+  WriteAll(std::string_view(bytes.data.data(), bytes.length));
+}
+
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreNow() {
   if (!record.armed.exchange(false)) {
@@ -79,6 +88,14 @@ void RestoreNow() {
   }
   WriteAll(record.undo);
   tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
+}
+
+// The same from a signal handler, which may have cut a frame short.
+void RestoreAfterSignal() {
+  if (record.armed) {
+    WriteAll(kEndCutSequence);
+  }
+  RestoreNow();
 }
 
 void OnSuspend(int number);
@@ -95,6 +112,7 @@ void SetSuspendAction(void (*handler)(int)) {
 void OnSuspend(int number) {
   const int savedErrno = errno;
   if (record.armed) {
+    WriteAll(kEndCutSequence);
     WriteAll(record.undo);
     tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
   }
@@ -120,7 +138,7 @@ void OnContinue(int /*number*/) {
 
 void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
   const int savedErrno = errno;
-  RestoreNow();
+  RestoreAfterSignal();
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (kEndingSignals[i] == number) {
       sigaction(number, &record.previous[i], nullptr);

@@ -25,10 +25,8 @@ std::string KeyboardSetup(const TerminalFeatures& features);
 // The whole setup, after a suspend.
 std::string FullSetup(const TerminalFeatures& features);
 
-// CAN and ST first: they end any sequence a frame cut short by a signal left
-// open. Then synchronized output off (ignored where unknown), the picture
-// deleted (kitty), the default
-// pen, a visible cursor of the shape found at the start, autowrap, bracketed
+// Synchronized output off (ignored where unknown), the picture deleted
+// (kitty), the default pen, a visible cursor of the shape found at the start, autowrap, bracketed
 // paste off, the keyboard protocol popped or reset, the Alt setting restored,
 // and the normal screen with its cursor.
 std::string UndoString(const TerminalFeatures& features);
