@@ -27,6 +27,33 @@ void BlankPixelRows(VirtualDisplay& display, int firstPixelRow, int lastPixelRow
   std::fill(first, last, std::uint8_t{0});
 }
 
+// Four glyph bits (the leftmost in bit 3) as the mask of their four 2-bit pixels.
+constexpr std::array<std::uint8_t, 16> kNibblePixels = [] {
+  std::array<std::uint8_t, 16> masks{};
+  for (int nibble = 0; nibble < 16; ++nibble) {
+    for (int bit = 0; bit < 4; ++bit) {
+      if ((nibble >> bit & 1) != 0) {
+        masks[nibble] = static_cast<std::uint8_t>(masks[nibble] | 3 << 2 * bit);
+      }
+    }
+  }
+  return masks;
+}();
+
+// A glyph's 8x8 pixels into a cell of the plane: each glyph row is the two
+// plane bytes of the cell's pixel row, set pixels in `ink`, the rest 0.
+void DrawGlyph(VirtualDisplay& display, int row, int column,
+               const std::array<std::uint8_t, kGlyphSize>& glyph, std::uint8_t ink) {
+  assert(column * kGlyphSize < kPixelWidth);
+  const auto inkBytes = static_cast<std::uint8_t>(ink * 0x55);
+  std::uint8_t* bytes = display.plane.data() + row * kGlyphSize * kBytesPerPixelRow + column * 2;
+  for (const std::uint8_t bits : glyph) {
+    bytes[0] = kNibblePixels[bits >> 4] & inkBytes;
+    bytes[1] = kNibblePixels[bits & 15] & inkBytes;
+    bytes += kBytesPerPixelRow;
+  }
+}
+
 }  // namespace
 
 Cell CellAt(const VirtualDisplay& display, int row, int column) {
@@ -64,14 +91,7 @@ void WriteCell(VirtualDisplay& display, int row, int column, std::uint8_t code,
                std::uint8_t attribute) {
   display.cells[CellIndex(row, column)] = Cell{code, attribute};
   if (display.mode == DisplayMode::Graphics) {
-    const std::uint8_t ink = attribute & 3;
-    const std::array<std::uint8_t, kGlyphSize>& glyph = Glyph8x8(code);
-    for (int y = 0; y < kGlyphSize; ++y) {
-      for (int x = 0; x < kGlyphSize; ++x) {
-        const bool set = ((glyph[y] >> (kGlyphSize - 1 - x)) & 1) != 0;
-        SetPixel(display, column * kGlyphSize + x, row * kGlyphSize + y, set ? ink : 0);
-      }
-    }
+    DrawGlyph(display, row, column, Glyph8x8(code), attribute & 3);
   }
   Touch(display);
 }

@@ -36,6 +36,9 @@ TEST(GraphicsText, CharactersDrawTheirGlyphsInAttribute3) {
   EXPECT_EQ(DumpPixels(display, 8, 0, 15, 0), "33333333\n");
   EXPECT_EQ(PixelAt(display, 16, 0), 2);
   EXPECT_EQ(PixelAt(display, 0, 8), 2);
+  // A cell drawn straight into the display takes the attribute's low two bits.
+  WriteCell(display, 1, 3, 'A', 0x0D);
+  EXPECT_EQ(DumpPixels(display, 24, 8, 31, 15), GlyphArt('A', '1'));
 }
 
 TEST(GraphicsText, ScrollingMovesPixelRowsOfTheViewportOnly) {
