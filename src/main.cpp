@@ -15,9 +15,7 @@
 #include "platform/terminal/terminal_frontend.h"
 #include "program/messages.h"
 #include "program/options.h"
-#ifdef POLYREG_HAVE_WINDOW
-#include "platform/window/sdl_frontend.h"
-#endif
+#include "program/window_loader.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -47,16 +45,12 @@ std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& f
 // With --window the window is the console: its keys and its screen, whatever
 // the standard streams are.
 std::unique_ptr<polyreg::Frontend> OpenWindow() {
-#ifdef POLYREG_HAVE_WINDOW
-  std::string error;
-  if (std::unique_ptr<polyreg::SdlFrontend> window = polyreg::SdlFrontend::Open(error)) {
-    return window;
+  std::string problem;
+  std::unique_ptr<polyreg::Frontend> window = polyreg::OpenWindowModule(problem);
+  if (!window) {
+    polyreg::SayProblem("cannot open a window: " + problem);
   }
-  std::fprintf(stderr, "polyreg: cannot open a window: %s\n", error.c_str());
-#else
-  std::fprintf(stderr, "polyreg: this polyreg was built without the window (SDL2)\n");
-#endif
-  return nullptr;
+  return window;
 }
 
 int Run(const polyreg::Options& options) {

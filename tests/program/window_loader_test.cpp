@@ -1,0 +1,101 @@
+// The window as a module: the program itself needs no SDL2, and --window says
+// plainly what is missing when the module or SDL2 is not there.
+#include "program/window_loader.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace polyreg {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    pclose(pipe);
+  }
+  return output;
+}
+
+TEST(WindowModule, TheProgramDoesNotLinkTheDesktopLibraries) {
+  const std::string needed = CommandOutput("readelf -d " + std::string(POLYREG_PROGRAM));
+  ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << "readelf gave nothing";
+  for (const char* library : {"libSDL2", "libX11", "libwayland-client", "libpulse", "libasound"}) {
+    EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+  }
+}
+
+struct WindowRun {
+  int status = -1;
+  std::string output;
+  std::string problems;
+};
+
+WindowRun RunWindow(const std::filesystem::path& program) {
+  const std::string out = program.string() + ".out";
+  const std::string err = program.string() + ".err";
+  const int status =
+      std::system((program.string() + " --window </dev/null >" + out + " 2>" + err).c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+// The program copied into a folder of its own finds no module beside it nor in
+// ../lib/polyreg and ends before any output; a file there that is no module is
+// refused with the loader's reason.
+TEST(WindowModule, MissingOrBrokenModuleIsSaid) {
+  const std::filesystem::path prefix =
+      std::filesystem::path(::testing::TempDir()) / ("polyreg_alone-" + std::to_string(getpid()));
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "lib/polyreg");
+  const std::filesystem::path program = prefix / "bin/polyreg";
+  std::filesystem::copy_file(POLYREG_PROGRAM, program,
+                             std::filesystem::copy_options::overwrite_existing);
+  const WindowRun missing = RunWindow(program);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.output, "");
+  EXPECT_EQ(missing.problems,
+            "polyreg: cannot open a window: the window module polyreg-window.so is missing "
+            "(looked in " +
+                (prefix / "bin").string() + " and " + (prefix / "lib/polyreg").string() +
+                "); polyreg builds it where SDL2 is installed (Debian package libsdl2-dev)\n");
+
+  const std::filesystem::path broken = prefix / "lib/polyreg/polyreg-window.so";
+  std::ofstream(broken) << "not a module\n";
+  const WindowRun refused = RunWindow(program);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.problems.rfind(
+                "polyreg: cannot open a window: cannot load " + broken.string() + ": ", 0),
+            0u)
+      << refused.problems;
+  std::filesystem::remove_all(prefix);
+}
+
+TEST(WindowModule, LoadProblems) {
+  EXPECT_EQ(ModuleLoadProblem("/usr/lib/polyreg/polyreg-window.so",
+                              "libSDL2-2.0.so.0: cannot open shared object file: No such file or "
+                              "directory"),
+            "the SDL2 library is missing (libSDL2-2.0.so.0: cannot open shared object file: No "
+            "such file or directory); install the Debian package libsdl2-2.0-0");
+  EXPECT_EQ(ModuleLoadProblem("/x/polyreg-window.so", "/x/polyreg-window.so: invalid ELF header"),
+            "cannot load /x/polyreg-window.so: /x/polyreg-window.so: invalid ELF header");
+}
+
+}  // namespace
+}  // namespace polyreg
