@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libsdl2-dev
+  libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev libfreetype-dev
   console-setup-linux console-data
   libvterm-dev tmux xvfb xterm x11-apps xdotool imagemagick libsixel-bin
-  kitty libgl1-mesa-dri fonts-dejavu-core
+  kitty libgl1-mesa-dri fonts-dejavu-core libxml2-dev poppler-utils
   locales-all
 )
 

@@ -1,0 +1,501 @@
+#include "plot/plot_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot/caption_text.h"
+#include "plot/nice_ticks.h"
+#include "plot/plot_fonts.h"
+#include "plot/plot_scene.h"
+#include "plot/plot_style.h"
+
+namespace polyreg {
+namespace {
+
+constexpr double kTickFontSize = 8;
+constexpr double kTitleFontSize = 9;
+constexpr double kCaptionFontSize = 8;
+constexpr double kLegendFontSize = 7.5;
+constexpr double kCapHeight = 0.73;  // of the font size: the height of digits and capitals
+constexpr double kCaptionLineHeight = 10.5;
+constexpr int kMostWarningLines = 4;
+
+constexpr double kFrameWidth = 0.6;
+constexpr double kTickLength = 3.5;
+constexpr double kCurveWidth = 1.1;
+constexpr double kMarkerRadius = 2.4;
+constexpr double kMarkerLineWidth = 0.85;
+constexpr double kDash[] = {4.0, 2.5};
+
+struct Box {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  double Right() const {
+    return left + width;
+  }
+  double Bottom() const {
+    return top + height;
+  }
+  bool Contains(double x, double y) const {
+    return x >= left && x <= Right() && y >= top && y <= Bottom();
+  }
+};
+
+// A panel: a box on the page with the world ranges it shows.
+struct Panel {
+  Box box;
+  AxisRange x;
+  AxisRange y;
+  double X(double value) const {
+    return box.left + (value - x.low) / (x.high - x.low) * box.width;
+  }
+  // Values far outside are held a little beyond the box: cairo's coordinates
+  // are fixed-point, and the clip hides the rest.
+  double Y(double value) const {
+    const double y0 = box.top + (y.high - value) / (y.high - y.low) * box.height;
+    return std::clamp(y0, box.top - 2 * box.height, box.Bottom() + 2 * box.height);
+  }
+};
+
+struct Axis {
+  TickScale scale;
+  TickLabels labels;
+};
+
+Axis MakeAxis(AxisRange range, int maxTicks) {
+  const TickScale scale = NiceTicks(range.low, range.high, maxTicks);
+  return {scale, LabelTicks(scale)};
+}
+
+// Text.
+
+void SetColour(cairo_t* cairo, Colour colour) {
+  cairo_set_source_rgb(cairo, colour.red, colour.green, colour.blue);
+}
+
+double TextWidth(cairo_t* cairo, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cairo, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// Shows text with the middle of its capitals at y, aligned on x: alignX 0
+// starts it there, 0.5 centres it, 1 ends it there.
+void ShowText(cairo_t* cairo, const std::string& text, double x, double y, double alignX) {
+  cairo_matrix_t font;
+  cairo_get_font_matrix(cairo, &font);
+  cairo_move_to(cairo, x - alignX * TextWidth(cairo, text), y + kCapHeight * font.yy / 2);
+  cairo_show_text(cairo, text.c_str());
+}
+
+// Shows text turned a quarter left, centred on (x, y).
+void ShowUpwardText(cairo_t* cairo, const std::string& text, double x, double y) {
+  cairo_save(cairo);
+  cairo_translate(cairo, x, y);
+  cairo_rotate(cairo, -M_PI / 2);
+  ShowText(cairo, text, 0, 0, 0.5);
+  cairo_restore(cairo);
+}
+
+double WidestLabel(cairo_t* cairo, const Axis& axis) {
+  double widest = 0;
+  for (const std::string& text : axis.labels.texts) {
+    widest = std::max(widest, TextWidth(cairo, text));
+  }
+  return widest;
+}
+
+// Splits text into lines no wider than width, at blanks.
+std::vector<std::string> Wrapped(cairo_t* cairo, const std::string& text, double width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    end = end == std::string::npos ? text.size() : end;
+    const std::string word = text.substr(start, end - start);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && TextWidth(cairo, longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    start = end + 1;
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The warning lines of the caption, each warning wrapped; when they do not
+// fit, the last line says how many are left out.
+std::vector<std::string> WarningLines(cairo_t* cairo, const std::vector<std::string>& warnings,
+                                      double width) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    const std::vector<std::string> more = Wrapped(cairo, "Warning: " + warnings[i], width);
+    if (lines.size() + more.size() > kMostWarningLines ||
+        (lines.size() + more.size() == kMostWarningLines && i + 1 < warnings.size())) {
+      const std::size_t left = warnings.size() - i;
+      lines.resize(std::min<std::size_t>(lines.size(), kMostWarningLines - 1));
+      lines.push_back("\u2026 and " + std::to_string(left) +
+                      (left == 1 ? " more warning" : " more warnings"));
+      break;
+    }
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  return lines;
+}
+
+// Layout.
+
+struct Layout {
+  Panel main;
+  Panel residual;
+  Axis x;
+  Axis y;
+  Axis residualAxis;
+  std::string statistics;
+  std::vector<std::string> warnings;
+  double captionTop = 0;
+};
+
+constexpr double kOuterMargin = 8;
+constexpr double kLabelGap = 3;      // between a tick label and the frame
+constexpr double kPowerRoom = 10;    // above a panel whose axis has a factor
+constexpr double kPanelGap = 7;      // between the main panel and the residual panel
+constexpr double kMainShare = 0.72;  // of the height both panels share
+
+int FittingTickCount(cairo_t* cairo, AxisRange range, double width) {
+  for (int most = 9;; --most) {
+    const Axis axis = MakeAxis(range, most);
+    if (most == 3 || (WidestLabel(cairo, axis) + 10) * axis.scale.count <= width) {
+      return most;
+    }
+  }
+}
+
+Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene) {
+  Layout layout;
+  cairo_set_font_size(cairo, kTickFontSize);
+  layout.y = MakeAxis(scene.y, 7);
+  layout.residualAxis = MakeAxis(scene.residual, 4);
+  const double labelWidth =
+      std::max(WidestLabel(cairo, layout.y), WidestLabel(cairo, layout.residualAxis));
+  const double left = kOuterMargin + kTitleFontSize + 6 + labelWidth + kLabelGap;
+  const double width = kPageWidthPoints - left - 2 * kOuterMargin;
+  layout.x = MakeAxis(scene.x, FittingTickCount(cairo, scene.x, width));
+
+  cairo_set_font_size(cairo, kCaptionFontSize);
+  layout.statistics = StatisticsLine(input);
+  layout.warnings = WarningLines(cairo, input.warnings, kPageWidthPoints - 2 * kOuterMargin);
+  const double captionHeight = kCaptionLineHeight * (1 + layout.warnings.size());
+  layout.captionTop = kPageHeightPoints - kOuterMargin - captionHeight;
+
+  const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2);
+  const double residualGap = kPanelGap + (layout.residualAxis.labels.power != 0 ? kPowerRoom : 0);
+  const double xAxisRoom = kTickLength + kLabelGap + 2 * kTickFontSize + kTitleFontSize + 4;
+  const double shared = layout.captionTop - top - residualGap - xAxisRoom;
+  const double mainHeight = shared * kMainShare;
+  layout.main = {{left, top, width, mainHeight}, scene.x, scene.y};
+  layout.residual = {
+      {left, top + mainHeight + residualGap, width, shared - mainHeight}, scene.x, scene.residual};
+  return layout;
+}
+
+// Drawing.
+
+void ClipTo(cairo_t* cairo, const Box& box) {
+  cairo_rectangle(cairo, box.left, box.top, box.width, box.height);
+  cairo_clip(cairo);
+}
+
+void DrawFrame(cairo_t* cairo, const Box& box) {
+  SetColour(cairo, kInk);
+  cairo_set_line_width(cairo, kFrameWidth);
+  cairo_rectangle(cairo, box.left, box.top, box.width, box.height);
+  cairo_stroke(cairo);
+}
+
+// Tick marks inward on all four sides; labels left and, when asked, below.
+void DrawTicks(cairo_t* cairo, const Panel& panel, const Axis& x, const Axis& y, bool xLabels) {
+  const Box& box = panel.box;
+  SetColour(cairo, kInk);
+  cairo_set_line_width(cairo, kFrameWidth);
+  cairo_set_font_size(cairo, kTickFontSize);
+  for (int i = 0; i < x.scale.count; ++i) {
+    const double at = panel.X(TickValue(x.scale, i));
+    cairo_move_to(cairo, at, box.Bottom());
+    cairo_rel_line_to(cairo, 0, -kTickLength);
+    cairo_move_to(cairo, at, box.top);
+    cairo_rel_line_to(cairo, 0, kTickLength);
+    if (xLabels) {
+      const double labelMiddle = box.Bottom() + kLabelGap + kTickFontSize * 0.8;
+      ShowText(cairo, x.labels.texts[static_cast<std::size_t>(i)], at, labelMiddle, 0.5);
+    }
+  }
+  for (int i = 0; i < y.scale.count; ++i) {
+    const double at = panel.Y(TickValue(y.scale, i));
+    cairo_move_to(cairo, box.left, at);
+    cairo_rel_line_to(cairo, kTickLength, 0);
+    cairo_move_to(cairo, box.Right(), at);
+    cairo_rel_line_to(cairo, -kTickLength, 0);
+    ShowText(cairo, y.labels.texts[static_cast<std::size_t>(i)], box.left - kLabelGap, at, 1);
+  }
+  cairo_stroke(cairo);
+  if (y.labels.power != 0) {
+    ShowText(cairo, PowerOfTenText(y.labels.power), box.left, box.top - kPowerRoom / 2, 0);
+  }
+}
+
+void DrawZeroLines(cairo_t* cairo, const Panel& panel) {
+  SetColour(cairo, kZeroColour);
+  cairo_set_line_width(cairo, 0.5);
+  if (panel.x.low < 0 && panel.x.high > 0) {
+    cairo_move_to(cairo, panel.X(0), panel.box.top);
+    cairo_line_to(cairo, panel.X(0), panel.box.Bottom());
+  }
+  if (panel.y.low < 0 && panel.y.high > 0) {
+    cairo_move_to(cairo, panel.box.left, panel.Y(0));
+    cairo_line_to(cairo, panel.box.Right(), panel.Y(0));
+  }
+  cairo_stroke(cairo);
+}
+
+// One path a marker, so that each is an element of its own in a vector file.
+void DrawMarker(cairo_t* cairo, double x, double y) {
+  SetColour(cairo, kPointColour);
+  cairo_set_line_width(cairo, kMarkerLineWidth);
+  cairo_new_sub_path(cairo);
+  cairo_arc(cairo, x, y, kMarkerRadius, 0, 2 * M_PI);
+  cairo_stroke(cairo);
+}
+
+void StrokeCurve(cairo_t* cairo, bool dashed, Colour colour) {
+  SetColour(cairo, colour);
+  cairo_set_line_width(cairo, dashed ? kCurveWidth * 0.9 : kCurveWidth);
+  cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_dash(cairo, kDash, dashed ? 2 : 0, 0);
+  cairo_stroke(cairo);
+  cairo_set_dash(cairo, nullptr, 0, 0);
+}
+
+// A polyline through every kDrawnSample-th sample (about a point apart), broken
+// where a value is not a number.
+void DrawCurve(cairo_t* cairo, const Panel& panel, const std::vector<PlotPoint>& samples,
+               bool dashed, Colour colour) {
+  constexpr std::size_t kDrawnSample = 4;
+  bool drawing = false;
+  for (std::size_t i = 0; i < samples.size(); i += kDrawnSample) {
+    const PlotPoint& sample = samples[i];
+    if (std::isnan(sample.y)) {
+      drawing = false;
+      continue;
+    }
+    if (drawing) {
+      cairo_line_to(cairo, panel.X(sample.x), panel.Y(sample.y));
+    } else {
+      cairo_move_to(cairo, panel.X(sample.x), panel.Y(sample.y));
+      drawing = true;
+    }
+  }
+  StrokeCurve(cairo, dashed, colour);
+}
+
+void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
+                   const PlotScene& scene, bool reference) {
+  const Panel& panel = layout.main;
+  cairo_save(cairo);
+  ClipTo(cairo, panel.box);
+  DrawZeroLines(cairo, panel);
+  for (const PlotPoint& point : input.points) {
+    DrawMarker(cairo, panel.X(point.x), panel.Y(point.y));
+  }
+  DrawCurve(cairo, panel, scene.fit, false, kFitColour);
+  if (reference) {
+    DrawCurve(cairo, panel, scene.reference, true, kReferenceColour);
+  }
+  cairo_restore(cairo);
+  DrawFrame(cairo, panel.box);
+  DrawTicks(cairo, panel, layout.x, layout.y, false);
+}
+
+void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
+                       const PlotScene& scene) {
+  const Panel& panel = layout.residual;
+  cairo_save(cairo);
+  ClipTo(cairo, panel.box);
+  DrawZeroLines(cairo, panel);
+  for (std::size_t i = 0; i < scene.residuals.size(); ++i) {
+    if (!std::isnan(scene.residuals[i])) {
+      DrawMarker(cairo, panel.X(input.points[i].x), panel.Y(scene.residuals[i]));
+    }
+  }
+  cairo_restore(cairo);
+  DrawFrame(cairo, panel.box);
+  DrawTicks(cairo, panel, layout.x, layout.residualAxis, true);
+}
+
+void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts) {
+  SetColour(cairo, kInk);
+  const Box& main = layout.main.box;
+  const Box& residual = layout.residual.box;
+  const double xLabelsBottom = residual.Bottom() + kLabelGap + kTickFontSize * 1.3;
+  if (layout.x.labels.power != 0) {
+    cairo_set_font_size(cairo, kTickFontSize);
+    ShowText(cairo, PowerOfTenText(layout.x.labels.power), residual.Right(),
+             xLabelsBottom + kTickFontSize * 0.8, 1);
+  }
+  const double titleLeft = kOuterMargin + kTitleFontSize / 2;
+  cairo_set_font_size(cairo, kTitleFontSize);
+  cairo_set_font_face(cairo, fonts.Oblique());
+  ShowText(cairo, "x", residual.left + residual.width / 2, xLabelsBottom + kTitleFontSize * 0.7,
+           0.5);
+  ShowUpwardText(cairo, "y", titleLeft, main.top + main.height / 2);
+  cairo_set_font_face(cairo, fonts.Regular());
+  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
+}
+
+// The legend.
+
+enum class LegendSymbol { Marker, Line, DashedLine };
+
+struct LegendEntry {
+  LegendSymbol symbol;
+  std::string text;
+};
+
+constexpr double kLegendPadding = 4;
+constexpr double kLegendRow = 10;
+constexpr double kLegendSymbolWidth = 16;
+constexpr double kLegendInset = 5;
+
+std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
+  std::vector<LegendEntry> entries{{LegendSymbol::Marker, "points"}};
+  if (input.coefficients) {
+    entries.push_back({LegendSymbol::Line, "fit, order " + IntegerText(input.order)});
+  }
+  if (reference) {
+    entries.push_back({LegendSymbol::DashedLine, "exact least squares"});
+  }
+  return entries;
+}
+
+// The place in the main panel where the legend covers the fewest points, and of
+// those the one where it covers the fewest curve samples: a corner if one is
+// as good as any, else the middle of a side or the centre.
+Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& scene, double width,
+              double height) {
+  const Panel& panel = layout.main;
+  const double lefts[] = {panel.box.left + kLegendInset, panel.box.Right() - kLegendInset - width,
+                          panel.box.left + (panel.box.width - width) / 2};
+  const double tops[] = {panel.box.top + kLegendInset, panel.box.Bottom() - kLegendInset - height,
+                         panel.box.top + (panel.box.height - height) / 2};
+  constexpr int kPlaces[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0},
+                                {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  constexpr long kPointWeight = 1'000'000;  // more than all the samples together
+  Box best;
+  long bestCovered = -1;
+  for (const auto& place : kPlaces) {
+    const Box box{lefts[place[0]], tops[place[1]], width, height};
+    long covered = 0;
+    for (const PlotPoint& point : input.points) {
+      covered += box.Contains(panel.X(point.x), panel.Y(point.y)) ? kPointWeight : 0;
+    }
+    for (const std::vector<PlotPoint>* curve : {&scene.fit, &scene.reference}) {
+      for (const PlotPoint& sample : *curve) {
+        covered += box.Contains(panel.X(sample.x), panel.Y(sample.y)) ? 1 : 0;
+      }
+    }
+    if (bestCovered < 0 || covered < bestCovered) {
+      best = box;
+      bestCovered = covered;
+    }
+  }
+  return best;
+}
+
+void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double middle) {
+  if (symbol == LegendSymbol::Marker) {
+    DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle);
+    return;
+  }
+  cairo_move_to(cairo, left, middle);
+  cairo_rel_line_to(cairo, kLegendSymbolWidth, 0);
+  const bool dashed = symbol == LegendSymbol::DashedLine;
+  StrokeCurve(cairo, dashed, dashed ? kReferenceColour : kFitColour);
+}
+
+void DrawLegend(cairo_t* cairo, const Layout& layout, const PlotInput& input,
+                const PlotScene& scene, bool reference) {
+  const std::vector<LegendEntry> entries = LegendEntries(input, reference);
+  cairo_set_font_size(cairo, kLegendFontSize);
+  double textWidth = 0;
+  for (const LegendEntry& entry : entries) {
+    textWidth = std::max(textWidth, TextWidth(cairo, entry.text));
+  }
+  const double width = 3 * kLegendPadding + kLegendSymbolWidth + textWidth;
+  const double height = 2 * kLegendPadding + kLegendRow * static_cast<double>(entries.size());
+  const Box box = LegendBox(layout, input, scene, width, height);
+  cairo_rectangle(cairo, box.left, box.top, box.width, box.height);
+  cairo_set_source_rgba(cairo, 1, 1, 1, 0.85);
+  cairo_fill_preserve(cairo);
+  SetColour(cairo, kZeroColour);
+  cairo_set_line_width(cairo, 0.4);
+  cairo_stroke(cairo);
+  double middle = box.top + kLegendPadding + kLegendRow / 2;
+  for (const LegendEntry& entry : entries) {
+    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle);
+    SetColour(cairo, kInk);
+    ShowText(cairo, entry.text, box.left + 2 * kLegendPadding + kLegendSymbolWidth, middle, 0);
+    middle += kLegendRow;
+  }
+}
+
+void DrawCaption(cairo_t* cairo, const Layout& layout) {
+  cairo_set_font_size(cairo, kCaptionFontSize);
+  SetColour(cairo, kInk);
+  double middle = layout.captionTop + kCaptionLineHeight / 2;
+  ShowText(cairo, layout.statistics, kOuterMargin, middle, 0);
+  SetColour(cairo, kWarningColour);
+  for (const std::string& line : layout.warnings) {
+    middle += kCaptionLineHeight;
+    ShowText(cairo, line, kOuterMargin, middle, 0);
+  }
+}
+
+void UseSmoothFonts(cairo_t* cairo) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cairo, options);
+  cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+void DrawPlot(cairo_t* cairo, const PlotInput& input) {
+  cairo_set_antialias(cairo, CAIRO_ANTIALIAS_GOOD);
+  const PlotFonts fonts;
+  cairo_set_font_face(cairo, fonts.Regular());
+  UseSmoothFonts(cairo);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  cairo_paint(cairo);
+  const PlotScene scene = BuildScene(input);
+  const Layout layout = MakeLayout(cairo, input, scene);
+  const bool reference = ShowsReference(scene, layout.main.box.height * kPixelsPerPoint);
+  DrawMainPanel(cairo, layout, input, scene, reference);
+  DrawResidualPanel(cairo, layout, input, scene);
+  DrawAxisTitles(cairo, layout, fonts);
+  DrawLegend(cairo, layout, input, scene, reference);
+  DrawCaption(cairo, layout);
+}
+
+}  // namespace polyreg

@@ -1,0 +1,21 @@
+// The plot of one fit drawn with cairo on a page of 16 by 12 cm, in points.
+#pragma once
+
+#include <cairo.h>
+
+#include "plot/plot_input.h"
+
+namespace polyreg {
+
+inline constexpr double kPageWidthPoints = 16 / 2.54 * 72;
+inline constexpr double kPageHeightPoints = 12 / 2.54 * 72;
+// The PNG: the page at 1200 by 900 pixels. Its pixel is also the one by which
+// the reference curve is judged visible, whatever the format.
+inline constexpr int kPngWidth = 1200;
+inline constexpr int kPngHeight = 900;
+inline constexpr double kPixelsPerPoint = kPngWidth / kPageWidthPoints;
+
+// Draws the whole page, background included, at user units of one point.
+void DrawPlot(cairo_t* cairo, const PlotInput& input);
+
+}  // namespace polyreg

@@ -1,0 +1,30 @@
+// What a plot of one fit shows, independent of where the numbers come from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace polyreg {
+
+struct PlotPoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct PlotInput {
+  std::vector<PlotPoint> points;
+  int order = 0;
+  // The coefficients of x^0, x^1, ... as the screen shows them; empty for a
+  // negative order (the polynomial 0); none when the fit ended with an error.
+  std::optional<std::vector<double>> coefficients;
+  // The exact least-squares solution of the same points, where it exists.
+  std::optional<std::vector<double>> referenceCoefficients;
+  double xMin = 0;  // the x range of the plot
+  double xMax = 0;
+  std::optional<double> rSquared;
+  std::optional<double> residualStandardDeviation;
+  std::vector<std::string> warnings;  // one line each in the caption
+};
+
+}  // namespace polyreg

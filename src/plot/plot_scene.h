@@ -1,0 +1,42 @@
+// The numbers a plot draws, worked out from its input before anything is drawn:
+// the ranges, the sampled curves and the residuals.
+#pragma once
+
+#include <vector>
+
+#include "plot/plot_input.h"
+
+namespace polyreg {
+
+struct AxisRange {
+  double low = 0;
+  double high = 1;
+};
+
+struct PlotScene {
+  AxisRange x;
+  AxisRange y;
+  AxisRange residual;  // symmetric about 0
+  // The curves at kCurveSamples x across the range, y NaN where a value leaves
+  // the doubles; empty without coefficients.
+  std::vector<PlotPoint> fit;        // the screen's coefficients
+  std::vector<PlotPoint> reference;  // the exact solution
+  std::vector<double> residuals;     // of the points against the fit; empty without a fit
+};
+
+// More samples than a plot has pixel columns; a multiple of 4, plus 1, so that
+// every 4th sample (the curve as drawn) still ends at the range's end.
+inline constexpr int kCurveSamples = 1601;
+
+// The polynomial with coefficients of x^0, x^1, ... at x, by Horner's scheme in
+// extended precision; NaN where the value is not a finite double.
+double PolynomialAt(const std::vector<double>& coefficients, double x);
+
+PlotScene BuildScene(const PlotInput& input);
+
+// Whether the reference curve is worth drawing beside the fit on a panel
+// heightPixels high: it lies more than a pixel from the fit somewhere, or
+// there is no fit.
+bool ShowsReference(const PlotScene& scene, double heightPixels);
+
+}  // namespace polyreg

@@ -1,0 +1,89 @@
+#include "plot/plot_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plot/caption_text.h"
+
+namespace polyreg {
+namespace {
+
+PlotInput Line(double intercept, double slope) {
+  PlotInput input;
+  input.points = {{0, 0}, {10, 10}};
+  input.order = 1;
+  input.coefficients = std::vector<double>{0, 1};
+  input.referenceCoefficients = std::vector<double>{intercept, slope};
+  input.xMin = -1;
+  input.xMax = 11;
+  return input;
+}
+
+// The y range is 12 wide with its margins (curves from -1 to 11): on a panel
+// 600 pixels high a pixel is 0.02.
+TEST(PlotScene, ReferenceShownWhereItIsMoreThanAPixelAway) {
+  const struct {
+    double intercept, slope;
+    bool shown;
+  } cases[] = {
+      {0, 1, false},    {0.015, 1, false},
+      {0.03, 1, true},  {0, 1.002, false},  // 0.022 at x = 11, but the range grows with the curve
+      {0, 1.004, true},
+  };
+  for (const auto& c : cases) {
+    const PlotScene scene = BuildScene(Line(c.intercept, c.slope));
+    EXPECT_EQ(ShowsReference(scene, 600), c.shown) << c.intercept << " + " << c.slope << " x";
+  }
+  PlotInput withoutFit = Line(0, 1);
+  withoutFit.coefficients.reset();
+  EXPECT_TRUE(ShowsReference(BuildScene(withoutFit), 600));
+  EXPECT_TRUE(BuildScene(withoutFit).residuals.empty());
+}
+
+// One point at order 0: no width in x or y, yet a scale around the point; the
+// residual panel keeps a scale when every residual is 0.
+TEST(PlotScene, RangesWithoutWidth) {
+  PlotInput input;
+  input.points = {{5, 1}};
+  input.coefficients = std::vector<double>{1};
+  input.xMin = input.xMax = 5;
+  const PlotScene scene = BuildScene(input);
+  EXPECT_EQ(scene.x.low, 4.5);
+  EXPECT_EQ(scene.x.high, 5.5);
+  EXPECT_LT(scene.y.low, 1);
+  EXPECT_GT(scene.y.high, 1);
+  EXPECT_EQ(scene.residuals, std::vector<double>{0});
+  EXPECT_EQ(scene.residual.low, -1.15);
+}
+
+// A curve that leaves the doubles is broken there and leaves the range alone.
+TEST(PlotScene, CurveBeyondTheDoubles) {
+  PlotInput input = Line(0, 1);
+  input.coefficients = std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1e306};
+  input.referenceCoefficients.reset();
+  const PlotScene scene = BuildScene(input);
+  EXPECT_TRUE(std::isnan(scene.fit.back().y));
+  EXPECT_EQ(scene.fit.front().y, 1e306);
+  EXPECT_LE(scene.y.high, 1e301);
+}
+
+TEST(CaptionText, Numbers) {
+  EXPECT_EQ(SignificantText(0.012345, 4), "0.01235");
+  EXPECT_EQ(SignificantText(-1.5e-7, 4), "\u22121.5\u00d710\u207b\u2077");
+  EXPECT_EQ(SignificantText(123456789, 4), "1.235\u00d710\u2078");
+  EXPECT_EQ(RSquaredText(1), "1");
+  EXPECT_EQ(RSquaredText(0.95123), "0.9512");
+  EXPECT_EQ(RSquaredText(0.99999999987), "0.999999999870");
+  EXPECT_EQ(RSquaredText(-0.25), "\u22120.2500");
+  PlotInput input;
+  input.order = -2;
+  input.points = {{1, 2}};
+  input.coefficients = std::vector<double>{};
+  EXPECT_EQ(StatisticsLine(input),
+            "Order \u22122 (the polynomial 0) \u00b7 1 point \u00b7 R\u00b2 n/a \u00b7 residual "
+            "standard deviation n/a");
+}
+
+}  // namespace
+}  // namespace polyreg
