@@ -56,6 +56,13 @@ std::unique_ptr<polyreg::Frontend> OpenWindow() {
 int Run(const polyreg::Options& options) {
   using namespace polyreg;
   ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  // The terminal's screen or the window goes away at the end, and the error
+  // report with it: the report line is said once more on standard error. The
+  // terminal's screen would also hide what is said there meanwhile.
+  const bool terminal = !options.window && flags.inputIsConsole && flags.outputIsConsole;
+  if (terminal) {
+    HoldProblems();
+  }
   std::unique_ptr<Frontend> frontendOwner;
   if (options.window) {
     frontendOwner = OpenWindow();
@@ -76,11 +83,15 @@ int Run(const polyreg::Options& options) {
       WriteScreenshot(*options.screenshot, display);
     };
   }
+  if (terminal || options.window) {
+    services.termination.reported = [](const std::string& line) { SayProblem(line); };
+  }
   WorkflowState state;
   try {
     RunWorkflow(services, state);
   } catch (const ProgramEnded& ended) {
     frontend.End(machine.display);
+    SayHeldProblems();
     return ended.status;
   }
 }

@@ -124,6 +124,9 @@ void ReportRuntimeError(Services& services, std::int16_t number) {
   JournalNewLine(display);
   JournalText(display, line);
   JournalNewLine(display);
+  if (termination.reported) {
+    termination.reported(line);
+  }
   RunTerminationSteps(services);
 }
 

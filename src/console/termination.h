@@ -39,6 +39,9 @@ struct TerminationState {
   ErrorLocation location;
   // Called with the screen as the program leaves it, before it is restored.
   std::function<void(const VirtualDisplay&)> beforeRestore;
+  // Called with the error report line once it is printed (where the screen
+  // goes away at the end, the line is said again elsewhere).
+  std::function<void(const std::string&)> reported;
   // Before "Hit any key" takes a key, the keys typed so far are let go for this long.
   std::chrono::milliseconds pause{300};
   // The termination steps have begun; they run once.

@@ -144,7 +144,7 @@ TEST(AnsiWriter, SizeNotice) {
   terminal.Write(writer.SizeNotice(30, 10));
   EXPECT_EQ(terminal.Rows(1, 4, 30), R"(01|The terminal is 30x10; polyreg
   |--*30
-02|needs at least 80x25. Please
+02|needs at least 80x24. Please
   |--*30
 03|make it larger.
   |--*30

@@ -79,17 +79,20 @@ TEST(HalfBlocks, ThinLinesAndRingsSurviveTheDownsampling) {
 
 TEST(HalfBlocks, LayoutKeepsTheTextRowsUnderThePicture) {
   struct Case {
-    int columns, rows, pictureRows, textRows;
+    int columns, rows;
+    bool lastTextRow;
+    int pictureRows, textRows;
   };
   const Case cases[] = {
-      {80, 25, 19, 6},   // 4x8 pixels a cell: the display's own rows
-      {80, 50, 19, 6},   // taller: proportions kept, blank rows below
-      {160, 50, 38, 6},  // twice the size
-      {80, 24, 18, 6},   // squeezed by a row
+      {80, 25, true, 19, 6},   // 4x8 pixels a cell: the display's own rows
+      {80, 50, true, 19, 6},   // taller: proportions kept, blank rows below
+      {160, 50, true, 38, 6},  // twice the size
+      {80, 24, true, 18, 6},   // squeezed by a row
+      {80, 24, false, 19, 5},  // the blank last row left out instead
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
-    const HalfBlockLayout layout = MakeHalfBlockLayout(c.columns, c.rows);
+    const HalfBlockLayout layout = MakeHalfBlockLayout(c.columns, c.rows, c.lastTextRow);
     EXPECT_EQ(layout.pictureRows, c.pictureRows);
     EXPECT_EQ(layout.textRows, c.textRows);
     EXPECT_EQ(layout.picturePixelRows, 152);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal/restore.h"
 #include "support/terminal_modes_check.h"
 
 namespace polyreg {
@@ -23,7 +24,10 @@ TEST(TerminalModes, UndoTakesBackEverySetup) {
     const std::string picture = features.graphics == G::Kitty ? "\x1b_Ga=p,i=7031,q=2\x1b\\" : "";
     EXPECT_NE(ModesLeftChanged(setup + picture), "");
     const std::string undo = UndoString(features);
-    EXPECT_EQ(ModesLeftChanged(setup + "\x1b[?2026h" + picture + undo), "");
+    // A frame cut short by a signal.
+    EXPECT_EQ(
+        ModesLeftChanged(setup + "\x1b[?2026h" + picture + std::string(kEndCutSequence) + undo),
+        "");
     EXPECT_EQ(ModesLeftChanged(setup + undo + setup + picture + undo), "");
     EXPECT_TRUE(undo.ends_with("\x1b[?1049l"));
     EXPECT_NE(undo.find("\x1b[" + std::to_string(features.cursorStyle) + " q"), std::string::npos);

@@ -58,26 +58,28 @@ TEST_F(PainterSession, RecordsTheScreensItNeeds) {
   EXPECT_EQ(frames().title.mode, DisplayMode::Text);
 }
 
-// xterm's 9x19 cells on 80x25: 640x400 in 24 rows. The Y dialogue sends only
-// strips of text rows 19 on (cell rows 16 on); the title clears the picture.
+// xterm's 9x19 cells on 80x25: 612x456 on 68x24 cells, the terminal cleared
+// in the graph's black first. The Y dialogue sends only strips of text rows 19
+// on (cell rows 18 on); the title clears the picture.
 TEST_F(PainterSession, SixelGraphAndItsStrips) {
   TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Sixel, false, false});
   const TerminalGeometry geometry{80, 25, {9, 19}};
   SixelCanvas terminal{19};
   const std::string first = painter.Frame(frames().graph, geometry);
-  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[H\x1bP")) << first.substr(0, 40);
+  EXPECT_NE(first.find("\x1b[0;48;2;0;0;0m\x1b[2J\x1b[0m\x1b[H\x1bP"), std::string::npos)
+      << first.substr(0, 60);
   ASSERT_EQ(SixelImages(first).size(), 1u);
   terminal.Apply(first, "graph");
-  EXPECT_EQ(terminal.canvas.width, 640);
-  EXPECT_EQ(WrongPixels(terminal.canvas, frames().graph, 2, 2), 0);
+  EXPECT_EQ(terminal.canvas.width, 612);
+  EXPECT_EQ(WrongPixels(terminal.canvas, frames().graph, 612, 456), 0);
 
   for (const VirtualDisplay* frame : {&frames().askX, &frames().typed, &frames().answered}) {
     const std::string bytes = painter.Frame(*frame, geometry);
     for (const testing::PlacedSixel& strip : SixelImages(bytes)) {
-      EXPECT_GE(strip.row, 16) << "the plot is sent again";
+      EXPECT_GE(strip.row, 18) << "the plot is sent again";
     }
     terminal.Apply(bytes, "dialogue");
-    EXPECT_EQ(WrongPixels(terminal.canvas, *frame, 2, 2), 0);
+    EXPECT_EQ(WrongPixels(terminal.canvas, *frame, 612, 456), 0);
   }
   EXPECT_EQ(painter.Frame(frames().answered, geometry), "");
 
@@ -198,26 +200,39 @@ TEST(TerminalPainter, SoftwareBlink) {
   EXPECT_FALSE(terminalBlink.Blinking(display));
 }
 
-TEST(TerminalPainter, SixelScalingKeepsOffTheLastRow) {
+// The largest 4:3 rectangle of whole cells above the last row, every source
+// pixel as wide and as high as the others or one pixel more.
+TEST(TerminalPainter, SixelScalingFillsTheScreenAboveTheLastRow) {
   struct Case {
     TerminalGeometry geometry;
     int width, height;
   };
   const Case cases[] = {
-      {{80, 25, {9, 19}}, 640, 400},     // xterm at 11 points: 456 rows usable
-      {{80, 26, {9, 19}}, 640, 400},     // one row more is not enough for 3 down
-      {{120, 40, {9, 19}}, 960, 600},    // 3 across, 4 down would need 800 of 741
-      {{160, 60, {9, 19}}, 1280, 1000},  // 4 across, 5 down
-      {{80, 25, {6, 13}}, 320, 200},     // a small font
-      {{80, 25, {}}, 320, 200},          // cell size unknown
-      {{80, 25, {3, 6}}, 230, 143},      // too small: shrunk in proportion
+      {{80, 25, {9, 19}}, 612, 456},   // xterm at 11 points: 68x24 cells
+      {{80, 24, {9, 19}}, 585, 437},   // 80x24: 23 rows
+      {{120, 40, {9, 19}}, 990, 741},  // 110x39 cells
+      {{80, 25, {6, 13}}, 414, 312},   // xterm's default font: 69x24 cells
+      {{100, 40, {6, 13}}, 600, 455},  // taller than 4:3: all columns, 35 rows
+      {{80, 25, {}}, 320, 200},        // cell size unknown
+      {{80, 25, {3, 6}}, 192, 144},    // smaller than the picture
   };
   for (const Case& c : cases) {
     const SixelScaling scaling = SixelScalingFor(c.geometry);
+    SCOPED_TRACE(std::to_string(c.geometry.columns) + "x" + std::to_string(c.geometry.rows));
     EXPECT_EQ(scaling.width, c.width);
     EXPECT_EQ(scaling.height, c.height);
-    if (c.geometry.cell.Known()) {
-      EXPECT_LE(scaling.height, (c.geometry.rows - 1) * c.geometry.cell.height);
+    if (!c.geometry.cell.Known()) {
+      continue;
+    }
+    EXPECT_LE(scaling.height, (c.geometry.rows - 1) * c.geometry.cell.height);
+    EXPECT_NEAR(scaling.width * 3.0 / (scaling.height * 4.0), 1.0, 0.05);
+    for (const auto* table : {&scaling.sourceColumn, &scaling.sourceRow}) {
+      std::vector<int> counts(table == &scaling.sourceRow ? kPixelHeight : kPixelWidth);
+      for (const std::uint16_t source : *table) {
+        ++counts[source];
+      }
+      const auto [fewest, most] = std::minmax_element(counts.begin(), counts.end());
+      EXPECT_LE(*most - *fewest, 1);
     }
   }
 }

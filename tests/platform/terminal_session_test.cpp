@@ -214,7 +214,7 @@ TEST_F(TerminalGraph, Sixel) {
   const std::size_t graphStart = run.session.output().find("\x1bP0;1;0q");
   testing::SixelCanvas xterm(19);
   xterm.Apply(std::string_view(run.session.output()).substr(graphStart - 3), "pty_graph");
-  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->graph, 2, 2), 0);
+  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->graph, 612, 456), 0);
   const std::size_t before = run.session.output().size();
   run.Type("y");
   run.Type("2.5\r");
@@ -224,7 +224,7 @@ TEST_F(TerminalGraph, Sixel) {
     EXPECT_GE(strip.row, 16) << "the plot is sent again";
   }
   xterm.Apply(dialogue, "pty_dialogue");
-  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->answered, 2, 2), 0);
+  EXPECT_EQ(testing::WrongPixels(xterm.canvas, frames_->answered, 612, 456), 0);
 
   // A resize sends the whole picture again.
   const std::size_t beforeResize = run.session.output().size();
@@ -367,18 +367,18 @@ TEST(TerminalSession, SuspendAndResume) {
 }
 
 // A terminal too small for the screen gets a notice; enlarged again, the screen
-// is drawn in full.
+// is drawn in full, on 80x24 too.
 TEST(TerminalSession, ResizeRedraws) {
   ProgramRun run;
   ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
   run.session.Resize(20, 60);
   run.terminal.Resize(20, 60);
-  ASSERT_TRUE(run.WaitFor("polyreg needs at least 80x25")) << run.terminal.Rows(1, 20, 60);
-  EXPECT_EQ(run.terminal.Text(1), "The terminal is 60x20; polyreg needs at least 80x25. Please");
-  run.session.Resize(25, 80);
-  run.terminal.Resize(25, 80);
-  ASSERT_TRUE(run.WaitFor("POLYNOMIAL REGRESSION")) << run.terminal.Rows(1, 25);
-  EXPECT_TRUE(run.WaitFor("Data Point 1 =  ?")) << run.terminal.Rows(1, 25);
+  ASSERT_TRUE(run.WaitFor("polyreg needs at least 80x24")) << run.terminal.Rows(1, 20, 60);
+  EXPECT_EQ(run.terminal.Text(1), "The terminal is 60x20; polyreg needs at least 80x24. Please");
+  run.session.Resize(24, 80);
+  run.terminal.Resize(24, 80);
+  ASSERT_TRUE(run.WaitFor("POLYNOMIAL REGRESSION")) << run.terminal.Rows(1, 24);
+  EXPECT_TRUE(run.WaitFor("Data Point 1 =  ?")) << run.terminal.Rows(1, 24);
   EXPECT_EQ(run.terminal.Rows(11, 12),
             "11|\n  |1F*80\n12|              Data Point 1 =  ?\n  |1F*80\n");
 }

@@ -61,10 +61,10 @@ class Tmux {
     screen.Write(bytes + "\x1b[0m");
   }
 
-  // Waits until the pane shows `text`.
-  bool WaitFor(const std::string& text) const {
+  // Waits until the pane shows `text` (or, with `shown` false, no longer does).
+  bool WaitFor(const std::string& text, bool shown = true) const {
     for (int i = 0; i < 100; ++i) {
-      if (Run("capture-pane -p").find(text) != std::string::npos) {
+      if ((Run("capture-pane -p").find(text) != std::string::npos) == shown) {
         return true;
       }
       std::this_thread::sleep_for(50ms);
@@ -92,18 +92,20 @@ class Tmux {
   std::string socket_;
 };
 
-// The program started from a shell in a tmux pane, as a person starts it; the
-// shell notes the terminal's settings before and after, and the exit status.
+// The program started from a shell in a tmux pane of 80 x `rows`, as a person
+// starts it; the shell notes the terminal's settings before and after, and the
+// exit status.
 class ShellRun {
  public:
-  explicit ShellRun(const Tmux& tmux) {
+  explicit ShellRun(const Tmux& tmux, int rows = 25, const std::string& arguments = "") {
     char directory[] = "/tmp/polyreg-tmux-XXXXXX";
     if (mkdtemp(directory) != nullptr) {
       files_ = directory;
     }
-    tmux.Run("new -d -x 80 -y 25 -e COLORTERM=truecolor \"stty -g > " + files_ + "/before; " +
-             POLYREG_PROGRAM + "; echo $? > " + files_ + "/status; stty -g > " + files_ +
-             "/after; echo done > " + files_ + "/done; sleep 60\"");
+    tmux.Run("new -d -x 80 -y " + std::to_string(rows) + " -e COLORTERM=truecolor \"stty -g > " +
+             files_ + "/before; " + POLYREG_PROGRAM + " " + arguments + "; echo $? > " + files_ +
+             "/status; stty -g > " + files_ + "/after; echo done > " + files_ +
+             "/done; sleep 60\"");
   }
   ~ShellRun() {
     std::filesystem::remove_all(files_);
@@ -222,6 +224,81 @@ TEST(TerminalTmux, GraphInHalfBlocks) {
   EXPECT_EQ(testing::CheckHalfBlocks(screen, frames.answered).wrong, 0);
   tmux.Run("send-keys e");
   shell.ExpectEndedCleanly();
+}
+
+// Where most terminals open, 80x24: no notice, the screen's rows 1 to 24 (row
+// 25 is blank); Ctrl+T's function-key line on the bottom row, the screen moved
+// up by one meanwhile; the graph in half blocks as on 80x25 (the blank row 25
+// left out), the Y dialogue under it, and E.
+TEST(TerminalTmux, WholeSessionAt80x24) {
+  if (!Tmux::Available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  Tmux tmux;
+  const ShellRun shell(tmux, 24);
+  ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
+  VtermScreen screen;
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Rows(1, 5), testing::kTitleRows);
+  EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 32,11");
+
+  const std::string keys =
+      "1       2       3       4       5       6       7       8       9"
+      "       10";
+  tmux.Run("send-keys C-t");
+  ASSERT_TRUE(tmux.WaitFor(keys)) << tmux.Run("capture-pane -p");
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Rows(23, 24), "23|\n  |1F*80\n24|" + keys + "\n  |1F*80\n");
+  EXPECT_EQ(screen.Text(1), "              ***   POLYNOMIAL REGRESSION   ***");
+  EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 32,10");
+  tmux.Run("send-keys 1,1 Enter 2,3 Enter C-t");
+  ASSERT_TRUE(tmux.WaitFor(keys, false)) << tmux.Run("capture-pane -p");
+  EXPECT_EQ(tmux.Show("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 32,13");
+
+  tmux.Run("send-keys 3,2 Enter 4,5 Enter 0,0 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Polynomial Order =  ?")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys 2 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Graph and the Y Computations ...")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys Space");
+  const std::string prompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+  ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
+  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  tmux.Capture(screen);
+  EXPECT_EQ(testing::CheckHalfBlocks(screen, frames.graph).wrong, 0) << tmux.Run("capture-pane -p");
+  EXPECT_EQ(screen.Text(20), prompt);
+  tmux.Run("send-keys y 2.5 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Y (  2.5 ) =   2.4375")) << tmux.Run("capture-pane -p");
+  tmux.Capture(screen);
+  EXPECT_EQ(screen.Text(20), "Y (  2.5 ) =   2.4375");
+  EXPECT_EQ(screen.Text(22), prompt);
+  EXPECT_EQ(tmux.Run("capture-pane -p").find("polyreg needs"), std::string::npos);
+  tmux.Run("send-keys e");
+  shell.ExpectEndedCleanly();
+}
+
+// A singular fit ends with the error report on the screen, which the terminal
+// loses at the end: the report line is written again on standard error once
+// the terminal is given back, and so is the message about a screenshot that
+// could not be written meanwhile; both stay on the shell's screen.
+TEST(TerminalTmux, ErrorsStayAfterTheEnd) {
+  if (!Tmux::Available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  Tmux tmux;
+  const ShellRun shell(tmux, 24, "--screenshot /nonexistent/polyreg.png");
+  ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
+  tmux.Run("send-keys 1,1 Enter 1,2 Enter 0,0 Enter 1 Enter");
+  ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system")) << tmux.Run("capture-pane -p");
+  EXPECT_EQ(tmux.Run("capture-pane -p").find("polyreg:"), std::string::npos);
+  std::this_thread::sleep_for(600ms);  // the pause before the key wait
+  tmux.Run("send-keys x");
+  shell.ExpectEndedCleanly();
+  const std::string shellScreen = tmux.Run("capture-pane -p -J");
+  EXPECT_NE(shellScreen.find("polyreg: Overflow in module KESTORAN at address "
+                             "0105:0042\npolyreg: cannot write the screenshot "
+                             "'/nonexistent/polyreg.png': No such file or directory\n"),
+            std::string::npos)
+      << shellScreen;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/colours.h"
 #include "platform/terminal/kitty_presenter.h"
+#include "platform/terminal/sixel_presenter.h"
 #include "support/picture_checks.h"
 #include "support/recorded_session.h"
 #include "support/x_session.h"
@@ -88,39 +90,83 @@ class TerminalX11 : public ::testing::Test {
   std::string status_;
 };
 
-// xterm as a VT340 with its window reports allowed (so polyreg learns the
-// cell size): sixel at 2x2 on 9x19 cells. Every pixel of the picture shows in
-// its colour, within the rounding of sixel's colour percentages.
-TEST_F(TerminalX11, XtermShowsTheGraphInSixel) {
+// Pixels of xterm's default background (white) in a rectangle of a screenshot.
+int WhitePixels(const RgbImage& shot, int left, int top, int width, int height) {
+  int white = 0;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      white += testing::Near(&shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3],
+                             Rgb{0xFF, 0xFF, 0xFF}, 16);
+    }
+  }
+  return white;
+}
+
+struct XtermSize {
+  int columns;
+  int rows;
+};
+
+class XtermSixel : public TerminalX11, public ::testing::WithParamInterface<XtermSize> {};
+
+// xterm as a VT340 with its default font, which polyreg learns the size of
+// from the terminal's pixels: the graph fills the 4:3 rectangle of the text
+// area above the last row, every pixel in its colour (within the rounding of
+// sixel's colour percentages), and the graph's black around it: no pixel of
+// xterm's white background in that rectangle.
+TEST_P(XtermSixel, FillsTheScreen) {
   if (!Installed("xterm")) {
     GTEST_SKIP() << "xterm is not installed";
   }
+  const XtermSize size = GetParam();
   XSession x;
   ASSERT_TRUE(x.started());
+  const std::string geometry = std::to_string(size.columns) + "x" + std::to_string(size.rows);
   x.Launch(
-      {"xterm", "-ti", "vt340", "-xrm", "XTerm*allowWindowOps: true", "-fa", "DejaVu Sans Mono",
-       "-fs", "11", "-geometry", "80x25+0+0", "-e", "sh", "-c", ProgramCommand()},
+      {"xterm", "-ti", "vt340", "-geometry", geometry + "+0+0", "-e", "sh", "-c", ProgramCommand()},
       {"COLORTERM=truecolor"});
   ASSERT_TRUE(x.Run("timeout 20 xdotool search --sync --class xterm"));
   WaitForTitle(x);
+  // The window is the cells and a border of 2 pixels.
+  const auto [windowWidth, windowHeight] = x.WindowSize("xterm");
+  const PixelSize cell{(windowWidth - 4) / size.columns, (windowHeight - 4) / size.rows};
+  ASSERT_TRUE(cell.Known()) << windowWidth << "x" << windowHeight;
+  const int areaWidth = size.columns * cell.width;
+  const int areaHeight = (size.rows - 1) * cell.height;
+  const int fourByThree = std::min(areaWidth, areaHeight * 4 / 3);
+  const SixelScaling scaling = SixelScalingFor({size.columns, size.rows, cell});
+  EXPECT_GE(scaling.width * 10, fourByThree * 9);
+  EXPECT_NEAR(scaling.width * 3.0 / (scaling.height * 4.0), 1.0, 0.05) << "round rings";
+
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   x.Type(kUpToTheGraph);
   testing::PictureFound found;
   ShotUntil(x, "xterm_graph", [&](const RgbImage& shot) {
-    found = testing::FindPicture(shot, frames.graph, 2, 2, 3);
+    found = testing::FindPicture(shot, frames.graph, scaling.width, scaling.height, 3);
     return found.wrong == 0;
   });
   EXPECT_EQ(found.wrong, 0) << "see " << directory_ << "/xterm_graph.png";
+  const auto graph = x.Screenshot(directory_ + "/xterm_graph.png", 800, 560);
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(WhitePixels(*graph, found.left, found.top, fourByThree, fourByThree * 3 / 4), 0);
   x.Type(kDialogue);
-  ShotUntil(x, "xterm_dialogue", [&](const RgbImage& shot) {
-    return testing::WrongPixels(shot, frames.answered, 2, 2, found.left, found.top, 3) == 0;
-  });
+  const auto answered = [&](const RgbImage& shot) {
+    return testing::WrongPixels(shot, frames.answered, scaling.width, scaling.height, found.left,
+                                found.top, 3);
+  };
+  ShotUntil(x, "xterm_dialogue", [&](const RgbImage& shot) { return answered(shot) == 0; });
   const auto shot = x.Screenshot(directory_ + "/xterm_dialogue.png", 800, 560);
   ASSERT_TRUE(shot);
-  EXPECT_EQ(testing::WrongPixels(*shot, frames.answered, 2, 2, found.left, found.top, 3), 0)
-      << "see " << directory_ << "/xterm_dialogue.png";
+  EXPECT_EQ(answered(*shot), 0) << "see " << directory_ << "/xterm_dialogue.png";
   ExpectEnded(x);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, XtermSixel,
+                         ::testing::Values(XtermSize{80, 25}, XtermSize{100, 40}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
 
 // The picture as kitty shows it, scaled onto the cells KittyCellsFor gives:
 // for the cell size (which the test does not know) that matches best.
@@ -128,7 +174,7 @@ testing::SampledPicture SampleKitty(const RgbImage& shot, const VirtualDisplay& 
   testing::SampledPicture best;
   for (int width = 6; width <= 14; ++width) {
     for (int height = 12; height <= 28; ++height) {
-      const KittyCells cells = KittyCellsFor({80, 25, {width, height}});
+      const PictureCells cells = KittyCellsFor({80, 25, {width, height}});
       if (cells.columns * width > shot.width || cells.rows * height > shot.height) {
         continue;
       }

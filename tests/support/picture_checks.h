@@ -46,19 +46,22 @@ inline bool Near(const std::uint8_t* got, Rgb want, int tolerance) {
          std::abs(got[2] - want.blue) <= tolerance;
 }
 
-// How many pixels of the display's picture, scaled by (kx, ky) with its
-// top-left at (left, top), an image shows wrong (colours within `tolerance`,
-// by default the rounding of sixel's percentages, are right).
-inline int WrongPixels(const RgbImage& image, const VirtualDisplay& display, int kx, int ky,
+// How many pixels of the display's picture, scaled to width x height by
+// nearest neighbour (each pixel showing the source pixel under its centre)
+// with its top-left at (left, top), an image shows wrong (colours within
+// `tolerance`, by default the rounding of sixel's percentages, are right).
+inline int WrongPixels(const RgbImage& image, const VirtualDisplay& display, int width, int height,
                        int left = 0, int top = 0, int tolerance = 2) {
   const auto pixels = RenderPixels(display);
-  if (left + kPixelWidth * kx > image.width || top + kPixelHeight * ky > image.height) {
-    return kPixelWidth * kx * kPixelHeight * ky;
+  if (left + width > image.width || top + height > image.height) {
+    return width * height;
   }
   int wrong = 0;
-  for (int y = 0; y < kPixelHeight * ky; ++y) {
-    for (int x = 0; x < kPixelWidth * kx; ++x) {
-      const Rgb want = kStandardColours[display.palette[pixels[y / ky * kPixelWidth + x / kx]]];
+  for (int y = 0; y < height; ++y) {
+    const int sourceY = (2 * y + 1) * kPixelHeight / (2 * height);
+    for (int x = 0; x < width; ++x) {
+      const int sourceX = (2 * x + 1) * kPixelWidth / (2 * width);
+      const Rgb want = kStandardColours[display.palette[pixels[sourceY * kPixelWidth + sourceX]]];
       const std::size_t at = (static_cast<std::size_t>(y + top) * image.width + x + left) * 3;
       wrong += !Near(&image.rgb[at], want, tolerance);
     }
@@ -74,12 +77,12 @@ struct PictureFound {
   int wrong = 0;
 };
 
-inline PictureFound FindPicture(const RgbImage& shot, const VirtualDisplay& display, int kx, int ky,
-                                int tolerance) {
-  PictureFound best{0, 0, kPixelWidth * kx * kPixelHeight * ky + 1};
+inline PictureFound FindPicture(const RgbImage& shot, const VirtualDisplay& display, int width,
+                                int height, int tolerance) {
+  PictureFound best{0, 0, width * height + 1};
   for (int top = 0; top <= 6; ++top) {
     for (int left = 0; left <= 6; ++left) {
-      const int wrong = WrongPixels(shot, display, kx, ky, left, top, tolerance);
+      const int wrong = WrongPixels(shot, display, width, height, left, top, tolerance);
       if (wrong < best.wrong) {
         best = {left, top, wrong};
       }

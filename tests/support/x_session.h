@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/picture_decoders.h"
@@ -112,6 +114,33 @@ class XSession {
   // Runs an X command line (xdotool ..., import ...) on this display.
   bool Run(const std::string& command) const {
     return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
+  // The same, for what it prints.
+  std::string Output(const std::string& command) const {
+    std::string output;
+    if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, count);
+      }
+      pclose(pipe);
+    }
+    return output;
+  }
+
+  // The size in pixels of the first window of a class; 0x0 if there is none.
+  std::pair<int, int> WindowSize(const std::string& windowClass) const {
+    const std::string shown =
+        Output("xdotool search --class " + windowClass + " getwindowgeometry");
+    const std::size_t at = shown.find("Geometry: ");
+    int width = 0;
+    int height = 0;
+    if (at == std::string::npos ||
+        std::sscanf(shown.c_str() + at, "Geometry: %dx%d", &width, &height) != 2) {
+      return {0, 0};
+    }
+    return {width, height};
   }
 
   // Points into the window at the top-left (without a window manager the

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/glyphs.h"
+#include "platform/terminal/terminal_geometry.h"
 
 namespace polyreg {
 namespace {
@@ -64,6 +65,23 @@ CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
 
 std::uint32_t ColourRgb(int colour) {
   return kRgb[colour & 15];
+}
+
+std::string ColourParameters(int colour, bool foreground, ColourDepth depth) {
+  std::string out;
+  if (depth == ColourDepth::TrueColour) {
+    const std::uint32_t rgb = ColourRgb(colour);
+    out += foreground ? "38;2;" : "48;2;";
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+    return out;
+  }
+  const int base = (colour & 8) != 0 ? (foreground ? 90 : 100) : (foreground ? 30 : 40);
+  AppendNumber(out, base + AnsiIndex(colour & 7));
+  return out;
 }
 
 AnsiWriter::AnsiWriter(ColourDepth depth) : depth_(depth) {}
@@ -166,14 +184,10 @@ void AnsiWriter::SetPen(std::string& out, const ShownCell& cell) {
     add("0");
   }
   if (!penKnown_ || cell.foreground != pen_.foreground) {
-    std::string colour;
-    AppendColour(colour, cell.foreground, true);
-    add(colour);
+    add(ColourParameters(cell.foreground, true, depth_));
   }
   if (!penKnown_ || cell.background != pen_.background) {
-    std::string colour;
-    AppendColour(colour, cell.background, false);
-    add(colour);
+    add(ColourParameters(cell.background, false, depth_));
   }
   if (penKnown_ ? cell.blink != pen_.blink : cell.blink) {
     add(cell.blink ? "5" : "25");
@@ -181,21 +195,6 @@ void AnsiWriter::SetPen(std::string& out, const ShownCell& cell) {
   out += "\x1b[" + parameters + "m";
   pen_ = cell;
   penKnown_ = true;
-}
-
-void AnsiWriter::AppendColour(std::string& out, int colour, bool foreground) const {
-  if (depth_ == ColourDepth::TrueColour) {
-    const std::uint32_t rgb = ColourRgb(colour);
-    out += foreground ? "38;2;" : "48;2;";
-    AppendNumber(out, static_cast<int>(rgb >> 16));
-    out += ';';
-    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
-    out += ';';
-    AppendNumber(out, static_cast<int>(rgb & 0xFF));
-    return;
-  }
-  const int base = (colour & 8) != 0 ? (foreground ? 90 : 100) : (foreground ? 30 : 40);
-  AppendNumber(out, base + AnsiIndex(colour & 7));
 }
 
 void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
@@ -225,8 +224,8 @@ void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
 std::string AnsiWriter::SizeNotice(int columns, int rows) {
   Invalidate();
   std::ostringstream text;
-  text << "The terminal is " << columns << "x" << rows << "; polyreg needs at least " << kMaxColumns
-       << "x" << kTextRows << ". Please make it larger.";
+  text << "The terminal is " << columns << "x" << rows << "; polyreg needs at least "
+       << kSmallestColumns << "x" << kSmallestRows << ". Please make it larger.";
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   cursorKnown_ = true;
   cursorShown_ = false;

@@ -68,6 +68,10 @@ CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink = {});
 // The RGB value (0xRRGGBB) of a colour number 0..15.
 std::uint32_t ColourRgb(int colour);
 
+// The SGR parameters of a colour number 0..15 as foreground or background
+// ("38;2;r;g;b", "97", ...).
+std::string ColourParameters(int colour, bool foreground, ColourDepth depth);
+
 class AnsiWriter {
  public:
   explicit AnsiWriter(ColourDepth depth);
@@ -84,13 +88,12 @@ class AnsiWriter {
   void Invalidate();
 
   // A cleared screen asking for a larger terminal, word-wrapped to its width;
-  // shown instead of the display while the terminal is smaller than 80x25.
+  // shown instead of the display while the terminal is smaller than 80x24.
   std::string SizeNotice(int columns, int rows);
 
  private:
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const ShownCell& cell);
-  void AppendColour(std::string& out, int colour, bool foreground) const;
   void ShowCursor(std::string& out, const HardwareCursor& cursor);
 
   ColourDepth depth_;

@@ -1,11 +1,14 @@
 #include "platform/terminal/block_grid.h"
 
 #include "platform/terminal/half_blocks.h"
+#include "platform/terminal/shown_rows.h"
 
 namespace polyreg {
 
 CellGrid HalfBlockGrid(const VirtualDisplay& display, int columns, int rows) {
-  const HalfBlockLayout layout = MakeHalfBlockLayout(columns, rows);
+  // A terminal short of rows leaves out the last text row while it is blank.
+  const bool lastRow = rows >= kTextRows || !RowIsBlank(display, kTextRows - 1);
+  const HalfBlockLayout layout = MakeHalfBlockLayout(columns, rows, lastRow);
   CellGrid grid;
   grid.columns = columns;
   grid.rows = rows;

@@ -44,13 +44,13 @@ BlockCell HalfBlock(std::uint8_t top, std::uint8_t bottom) {
 
 }  // namespace
 
-HalfBlockLayout MakeHalfBlockLayout(int columns, int rows) {
+HalfBlockLayout MakeHalfBlockLayout(int columns, int rows, bool withLastTextRow) {
   assert(columns > 0 && rows > 0);
   HalfBlockLayout layout;
   layout.columns = columns;
   layout.rows = rows;
   layout.picturePixelRows = kPictureTextRows * kGlyphSize;
-  layout.textRows = std::min(kShownTextRows, rows - 1);
+  layout.textRows = std::min(kShownTextRows - (withLastTextRow ? 0 : 1), rows - 1);
   // Square sub-cells: a column is 320/columns pixels wide, a cell row twice that.
   const int proportional = (layout.picturePixelRows * columns + kPixelWidth) / (2 * kPixelWidth);
   layout.pictureRows = std::max(1, std::min(rows - layout.textRows, proportional));

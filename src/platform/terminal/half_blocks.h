@@ -12,7 +12,9 @@
 // On 80x25 every cell is 4x8 pixels and each cell row is the display's text row
 // of the same number, so the cursor of the text rows keeps its row and column.
 // The picture keeps its proportions on bigger grids (a sub-cell is taken as
-// square) and is squeezed into smaller ones.
+// square) and is squeezed into smaller ones. Without the last text row (a
+// blank one left out on 80x24) the text rows are 19..23 and 80x24 keeps the
+// rows of 80x25.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,7 @@ struct HalfBlockLayout {
   int textRows = 6;
 };
 
-HalfBlockLayout MakeHalfBlockLayout(int columns, int rows);
+HalfBlockLayout MakeHalfBlockLayout(int columns, int rows, bool withLastTextRow = true);
 
 // Pixel rows 0..pixelRows-1 of the picture (all its columns) on columns x
 // cellRows cells, row by row. Each sub-cell takes the most frequent colour

@@ -1,21 +1,11 @@
 #include "platform/terminal/kitty_presenter.h"
 
-#include <algorithm>
-
 #include "platform/terminal/kitty_writer.h"
 
 namespace polyreg {
 
-KittyCells KittyCellsFor(const TerminalGeometry& geometry) {
-  const int cellWidth = geometry.cell.Known() ? geometry.cell.width : 1;
-  const int cellHeight = geometry.cell.Known() ? geometry.cell.height : 2;
-  const int width = geometry.columns * cellWidth;
-  const int height = geometry.rows * cellHeight;
-  const bool wide = 3 * width > 4 * height;
-  const int fitWidth = wide ? height * 4 / 3 : width;
-  const int fitHeight = wide ? height : width * 3 / 4;
-  return {std::clamp((fitWidth + cellWidth / 2) / cellWidth, 1, std::max(1, geometry.columns)),
-          std::clamp((fitHeight + cellHeight / 2) / cellHeight, 1, std::max(1, geometry.rows))};
+PictureCells KittyCellsFor(const TerminalGeometry& geometry) {
+  return FourByThreeCells(geometry.columns, geometry.rows, geometry.cell);
 }
 
 std::string KittyPresenter::Frame(const PresentedPicture& picture,
@@ -25,7 +15,7 @@ std::string KittyPresenter::Frame(const PresentedPicture& picture,
     // Transmitting under the same number replaces the image and drops its
     // placement: placed again at once.
     geometry_ = geometry;
-    const KittyCells cells = KittyCellsFor(geometry);
+    const PictureCells cells = KittyCellsFor(geometry);
     out = "\x1b[H" + KittyTransmit(picture.pixels, picture.palette, kKittyImageId) +
           KittyPlace(kKittyImageId, cells.columns, cells.rows);
   } else {

@@ -15,16 +15,9 @@ namespace polyreg {
 // The image number polyreg uses; the probe asks with another (31).
 inline constexpr std::uint32_t kKittyImageId = 7031;
 
-struct KittyCells {
-  int columns = 0;
-  int rows = 0;
-
-  friend bool operator==(const KittyCells&, const KittyCells&) = default;
-};
-
-// The cells the picture covers: a 4:3 rectangle as large as the terminal (a
-// cell taken as twice as high as wide where its size is unknown).
-KittyCells KittyCellsFor(const TerminalGeometry& geometry);
+// The cells the picture covers: the 4:3 rectangle of the whole terminal (the
+// picture may touch the last row: a kitty image does not scroll).
+PictureCells KittyCellsFor(const TerminalGeometry& geometry);
 
 class KittyPresenter : public PixelPresenter {
  public:

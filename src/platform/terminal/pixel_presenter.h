@@ -11,6 +11,19 @@
 
 namespace polyreg {
 
+// A rectangle of whole terminal cells from the top-left.
+struct PictureCells {
+  int columns = 0;
+  int rows = 0;
+
+  friend bool operator==(const PictureCells&, const PictureCells&) = default;
+};
+
+// The largest rectangle of whole cells within columns x rows whose pixels come
+// nearest to 4:3, the shape of the PC's screen (a cell taken as twice as high
+// as wide where its size is unknown).
+PictureCells FourByThreeCells(int columns, int rows, PixelSize cell);
+
 class PixelPresenter {
  public:
   virtual ~PixelPresenter() = default;

@@ -17,11 +17,6 @@ namespace {
 constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-// CAN and ST: they end any sequence that a frame cut short by a signal left
-// open. Only the signal paths write them; elsewhere no frame is cut short and
-// some terminals would complain about a stray ST.
-constexpr std::string_view kEndCutSequence = "\x18\x1b\\";
-
 constexpr char kResized = 'w';
 constexpr char kResumed = 'c';
 

@@ -22,6 +22,12 @@
 
 namespace polyreg {
 
+// What the signal paths write before the undo string: CAN and ST end any
+// sequence that a frame cut short by the signal left open, and synchronized
+// output ends. Other ways out never cut a frame short, and write only the undo
+// string: kitty, for one, complains of a stray ST or 2026 reset.
+inline constexpr std::string_view kEndCutSequence = "\x18\x1b\\\x1b[?2026l";
+
 // From now on any way out writes `undo` to `outputFd` and sets `saved` on
 // `inputFd` (with TCSAFLUSH, so unread input is not left to the shell); a
 // resume sets `raw` and writes `setup`.

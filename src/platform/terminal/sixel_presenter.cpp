@@ -10,22 +10,21 @@ std::string MoveTo(int row) {
   return row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(row + 1) + "H";
 }
 
+// The whole terminal cleared in the colour (terminals erase in the current
+// background colour), the pen reset afterwards.
+std::string ClearIn(int colour, ColourDepth depth) {
+  return "\x1b[0;" + ColourParameters(colour, false, depth) + "m\x1b[2J\x1b[0m";
+}
+
 }  // namespace
 
 SixelScaling SixelScalingFor(const TerminalGeometry& geometry) {
   if (!geometry.cell.Known()) {
     return ScaleSixelByFactor(1, 1);
   }
-  const int width = geometry.columns * geometry.cell.width;
-  const int height = std::max(1, geometry.rows - 1) * geometry.cell.height;
-  const int factor = std::min(width / kPixelWidth, height / kPixelHeight);
-  if (factor >= 1) {
-    const int tall = std::min(height / kPixelHeight, std::max(factor, (12 * factor + 5) / 10));
-    return ScaleSixelByFactor(factor, tall);
-  }
-  // Smaller than 320x200: shrunk in the picture's own proportions.
-  const int fitWidth = std::max(1, std::min(width, height * kPixelWidth / kPixelHeight));
-  return ScaleSixelToSize(fitWidth, std::max(1, fitWidth * kPixelHeight / kPixelWidth));
+  const PictureCells cells =
+      FourByThreeCells(geometry.columns, std::max(1, geometry.rows - 1), geometry.cell);
+  return ScaleSixelToSize(cells.columns * geometry.cell.width, cells.rows * geometry.cell.height);
 }
 
 std::string SixelPresenter::Frame(const PresentedPicture& picture,
@@ -35,7 +34,8 @@ std::string SixelPresenter::Frame(const PresentedPicture& picture,
   if (whole) {
     geometry_ = geometry;
     scaling_ = SixelScalingFor(geometry);
-    out = MoveTo(0) + EncodeSixel(picture.pixels, picture.palette, scaling_);
+    out = ClearIn(picture.palette[0], depth_) + MoveTo(0) +
+          EncodeSixel(picture.pixels, picture.palette, scaling_);
   } else {
     out = Strips(picture);
   }

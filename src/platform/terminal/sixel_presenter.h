@@ -1,24 +1,30 @@
-// The graphics screen in sixel: the picture scaled by whole factors, as large
-// as the terminal allows without touching its last row (an image there
-// scrolls the screen), a cursor move before every image. Changed text rows are
-// sent again as opaque strips over the old image, widened to whole cells;
-// where the cell size is unknown the picture stays 320x200 and goes out whole.
+// The graph screen in sixel: the picture scaled by nearest neighbour onto the
+// largest 4:3 rectangle of whole cells above the terminal's last row (an image
+// there scrolls the screen), at the top-left, with the cells around it in the
+// picture's background colour; a cursor move before every image. Changed text
+// rows are sent again as opaque strips over the old image, widened to whole
+// cells; where the cell size is unknown the picture stays 320x200 and goes out
+// whole.
 #pragma once
 
 #include <optional>
 
+#include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/pixel_presenter.h"
 #include "platform/terminal/sixel_writer.h"
 
 namespace polyreg {
 
-// Whole factors x and y of at most columns x (rows - 1) cells, y about 1.2
-// times x (the PC display's pixels are taller than wide); a terminal too small
-// for 320x200 gets the picture shrunk to fit.
+// The scaling onto the 4:3 rectangle of columns x (rows - 1) cells: every
+// source pixel a sharp rectangle, its width and height differing by at most
+// one output pixel from those of the others.
 SixelScaling SixelScalingFor(const TerminalGeometry& geometry);
 
 class SixelPresenter : public PixelPresenter {
  public:
+  // `depth`: how the background colour around the picture is sent.
+  explicit SixelPresenter(ColourDepth depth) : depth_(depth) {}
+
   std::string Frame(const PresentedPicture& picture, const TerminalGeometry& geometry) override;
   std::string Leave() override;
   void Invalidate() override;
@@ -26,6 +32,7 @@ class SixelPresenter : public PixelPresenter {
  private:
   std::string Strips(const PresentedPicture& picture) const;
 
+  ColourDepth depth_;
   std::optional<PresentedPicture> shown_;
   TerminalGeometry geometry_;
   SixelScaling scaling_;

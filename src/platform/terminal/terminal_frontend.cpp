@@ -264,7 +264,7 @@ void TerminalFrontend::ReadSize() {
 }
 
 bool TerminalFrontend::TooSmall() const {
-  return geometry_.columns < kMaxColumns || geometry_.rows < kTextRows;
+  return geometry_.columns < kSmallestColumns || geometry_.rows < kSmallestRows;
 }
 
 void TerminalFrontend::Bell() {

@@ -12,8 +12,9 @@
 // time comes, from TakeKeys. Waiting sleeps in poll() on the input and the
 // notice pipe (resize, resume), waking also for the software blink while
 // blinking cells are shown, so an idle program uses no processor time. A
-// terminal smaller than 80x25 shows a notice instead of the display until it
-// is enlarged; the keys still reach the program meanwhile.
+// terminal of 24 rows shows 24 of the display's 25 (shown_rows.h); one smaller
+// than 80x24 shows a notice instead of the display until it is enlarged; the
+// keys still reach the program meanwhile.
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,10 @@
 
 namespace polyreg {
 
+// The smallest terminal that shows the display: 80x24 (see shown_rows.h).
+inline constexpr int kSmallestColumns = 80;
+inline constexpr int kSmallestRows = 24;
+
 struct PixelSize {
   int width = 0;
   int height = 0;

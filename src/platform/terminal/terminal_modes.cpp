@@ -14,7 +14,7 @@ std::string FullSetup(const TerminalFeatures& features) {
 }
 
 std::string UndoString(const TerminalFeatures& features) {
-  std::string undo = "\x1b[?2026l";
+  std::string undo;
   if (features.graphics == GraphicsProtocol::Kitty) {
     undo += KittyDelete(kKittyImageId);
   }

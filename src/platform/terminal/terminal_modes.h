@@ -25,9 +25,8 @@ std::string KeyboardSetup(const TerminalFeatures& features);
 // The whole setup, after a suspend.
 std::string FullSetup(const TerminalFeatures& features);
 
-// Synchronized output off (ignored where unknown), the picture deleted
-// (kitty), the default pen, a visible cursor of the shape found at the start, autowrap, bracketed
-// paste off, the keyboard protocol popped or reset, the Alt setting restored,
+// The picture deleted (kitty), the default pen, a visible cursor of the shape found at the start,
+// autowrap, bracketed paste off, the keyboard protocol popped or reset, the Alt setting restored,
 // and the normal screen with its cursor.
 std::string UndoString(const TerminalFeatures& features);
 

@@ -2,17 +2,18 @@
 
 #include "platform/terminal/block_grid.h"
 #include "platform/terminal/kitty_presenter.h"
+#include "platform/terminal/shown_rows.h"
 #include "platform/terminal/sixel_presenter.h"
 
 namespace polyreg {
 namespace {
 
-std::unique_ptr<PixelPresenter> MakePixelPresenter(GraphicsProtocol graphics) {
-  switch (graphics) {
+std::unique_ptr<PixelPresenter> MakePixelPresenter(const PainterSettings& settings) {
+  switch (settings.graphics) {
     case GraphicsProtocol::Kitty:
       return std::make_unique<KittyPresenter>();
     case GraphicsProtocol::Sixel:
-      return std::make_unique<SixelPresenter>();
+      return std::make_unique<SixelPresenter>(settings.depth);
     case GraphicsProtocol::Blocks:
       break;
   }
@@ -22,9 +23,7 @@ std::unique_ptr<PixelPresenter> MakePixelPresenter(GraphicsProtocol graphics) {
 }  // namespace
 
 TerminalPainter::TerminalPainter(PainterSettings settings)
-    : settings_(settings),
-      writer_(settings.depth),
-      pictures_(MakePixelPresenter(settings.graphics)) {}
+    : settings_(settings), writer_(settings.depth), pictures_(MakePixelPresenter(settings)) {}
 
 std::string TerminalPainter::Frame(const VirtualDisplay& display,
                                    const TerminalGeometry& geometry) {
@@ -60,7 +59,11 @@ std::string TerminalPainter::CellFrame(const VirtualDisplay& display,
   if (display.mode == DisplayMode::Graphics) {
     return out + writer_.Frame(HalfBlockGrid(display, geometry.columns, geometry.rows));
   }
-  return out + writer_.Frame(DisplayGrid(display, {settings_.softwareBlink, blinkOn_}));
+  const CellGrid grid = DisplayGrid(display, {settings_.softwareBlink, blinkOn_});
+  if (geometry.rows >= kTextRows || geometry.rows < 1) {
+    return out + writer_.Frame(grid);
+  }
+  return out + writer_.Frame(GridRows(grid, FirstShownRow(display, geometry.rows), geometry.rows));
 }
 
 std::string TerminalPainter::SizeNotice(const TerminalGeometry& geometry) {
