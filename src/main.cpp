@@ -9,6 +9,8 @@
 
 #include "console/services.h"
 #include "console/termination.h"
+#include "import/points_file.h"
+#include "import/type_ahead.h"
 #include "platform/machine.h"
 #include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
@@ -55,6 +57,15 @@ std::unique_ptr<polyreg::Frontend> OpenWindow() {
 
 int Run(const polyreg::Options& options) {
   using namespace polyreg;
+  // The points file is checked whole before the terminal is touched.
+  PointsFile points;
+  if (options.points) {
+    points = ReadPointsFile(*options.points);
+    if (!points.error.empty()) {
+      std::fprintf(stderr, "polyreg: %s\n", points.error.c_str());
+      return 2;
+    }
+  }
   ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   // The terminal's screen or the window goes away at the end, and the error
   // report with it: the report line is said once more on standard error. The
@@ -78,6 +89,9 @@ int Run(const polyreg::Options& options) {
   Services services(machine);
   frontend.Start(machine.display, machine.keyboard);
   RecordStartupDisplay(services);
+  if (options.points) {
+    TypeAheadPoints(machine.keyboard, points.points);
+  }
   if (options.screenshot) {
     services.termination.beforeRestore = [&](const VirtualDisplay& display) {
       WriteScreenshot(*options.screenshot, display);

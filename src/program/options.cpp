@@ -15,6 +15,7 @@ enum LongOnly : int {
   kScreenshot = 256,
   kGraphics,
   kWindow,
+  kPoints,
 };
 
 constexpr option kOptions[] = {
@@ -23,12 +24,13 @@ constexpr option kOptions[] = {
     {"screenshot", required_argument, nullptr, kScreenshot},
     {"graphics", required_argument, nullptr, kGraphics},
     {"window", no_argument, nullptr, kWindow},
+    {"points", required_argument, nullptr, kPoints},
     {nullptr, 0, nullptr, 0},
 };
 
 // What the value of an option is, for the message when it is missing.
 const char* ValueOf(int value) {
-  return value == kScreenshot ? "a file name" : "a value";
+  return value == kGraphics ? "a value" : "a file name";
 }
 
 std::string NameOf(int value) {
@@ -90,6 +92,12 @@ std::optional<CommandLine> Take(int value, const char* argument, Options& option
     case kWindow:
       options.window = true;
       return std::nullopt;
+    case kPoints:
+      if (*argument == '\0') {
+        return Refusal("option '--points' needs a file name");
+      }
+      options.points = argument;
+      return std::nullopt;
     default:
       return Refusal("unknown option", true);
   }
@@ -115,6 +123,8 @@ std::string UsageText() {
       "Fit a polynomial to measured points by least squares and show the\n"
       "coefficients and the graph.\n"
       "\n"
+      "      --points=FILE          enter the points of FILE (x and y a line) as if\n"
+      "                             typed, then go on from the order prompt\n"
       "      --screenshot=FILE.png  write the screen as the program leaves it\n"
       "                             to FILE.png\n"
       "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
@@ -133,7 +143,8 @@ std::string UsageText() {
       "(--graphics=blocks).\n"
       "With standard output redirected, polyreg writes a plain-text transcript of\n"
       "its screens; with standard input redirected, it reads the keys from it.\n"
-      "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n";
+      "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n"
+      "Points from a file: polyreg --points data.csv < keys.txt > transcript.txt\n";
 #ifdef POLYREG_HAVE_WINDOW
   text +=
       "With --window, the window is the screen and the keyboard whatever the\n"
@@ -164,7 +175,12 @@ CommandLine ParseCommandLine(int argc, char* const* argv) {
     }
   }
   if (optind < argc) {
-    return Refusal(std::string("unexpected argument '") + argv[optind] + "'", true);
+    const std::string argument = argv[optind];
+    std::string message = "unexpected argument '" + argument + "'";
+    if (!argument.starts_with('-')) {
+      message += " (to read the points from a file: --points " + argument + ")";
+    }
+    return Refusal(message, true);
   }
   return line;
 }

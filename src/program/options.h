@@ -10,6 +10,7 @@ namespace polyreg {
 
 struct Options {
   std::optional<std::string> screenshot;  // --screenshot FILE.png
+  std::optional<std::string> points;      // --points FILE
   bool window = false;                    // --window
   GraphicsChoice graphics = GraphicsChoice::Auto;
 };

@@ -21,24 +21,36 @@ CommandLine Parse(std::vector<std::string> arguments) {
 struct Accepted {
   std::vector<std::string> arguments;
   std::optional<std::string> screenshot;
+  std::optional<std::string> points;
   bool window;
   GraphicsChoice graphics;
 };
 
 TEST(Options, Accepted) {
   const Accepted cases[] = {
-      {{}, std::nullopt, false, GraphicsChoice::Auto},
-      {{"--screenshot", "a.png"}, "a.png", false, GraphicsChoice::Auto},
-      {{"--screenshot=b.png", "--window"}, "b.png", true, GraphicsChoice::Auto},
-      {{"--graphics", "sixel"}, std::nullopt, false, GraphicsChoice::Sixel},
-      {{"--graphics=blocks", "--graphics=kitty"}, std::nullopt, false, GraphicsChoice::Kitty},
-      {{"--win", "--screen", "c.PNG"}, "c.PNG", true, GraphicsChoice::Auto},  // abbreviations
+      {{}, std::nullopt, std::nullopt, false, GraphicsChoice::Auto},
+      {{"--screenshot", "a.png"}, "a.png", std::nullopt, false, GraphicsChoice::Auto},
+      {{"--screenshot=b.png", "--window"}, "b.png", std::nullopt, true, GraphicsChoice::Auto},
+      {{"--graphics", "sixel"}, std::nullopt, std::nullopt, false, GraphicsChoice::Sixel},
+      {{"--graphics=blocks", "--graphics=kitty"},
+       std::nullopt,
+       std::nullopt,
+       false,
+       GraphicsChoice::Kitty},
+      {{"--win", "--screen", "c.PNG"},
+       "c.PNG",
+       std::nullopt,
+       true,
+       GraphicsChoice::Auto},  // abbreviations
+      {{"--points", "d.csv"}, std::nullopt, "d.csv", false, GraphicsChoice::Auto},
+      {{"--poi=-"}, std::nullopt, "-", false, GraphicsChoice::Auto},
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     EXPECT_EQ(line.exitStatus, std::nullopt) << line.standardError;
     EXPECT_EQ(line.options.screenshot, c.screenshot);
+    EXPECT_EQ(line.options.points, c.points);
     EXPECT_EQ(line.options.window, c.window);
     EXPECT_EQ(line.options.graphics, c.graphics);
   }
@@ -78,7 +90,14 @@ TEST(Options, AnsweredAtOnce) {
       {{"--window=yes"}, 2, "", "polyreg: option '--window' takes no value\n" + help},
       {{"--colour"}, 2, "", "polyreg: unknown option '--colour'\n" + help},
       {{"-x"}, 2, "", "polyreg: unknown option '-x'\n" + help},
-      {{"data.txt"}, 2, "", "polyreg: unexpected argument 'data.txt'\n" + help},
+      {{"data.txt"},
+       2,
+       "",
+       "polyreg: unexpected argument 'data.txt' (to read the points from a file: --points "
+       "data.txt)\n" +
+           help},
+      {{"--points"}, 2, "", "polyreg: option '--points' needs a file name\n"},
+      {{"--points="}, 2, "", "polyreg: option '--points' needs a file name\n"},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
   };
   for (const Answered& c : cases) {

@@ -1,0 +1,34 @@
+#include "import/type_ahead.h"
+
+#include <string>
+#include <vector>
+
+namespace polyreg {
+namespace {
+
+// Enter on a keyboard is CR. A redirected input ends a line at LF too, and
+// takes an LF right after a CR as part of that line end; the typed-ahead
+// lines end with LF there, so that the redirected input's own first line end,
+// whichever it is, still counts.
+std::uint8_t EnterCode(const VirtualKeyboard& keyboard) {
+  return keyboard.redirected ? '\n' : '\r';
+}
+
+}  // namespace
+
+void TypeAheadPoints(VirtualKeyboard& keyboard, std::span<const PointText> points) {
+  std::vector<KeyPress> keys;
+  const auto typeLine = [&keys, &keyboard](const std::string& line) {
+    for (const char c : line) {
+      keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
+    }
+    keys.push_back(CharacterKey(EnterCode(keyboard)));
+  };
+  for (const PointText& point : points) {
+    typeLine(TypedPointLine(point));
+  }
+  typeLine("0,0");
+  keyboard.buffer.insert(keyboard.buffer.begin(), keys.begin(), keys.end());
+}
+
+}  // namespace polyreg

@@ -1,0 +1,68 @@
+// polyreg --points FILE, run as a batch job: the transcript equals that of
+// typing the same lines; a bad file is refused before anything is shown.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace polyreg {
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+  std::string error;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+ProgramRun RunProgram(const std::string& arguments, const std::string& keys) {
+  const std::string base = ::testing::TempDir() + "polyreg_points-" + std::to_string(getpid());
+  std::ofstream(base + ".in", std::ios::binary) << keys;
+  const std::string command = std::string(POLYREG_PROGRAM) + " " + arguments + " < " + base +
+                              ".in > " + base + ".out 2> " + base + ".err";
+  ProgramRun run;
+  run.status = WEXITSTATUS(std::system(command.c_str()));
+  run.output = Slurp(base + ".out");
+  run.error = Slurp(base + ".err");
+  return run;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name + "-" + std::to_string(getpid());
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(PointsOption, TranscriptEqualsTypingTheLines) {
+  const std::string path = WriteFile("data.csv", "time;volts\r\n0;1\r\n10\t4\r\n20, 2\r\n");
+  const std::string keys = "2\n y2.5\ne";
+  const ProgramRun typed = RunProgram("", "0, 1\n10, 4\n20, 2\n0,0\n" + keys);
+  const ProgramRun ahead = RunProgram("--points " + path, keys);
+  EXPECT_EQ(ahead.status, 0);
+  EXPECT_EQ(ahead.error, "");
+  EXPECT_EQ(ahead.output, typed.output);
+  EXPECT_NE(typed.output.find("Y (  2.5 ) =   2.21875"), std::string::npos) << typed.output;
+}
+
+TEST(PointsOption, BadFileRefusedBeforeAnything) {
+  const std::string path = WriteFile("bad.csv", "1,2\n3\n");
+  const ProgramRun run = RunProgram("--points " + path, "2\n e");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error, "polyreg: " + path +
+                           ":2: not two numbers (x and y in the C locale, separated by a comma, a "
+                           "semicolon, a tab or blanks)\n");
+}
+
+}  // namespace
+}  // namespace polyreg
