@@ -18,6 +18,7 @@
 #include "program/messages.h"
 #include "program/options.h"
 #include "program/window_loader.h"
+#include "report/report_file.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -66,6 +67,15 @@ int Run(const polyreg::Options& options) {
       return 2;
     }
   }
+  // The report is written at once, so that no report of an earlier run is
+  // left, and a file that cannot be written is said before the screen starts.
+  std::optional<ReportFile> report;
+  WorkflowObserver observer;
+  if (options.report) {
+    report.emplace(*options.report, SayProblem);
+    report->Write();
+    observer = report->Observer();
+  }
   ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   // The terminal's screen or the window goes away at the end, and the error
   // report with it: the report line is said once more on standard error. The
@@ -102,7 +112,7 @@ int Run(const polyreg::Options& options) {
   }
   WorkflowState state;
   try {
-    RunWorkflow(services, state);
+    RunWorkflow(services, state, observer);
   } catch (const ProgramEnded& ended) {
     frontend.End(machine.display);
     SayHeldProblems();

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev libfreetype-dev
+  libgmp-dev libmpfr-dev nlohmann-json3-dev
   console-setup-linux console-data
   libvterm-dev tmux xvfb xterm x11-apps xdotool imagemagick libsixel-bin
   kitty libgl1-mesa-dri fonts-dejavu-core libxml2-dev poppler-utils

@@ -12,6 +12,13 @@ if grep -rnE '#include "platform/(terminal|window|redirected|headless)/' \
   status=1
 fi
 
+# The features beside the screens (points import, report) stand on the
+# workflow; the workflow and the services know nothing of them.
+if grep -rnE '#include "(import|report|plot)/' src/workflow src/console src/keyboard src/graphics src/platform; then
+  echo "lint: the workflow or a service includes a feature beside the screens" >&2
+  status=1
+fi
+
 # Formatting, where clang-format is installed.
 if command -v clang-format >/dev/null; then
   files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)

@@ -16,6 +16,7 @@ enum LongOnly : int {
   kGraphics,
   kWindow,
   kPoints,
+  kReport,
 };
 
 constexpr option kOptions[] = {
@@ -25,6 +26,7 @@ constexpr option kOptions[] = {
     {"graphics", required_argument, nullptr, kGraphics},
     {"window", no_argument, nullptr, kWindow},
     {"points", required_argument, nullptr, kPoints},
+    {"report", required_argument, nullptr, kReport},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,10 +95,11 @@ std::optional<CommandLine> Take(int value, const char* argument, Options& option
       options.window = true;
       return std::nullopt;
     case kPoints:
+    case kReport:
       if (*argument == '\0') {
-        return Refusal("option '--points' needs a file name");
+        return Refusal("option '" + NameOf(value) + "' needs a file name");
       }
-      options.points = argument;
+      (value == kPoints ? options.points : options.report) = argument;
       return std::nullopt;
     default:
       return Refusal("unknown option", true);
@@ -125,6 +128,9 @@ std::string UsageText() {
       "\n"
       "      --points=FILE          enter the points of FILE (x and y a line) as if\n"
       "                             typed, then go on from the order prompt\n"
+      "      --report=FILE.json     write every fit to FILE.json: the coefficients,\n"
+      "                             their exact values and trusted digits, and the\n"
+      "                             statistics of the fit\n"
       "      --screenshot=FILE.png  write the screen as the program leaves it\n"
       "                             to FILE.png\n"
       "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
@@ -144,7 +150,7 @@ std::string UsageText() {
       "With standard output redirected, polyreg writes a plain-text transcript of\n"
       "its screens; with standard input redirected, it reads the keys from it.\n"
       "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n"
-      "Points from a file: polyreg --points data.csv < keys.txt > transcript.txt\n";
+      "Batch fitting:  polyreg --points data.csv --report fit.json < keys.txt > out.txt\n";
 #ifdef POLYREG_HAVE_WINDOW
   text +=
       "With --window, the window is the screen and the keyboard whatever the\n"

@@ -11,6 +11,7 @@ namespace polyreg {
 struct Options {
   std::optional<std::string> screenshot;  // --screenshot FILE.png
   std::optional<std::string> points;      // --points FILE
+  std::optional<std::string> report;      // --report FILE.json
   bool window = false;                    // --window
   GraphicsChoice graphics = GraphicsChoice::Auto;
 };

@@ -10,7 +10,8 @@ namespace polyreg {
 // Under the graph, in text rows 20 to 23: one key per command. Y evaluates the
 // polynomial and asks again; O and N leave for the order prompt or a new data
 // set; E ends the program; any other key beeps.
-WorkflowJump RunCommandLoop(Services& services, WorkflowState& state) {
+WorkflowJump RunCommandLoop(Services& services, WorkflowState& state,
+                            const WorkflowObserver& observer) {
   using enum PrintSeparator;
   for (;;) {
     MarkStep(services, Routine::RunCommandLoop, Step(1));
@@ -25,6 +26,9 @@ WorkflowJump RunCommandLoop(Services& services, WorkflowState& state) {
     MarkStep(services, Routine::RunCommandLoop, Step(5));
     if (state.KeyText == "Y") {
       AskAndEvaluate(services, state);
+      if (observer.evaluated) {
+        observer.evaluated(state);
+      }
     } else if (state.KeyText == "O") {
       state.PlotRange.yMin = state.DataYRange.yMin;
       state.PlotRange.yMax = state.DataYRange.yMax;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/services.h"
+#include "workflow/workflow_observer.h"
 #include "workflow/workflow_state.h"
 
 namespace polyreg {
@@ -24,10 +25,12 @@ void EvaluatePolynomial(Services& services, WorkflowState& state);
 void WaitForKey(Services& services, WorkflowState& state);
 void AskAndEvaluate(Services& services, WorkflowState& state);
 void DrawGraph(Services& services, WorkflowState& state);
-WorkflowJump RunCommandLoop(Services& services, WorkflowState& state);
+WorkflowJump RunCommandLoop(Services& services, WorkflowState& state,
+                            const WorkflowObserver& observer = {});
 
 // The whole workflow, from the title on; ends only through the termination
-// routines.
-[[noreturn]] void RunWorkflow(Services& services, WorkflowState& state);
+// routines. The observer hears of the fits' results.
+[[noreturn]] void RunWorkflow(Services& services, WorkflowState& state,
+                              const WorkflowObserver& observer = {});
 
 }  // namespace polyreg

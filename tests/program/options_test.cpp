@@ -20,30 +20,26 @@ CommandLine Parse(std::vector<std::string> arguments) {
 
 struct Accepted {
   std::vector<std::string> arguments;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> points;
-  bool window;
-  GraphicsChoice graphics;
+  std::optional<std::string> screenshot = std::nullopt;
+  std::optional<std::string> points = std::nullopt;
+  std::optional<std::string> report = std::nullopt;
+  bool window = false;
+  GraphicsChoice graphics = GraphicsChoice::Auto;
 };
 
 TEST(Options, Accepted) {
   const Accepted cases[] = {
-      {{}, std::nullopt, std::nullopt, false, GraphicsChoice::Auto},
-      {{"--screenshot", "a.png"}, "a.png", std::nullopt, false, GraphicsChoice::Auto},
-      {{"--screenshot=b.png", "--window"}, "b.png", std::nullopt, true, GraphicsChoice::Auto},
-      {{"--graphics", "sixel"}, std::nullopt, std::nullopt, false, GraphicsChoice::Sixel},
-      {{"--graphics=blocks", "--graphics=kitty"},
-       std::nullopt,
-       std::nullopt,
-       false,
-       GraphicsChoice::Kitty},
-      {{"--win", "--screen", "c.PNG"},
-       "c.PNG",
-       std::nullopt,
-       true,
-       GraphicsChoice::Auto},  // abbreviations
-      {{"--points", "d.csv"}, std::nullopt, "d.csv", false, GraphicsChoice::Auto},
-      {{"--poi=-"}, std::nullopt, "-", false, GraphicsChoice::Auto},
+      {.arguments = {}},
+      {.arguments = {"--screenshot", "a.png"}, .screenshot = "a.png"},
+      {.arguments = {"--screenshot=b.png", "--window"}, .screenshot = "b.png", .window = true},
+      {.arguments = {"--graphics", "sixel"}, .graphics = GraphicsChoice::Sixel},
+      {.arguments = {"--graphics=blocks", "--graphics=kitty"}, .graphics = GraphicsChoice::Kitty},
+      // unique abbreviations
+      {.arguments = {"--win", "--screen", "c.PNG"}, .screenshot = "c.PNG", .window = true},
+      {.arguments = {"--points", "d.csv", "--report=f.json"},
+       .points = "d.csv",
+       .report = "f.json"},
+      {.arguments = {"--poi=-", "--rep", "-"}, .points = "-", .report = "-"},
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
@@ -51,6 +47,7 @@ TEST(Options, Accepted) {
     EXPECT_EQ(line.exitStatus, std::nullopt) << line.standardError;
     EXPECT_EQ(line.options.screenshot, c.screenshot);
     EXPECT_EQ(line.options.points, c.points);
+    EXPECT_EQ(line.options.report, c.report);
     EXPECT_EQ(line.options.window, c.window);
     EXPECT_EQ(line.options.graphics, c.graphics);
   }
@@ -98,6 +95,7 @@ TEST(Options, AnsweredAtOnce) {
            help},
       {{"--points"}, 2, "", "polyreg: option '--points' needs a file name\n"},
       {{"--points="}, 2, "", "polyreg: option '--points' needs a file name\n"},
+      {{"--report"}, 2, "", "polyreg: option '--report' needs a file name\n"},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
   };
   for (const Answered& c : cases) {

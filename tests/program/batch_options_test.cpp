@@ -1,5 +1,7 @@
-// polyreg --points FILE, run as a batch job: the transcript equals that of
-// typing the same lines; a bad file is refused before anything is shown.
+// polyreg --points FILE and --report FILE.json, run as batch jobs: the
+// transcript equals that of typing the same lines; a bad points file is
+// refused before anything is shown; a report that cannot be written is said
+// once, and the session goes on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +64,32 @@ TEST(PointsOption, BadFileRefusedBeforeAnything) {
   EXPECT_EQ(run.error, "polyreg: " + path +
                            ":2: not two numbers (x and y in the C locale, separated by a comma, a "
                            "semicolon, a tab or blanks)\n");
+}
+
+TEST(ReportOption, WrittenBesideTheUnchangedTranscript) {
+  const std::string path = WriteFile("fit.json", "stale");
+  const std::string keys = "1,2\n2,4\n3,7\n0,0\n1\n y2\ne";
+  const ProgramRun plain = RunProgram("", keys);
+  const ProgramRun reported = RunProgram("--report " + path, keys);
+  EXPECT_EQ(reported.output, plain.output);
+  EXPECT_EQ(reported.error, "");
+  const std::string report = Slurp(path);
+  EXPECT_TRUE(report.starts_with("{\n  \"program\": \"polyreg\",\n  \"version\": "));
+  EXPECT_NE(report.find("\"reference_coefficients\": [-0.6666666666666666, 2.5],"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"evaluations\": [[2, 4.333333492279053]],"), std::string::npos);
+}
+
+// The report is written once at the start and after every fit and every Y;
+// its failure is said once.
+TEST(ReportOption, WriteFailureSaidOnce) {
+  const ProgramRun run = RunProgram("--report /nonexistent/fit.json", "1,2\n2,4\n0,0\n1\n y1\ne");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      run.error,
+      "polyreg: cannot write the report '/nonexistent/fit.json': No such file or directory\n");
+  EXPECT_NE(run.output.find("Y (  1 ) =   2"), std::string::npos) << run.output;
 }
 
 }  // namespace

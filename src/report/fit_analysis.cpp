@@ -1,0 +1,136 @@
+#include "report/fit_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "report/exact_fit.h"
+
+namespace polyreg {
+namespace {
+
+std::optional<double> Finite(double value) {
+  if (!std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string Decimal(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+int CountDistinctX(std::span<const DataPoint> points) {
+  std::set<double> xs;
+  for (const DataPoint& point : points) {
+    xs.insert(point.x == 0 ? 0.0 : point.x);  // -0 and 0 are one x
+  }
+  return static_cast<int>(xs.size());
+}
+
+// -log10(|c - r| / |r|), at most 17; nothing where r is 0.
+std::optional<double> TrustedDigits(double screen, const Ratio& exact) {
+  if (Sign(exact) == 0 || !std::isfinite(screen)) {
+    return std::nullopt;
+  }
+  const Ratio error = Abs((RatioOf(screen) - exact) / exact);
+  if (Sign(error) == 0) {
+    return kMostTrustedDigits;
+  }
+  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
+}
+
+void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
+                   std::span<const DataPoint> points) {
+  const int dof = *analysis.degreesOfFreedom;
+  const Ratio& rss = exact.residualSumOfSquares;
+  const Ratio& total = exact.totalSumOfSquares;
+  const Ratio one = RatioOf(mpz_class(1));
+  analysis.residualSumOfSquares = Finite(RoundToDouble(rss));
+  if (Sign(total) != 0) {
+    analysis.rSquared = RoundToDouble(one - rss / total);
+  }
+  analysis.conditionNumber = Finite(RoundToDouble(exact.conditionNumber));
+  for (const Ratio& residual : exact.residuals) {
+    analysis.residuals.push_back(Finite(RoundToDouble(residual)));
+  }
+  if (dof <= 0) {
+    return;
+  }
+  const Ratio variance = rss / RatioOf(mpz_class(dof));
+  analysis.residualStandardDeviation = Finite(SqrtToDouble(variance));
+  for (std::size_t k = 0; k < exact.inverseDiagonal.size(); ++k) {
+    analysis.standardErrors[k] = Finite(SqrtToDouble(variance * exact.inverseDiagonal[k]));
+  }
+  if (Sign(total) != 0) {
+    const Ratio pointsLessOne = RatioOf(mpz_class(static_cast<long>(points.size()) - 1));
+    analysis.adjustedRSquared = RoundToDouble(one - variance / (total / pointsLessOne));
+  }
+}
+
+void AddWarnings(FitAnalysis& analysis) {
+  const int order = analysis.order;
+  if (!analysis.determined) {
+    analysis.warnings.push_back("the points cannot determine a polynomial of order " +
+                                std::to_string(order) + ": that needs " +
+                                std::to_string(order + 1) + " different x values, and they have " +
+                                std::to_string(analysis.distinctX));
+    return;
+  }
+  if (analysis.degreesOfFreedom == 0) {
+    analysis.warnings.push_back(
+        "the polynomial passes through every point: no degrees of freedom are left, so the "
+        "standard errors and the residual standard deviation cannot be estimated");
+  }
+  if (analysis.conditionNumber.value_or(INFINITY) > kIllConditioned) {
+    const std::string number = analysis.conditionNumber ? Decimal("%.2g", *analysis.conditionNumber)
+                                                        : std::string("beyond the double range");
+    analysis.warnings.push_back("the normal matrix is ill-conditioned (condition number " + number +
+                                ", above 1e13): the screen's coefficients may have "
+                                "lost many of their digits");
+  }
+  for (std::size_t k = 0; k < analysis.trustedDigits.size(); ++k) {
+    const std::optional<double> digits = analysis.trustedDigits[k];
+    if (digits && *digits < kFewTrustedDigits) {
+      analysis.warnings.push_back("coefficient " + std::to_string(k) + " has only " +
+                                  Decimal("%.1f", std::floor(*digits * 10) / 10) +
+                                  " trusted digits");
+    }
+  }
+}
+
+}  // namespace
+
+FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
+                       std::span<const double> screenCoefficients) {
+  FitAnalysis analysis;
+  analysis.order = order;
+  analysis.distinctX = CountDistinctX(points);
+  if (order < 0) {
+    return analysis;
+  }
+  const std::size_t size = static_cast<std::size_t>(order) + 1;
+  analysis.degreesOfFreedom = static_cast<int>(points.size()) - order - 1;
+  analysis.referenceCoefficients.assign(size, std::nullopt);
+  analysis.trustedDigits.assign(size, std::nullopt);
+  analysis.standardErrors.assign(size, std::nullopt);
+  const std::optional<ExactFit> exact =
+      analysis.distinctX >= order + 1 ? SolveExactly(points, order) : std::nullopt;
+  analysis.determined = exact.has_value();
+  if (exact) {
+    for (std::size_t k = 0; k < size; ++k) {
+      analysis.referenceCoefficients[k] = Finite(RoundToDouble(exact->coefficients[k]));
+      if (k < screenCoefficients.size()) {
+        analysis.trustedDigits[k] = TrustedDigits(screenCoefficients[k], exact->coefficients[k]);
+      }
+    }
+    AddStatistics(analysis, *exact, points);
+  }
+  AddWarnings(analysis);
+  return analysis;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,132 @@
+#include "report/report_json.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace polyreg {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Number(std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) {
+    return nullptr;
+  }
+  return *value;
+}
+
+Json Numbers(const std::vector<std::optional<double>>& values) {
+  Json list = Json::array();
+  for (const std::optional<double>& value : values) {
+    list.push_back(Number(value));
+  }
+  return list;
+}
+
+Json Pairs(const std::vector<std::pair<double, double>>& pairs) {
+  Json list = Json::array();
+  for (const auto& [x, y] : pairs) {
+    list.push_back(Json::array({Number(x), Number(y)}));
+  }
+  return list;
+}
+
+Json FitObject(const ReportedFit& fit) {
+  const FitAnalysis& analysis = fit.analysis;
+  std::vector<std::pair<double, double>> points;
+  for (const DataPoint& point : fit.points) {
+    points.emplace_back(point.x, point.y);
+  }
+  Json object;
+  object["points"] = Pairs(points);
+  object["order"] = fit.order;
+  if (fit.coefficients) {
+    object["coefficients"] = Numbers({fit.coefficients->begin(), fit.coefficients->end()});
+  } else {
+    object["coefficients"] = nullptr;
+  }
+  object["reference_coefficients"] = Numbers(analysis.referenceCoefficients);
+  object["trusted_digits"] = Numbers(analysis.trustedDigits);
+  object["standard_errors"] = Numbers(analysis.standardErrors);
+  object["residual_sum_of_squares"] = Number(analysis.residualSumOfSquares);
+  object["residual_standard_deviation"] = Number(analysis.residualStandardDeviation);
+  object["r_squared"] = Number(analysis.rSquared);
+  object["adjusted_r_squared"] = Number(analysis.adjustedRSquared);
+  object["degrees_of_freedom"] =
+      analysis.degreesOfFreedom ? Json(*analysis.degreesOfFreedom) : Json(nullptr);
+  object["condition_number"] = Number(analysis.conditionNumber);
+  object["warnings"] = analysis.warnings;
+  object["evaluations"] = Pairs(fit.evaluations);
+  object["error"] = fit.error ? Json(*fit.error) : Json(nullptr);
+  return object;
+}
+
+bool HoldsObject(const Json& value) {
+  for (const Json& element : value) {
+    if (element.is_object()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes the document as the library builds it, but every double through
+// ShortestDecimal (the library's own form of a double is not always the
+// shortest). Objects and arrays of objects take a line per member; other
+// arrays stay on one line.
+void Write(const Json& value, int indent, std::string& out) {
+  const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
+  if (value.is_number_float()) {
+    out += ShortestDecimal(value.get<double>());
+  } else if (value.is_object() || (value.is_array() && HoldsObject(value))) {
+    const bool object = value.is_object();
+    out += object ? "{" : "[";
+    bool first = true;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      out += first ? "\n" : ",\n";
+      first = false;
+      out += inner;
+      if (object) {
+        out += Json(member.key()).dump() + ": ";
+      }
+      Write(*member, indent + 2, out);
+    }
+    out += first ? "" : "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+    out += object ? "}" : "]";
+  } else if (value.is_array()) {
+    out += "[";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      out += i == 0 ? "" : ", ";
+      Write(value[i], indent, out);
+    }
+    out += "]";
+  } else {
+    out += value.dump();
+  }
+}
+
+}  // namespace
+
+std::string ShortestDecimal(double value) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), result.ptr);
+}
+
+std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version) {
+  Json document;
+  document["program"] = "polyreg";
+  document["version"] = std::string(version);
+  document["fits"] = Json::array();
+  for (const ReportedFit& fit : fits) {
+    document["fits"].push_back(FitObject(fit));
+  }
+  std::string out;
+  Write(document, 0, out);
+  out += "\n";
+  return out;
+}
+
+}  // namespace polyreg

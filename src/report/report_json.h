@@ -1,0 +1,35 @@
+// The fit report as a JSON document.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "report/fit_analysis.h"
+
+namespace polyreg {
+
+// One fit of the session as the report keeps it.
+struct ReportedFit {
+  std::vector<DataPoint> points;  // the stored table, in entry order
+  int order = 0;
+  // The screen's coefficients as stored; none when the fit ended the program
+  // before its table was shown.
+  std::optional<std::vector<double>> coefficients;
+  FitAnalysis analysis;
+  std::vector<std::pair<double, double>> evaluations;  // x and y of each command Y, as shown
+  std::optional<std::string> error;  // the error report line that ended the program
+};
+
+// The whole session's fits, in order, as the report's document: every number
+// the shortest decimal that reads back to the same double, a value that is not
+// finite null.
+std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version);
+
+// The shortest decimal that reads back to the same double.
+std::string ShortestDecimal(double value);
+
+}  // namespace polyreg

@@ -1,0 +1,145 @@
+// The report file of whole sessions: the fits in order with their
+// evaluations and errors, written anew after each, atomically.
+#include "report/report_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "support/test_machine.h"
+#include "workflow/routines.h"
+
+namespace polyreg {
+namespace {
+
+using nlohmann::json;
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "report-" + name + "-" + std::to_string(getpid()) + ".json";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Session {
+  explicit Session(const std::string& path)
+      : report(path, [this](const std::string& problem) { problems.push_back(problem); }) {}
+
+  // Runs the workflow on `keys` (a redirected input) until they run out.
+  void Run(const std::string& keys) {
+    testing::TestMachine pc({false, false}, true);
+    pc.Type(keys);
+    WorkflowState state;
+    const WorkflowObserver observer = report.Observer();
+    pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+  }
+
+  ReportFile report;
+  std::vector<std::string> problems;
+};
+
+// Order 1, a Y evaluation, then command O and an order the two points cannot
+// determine: the screen's fit ends the program at its third pivot.
+TEST(ReportFile, FitsEvaluationsAndTheFitThatEndedTheProgram) {
+  const std::string path = TempPath("session");
+  Session session(path);
+  session.Run("1,1\n2,2\n0,0\n1\n y2\no2\n");
+  const json document = json::parse(Slurp(path));
+  ASSERT_EQ(document["fits"].size(), 2U);
+  const json& line = document["fits"][0];
+  EXPECT_EQ(line["coefficients"], json::parse("[0, 1]"));
+  EXPECT_EQ(line["reference_coefficients"], json::parse("[0, 1]"));
+  EXPECT_EQ(line["evaluations"], json::parse("[[2, 2]]"));
+  EXPECT_TRUE(line["error"].is_null());
+  const json& failed = document["fits"][1];
+  EXPECT_EQ(failed["order"], 2);
+  EXPECT_TRUE(failed["coefficients"].is_null());
+  EXPECT_EQ(failed["reference_coefficients"], json::parse("[null, null, null]"));
+  EXPECT_EQ(failed["error"], "Overflow in module KESTORAN at address 0105:0042");
+  EXPECT_EQ(failed["warnings"].size(), 1U);
+  EXPECT_TRUE(session.problems.empty());
+  unlink(path.c_str());
+}
+
+// After the table, the graph of a single point cannot be drawn: the error
+// belongs to the fit that was shown. The end of the input at the Y prompt is
+// no error of the fit.
+TEST(ReportFile, ErrorsAfterTheTable) {
+  const std::string path = TempPath("after");
+  Session graph(path);
+  graph.Run("5,1\n0,0\n0\n ");
+  json document = json::parse(Slurp(path));
+  ASSERT_EQ(document["fits"].size(), 1U);
+  EXPECT_EQ(document["fits"][0]["coefficients"], json::parse("[1]"));
+  EXPECT_EQ(document["fits"][0]["error"],
+            "Illegal function call in module KESTORAN at address 0109:0060");
+
+  Session ended(path);
+  ended.Run("1,2\n2,4\n0,0\n1\n y");
+  document = json::parse(Slurp(path));
+  ASSERT_EQ(document["fits"].size(), 1U);
+  EXPECT_TRUE(document["fits"][0]["error"].is_null());
+  unlink(path.c_str());
+}
+
+TEST(ReportFile, ProblemSaidOnceAndTheSessionGoesOn) {
+  Session session("/nonexistent/folder/fit.json");
+  session.Run("1,2\n2,4\n0,0\n1\n y1\ny2\ne");
+  EXPECT_EQ(
+      session.problems,
+      std::vector<std::string>{
+          "cannot write the report '/nonexistent/folder/fit.json': No such file or directory"});
+  EXPECT_EQ(session.report.fits().size(), 1U);
+  EXPECT_EQ(session.report.fits()[0].evaluations.size(), 2U);
+}
+
+// A reader polling the file while it is rewritten again and again always finds
+// a whole document.
+TEST(ReportFile, ReaderNeverSeesAPartialDocument) {
+  const std::string path = TempPath("atomic");
+  ReportFile report(path, nullptr);
+  report.Write();
+  std::atomic<bool> done = false;
+  std::atomic<int> reads = 0;
+  std::atomic<int> partial = 0;
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = Slurp(path);
+      if (!json::accept(text)) {
+        ++partial;
+      }
+      ++reads;
+    }
+  });
+  testing::TestMachine pc({false, false}, true);
+  std::string keys;
+  for (int j = 1; j <= 50; ++j) {
+    keys += std::to_string(j) + "," + std::to_string(j * j % 17) + "\n";
+  }
+  keys += "0,0\n10\n ";
+  for (int i = 0; i < 100; ++i) {
+    keys += "y" + std::to_string(i) + "\n";
+  }
+  pc.Type(keys + "e");
+  WorkflowState state;
+  const WorkflowObserver observer = report.Observer();
+  pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+  done = true;
+  reader.join();
+  EXPECT_EQ(report.fits().at(0).evaluations.size(), 100U);
+  EXPECT_GT(reads, 10);
+  EXPECT_EQ(partial, 0);
+  unlink(path.c_str());
+}
+
+}  // namespace
+}  // namespace polyreg

@@ -1,0 +1,113 @@
+#include "report/report_json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace polyreg {
+namespace {
+
+TEST(ReportJson, ShortestDecimals) {
+  const std::pair<double, const char*> cases[] = {
+      {0.1, "0.1"},
+      {100, "100"},
+      {-0.0, "-0"},
+      {1e300, "1e+300"},
+      {123456789012345680, "123456789012345680"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(ShortestDecimal(value), text);
+  }
+}
+
+ReportedFit SmallFit() {
+  ReportedFit fit;
+  fit.points = {{1, 2}, {2, 4}, {3, 7}};
+  fit.order = 1;
+  fit.coefficients = std::vector<double>{-0.6666666666666667, 2.5};
+  fit.analysis = AnalyseFit(fit.points, fit.order, *fit.coefficients);
+  fit.evaluations = {{2, 4.333333492279053}};
+  return fit;
+}
+
+// The whole document of one fit: the names in their order, every number as
+// the shortest decimal of its double, null for what does not exist.
+TEST(ReportJson, Document) {
+  ReportedFit failed;
+  failed.points = {{5, 1}};
+  failed.order = 1;
+  failed.analysis = AnalyseFit(failed.points, 1, {});
+  failed.error = "Overflow in module KESTORAN at address 0105:0042";
+  const ReportedFit fits[] = {SmallFit(), failed};
+  EXPECT_EQ(ReportJson(fits, "1.2.3"), R"({
+  "program": "polyreg",
+  "version": "1.2.3",
+  "fits": [
+    {
+      "points": [[1, 2], [2, 4], [3, 7]],
+      "order": 1,
+      "coefficients": [-0.6666666666666667, 2.5],
+      "reference_coefficients": [-0.6666666666666666, 2.5],
+      "trusted_digits": [15.954589770191003, 17],
+      "standard_errors": [0.6236095644623235, 0.28867513459481287],
+      "residual_sum_of_squares": 0.16666666666666666,
+      "residual_standard_deviation": 0.408248290463863,
+      "r_squared": 0.9868421052631579,
+      "adjusted_r_squared": 0.9736842105263158,
+      "degrees_of_freedom": 1,
+      "condition_number": 66.66666666666667,
+      "warnings": [],
+      "evaluations": [[2, 4.333333492279053]],
+      "error": null
+    },
+    {
+      "points": [[5, 1]],
+      "order": 1,
+      "coefficients": null,
+      "reference_coefficients": [null, null],
+      "trusted_digits": [null, null],
+      "standard_errors": [null, null],
+      "residual_sum_of_squares": null,
+      "residual_standard_deviation": null,
+      "r_squared": null,
+      "adjusted_r_squared": null,
+      "degrees_of_freedom": -1,
+      "condition_number": null,
+      "warnings": ["the points cannot determine a polynomial of order 1: that needs 2 different x values, and they have 1"],
+      "evaluations": [],
+      "error": "Overflow in module KESTORAN at address 0105:0042"
+    }
+  ]
+}
+)");
+}
+
+// Every number reads back to the very double that was written; a value that
+// is not finite is null.
+TEST(ReportJson, NumbersReadBackExactly) {
+  ReportedFit fit = SmallFit();
+  const double values[] = {0.1, 1.0 / 3, 5e-324, -1.7976931348623157e308, 2.5e-8, 1e22};
+  for (const double value : values) {
+    fit.evaluations.emplace_back(value, -value);
+  }
+  fit.evaluations.emplace_back(INFINITY, NAN);
+  const ReportedFit fits[] = {fit};
+  const nlohmann::json document = nlohmann::json::parse(ReportJson(fits, "0"));
+  const nlohmann::json& evaluations = document["fits"][0]["evaluations"];
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluations[i + 1][0].get<double>()),
+              std::bit_cast<std::uint64_t>(values[i]));
+    EXPECT_EQ(evaluations[i + 1][1].get<double>(), -values[i]);
+  }
+  EXPECT_TRUE(evaluations.back()[0].is_null());
+  EXPECT_TRUE(evaluations.back()[1].is_null());
+}
+
+}  // namespace
+}  // namespace polyreg
