@@ -1,5 +1,6 @@
 // polyreg: fits a polynomial to measured points by least squares and shows the
 // coefficients and the graph on a virtual PC colour display.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -56,6 +57,15 @@ std::unique_ptr<polyreg::Frontend> OpenWindow() {
   return window;
 }
 
+// Whether two paths name one existing file (a typo that would write the
+// report over the measurements).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int Run(const polyreg::Options& options) {
   using namespace polyreg;
   // The points file is checked whole before the terminal is touched.
@@ -64,6 +74,11 @@ int Run(const polyreg::Options& options) {
     points = ReadPointsFile(*options.points);
     if (!points.error.empty()) {
       std::fprintf(stderr, "polyreg: %s\n", points.error.c_str());
+      return 2;
+    }
+    if (options.report && SameFile(*options.points, *options.report)) {
+      std::fprintf(stderr, "polyreg: the report '%s' would overwrite the points file\n",
+                   options.report->c_str());
       return 2;
     }
   }

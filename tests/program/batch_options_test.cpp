@@ -66,6 +66,15 @@ TEST(PointsOption, BadFileRefusedBeforeAnything) {
                            "semicolon, a tab or blanks)\n");
 }
 
+TEST(ReportOption, NeverOverThePointsFile) {
+  const std::string path = WriteFile("points.csv", "1,2\n2,4\n");
+  const ProgramRun run = RunProgram("--points " + path + " --report " + path, "1\n e");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error, "polyreg: the report '" + path + "' would overwrite the points file\n");
+  EXPECT_EQ(Slurp(path), "1,2\n2,4\n");
+}
+
 TEST(ReportOption, WrittenBesideTheUnchangedTranscript) {
   const std::string path = WriteFile("fit.json", "stale");
   const std::string keys = "1,2\n2,4\n3,7\n0,0\n1\n y2\ne";
