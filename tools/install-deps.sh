@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages polyreg needs to build, run and test, when
-# they are missing (with sudo when not root).
+# Installs the Debian 12 packages polyreg needs, when they are missing (with
+# sudo when not root): what building and running it need; with --tests also
+# what the test suite needs (tools/check.sh); with --bench also what the
+# benchmark scripts in bench/ run.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev libfreetype-dev
+# Building and running.
+build_packages=(
+  build-essential cmake pkg-config
+  libpng-dev zlib1g-dev libsdl2-dev
+  libcairo2-dev libfreetype-dev
   libgmp-dev libmpfr-dev nlohmann-json3-dev
   console-setup-linux console-data
+)
+# The tests, the lint and the benchmark programs.
+test_packages=(
+  clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool imagemagick libsixel-bin
   kitty libgl1-mesa-dri fonts-dejavu-core libxml2-dev poppler-utils
-  locales-all
+  locales-all man-db groff-base
 )
+# The whole-program benchmark (bench/startup.sh).
+bench_packages=(hyperfine gnuplot-nox)
+
+packages=("${build_packages[@]}")
+for argument in "$@"; do
+  case "$argument" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    *)
+      echo "usage: $0 [--tests] [--bench]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

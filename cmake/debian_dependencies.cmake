@@ -1,0 +1,48 @@
+# Run by cpack: the package's Depends are what dpkg-shlibdeps finds for the
+# program, and its Recommends what it finds for the window module beyond those
+# (SDL2), since the program runs without the module.
+cmake_policy(VERSION 3.25)
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+
+# The "shlibs:Depends" of one binary, as a list of "package (>= version)".
+function(polyreg_shared_library_packages binary result)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/_polyreg_shlibdeps)
+  file(MAKE_DIRECTORY ${work}/debian)
+  file(WRITE ${work}/debian/control "")
+  execute_process(COMMAND dpkg-shlibdeps -O -e${binary}
+                  WORKING_DIRECTORY ${work}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+  file(REMOVE_RECURSE ${work})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-shlibdeps failed on ${binary}: ${errors}")
+  endif()
+  string(REGEX MATCH "shlibs:Depends=([^\n]*)" line "${output}")
+  string(REPLACE ", " ";" packages "${CMAKE_MATCH_1}")
+  set(${result} ${packages} PARENT_SCOPE)
+endfunction()
+
+function(polyreg_package_name entry result)
+  string(REGEX MATCH "^[^ ]+" name "${entry}")
+  set(${result} ${name} PARENT_SCOPE)
+endfunction()
+
+polyreg_shared_library_packages(${POLYREG_PACKAGE_PROGRAM} depends)
+set(needed_names)
+foreach(entry IN LISTS depends)
+  polyreg_package_name("${entry}" name)
+  list(APPEND needed_names ${name})
+endforeach()
+set(recommends)
+if(POLYREG_PACKAGE_MODULE)
+  polyreg_shared_library_packages(${POLYREG_PACKAGE_MODULE} module_depends)
+  foreach(entry IN LISTS module_depends)
+    polyreg_package_name("${entry}" name)
+    if(NOT name IN_LIST needed_names)
+      list(APPEND recommends "${entry}")
+    endif()
+  endforeach()
+endif()
+list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)

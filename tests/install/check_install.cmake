@@ -1,0 +1,62 @@
+# Installs the build into a fresh prefix and uses the installed program from
+# another folder: a scripted session, the window module, the manual page.
+# Arguments: BUILD_DIR, PREFIX, SOURCE_DIR, WINDOW (ON when the module is built).
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${errors}")
+endif()
+set(program ${PREFIX}/bin/polyreg)
+set(page ${PREFIX}/share/man/man1/polyreg.1)
+foreach(file ${program} ${page} ${PREFIX}/share/doc/polyreg/README.md
+             ${PREFIX}/share/doc/polyreg/docs/terminal-keys.md)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+# A scripted session, run from the root folder.
+set(session ${SOURCE_DIR}/tests/scripts/05_evaluate)
+execute_process(COMMAND ${program} INPUT_FILE ${session}.in OUTPUT_VARIABLE transcript
+                WORKING_DIRECTORY / RESULT_VARIABLE status)
+file(READ ${session}.out expected)
+if(NOT status EQUAL 0 OR NOT transcript STREQUAL expected)
+  message(FATAL_ERROR "the installed program (status ${status}) wrote:\n${transcript}")
+endif()
+
+# Without a display the window fails in SDL, after the module was found and
+# loaded.
+if(WINDOW)
+  if(NOT EXISTS ${PREFIX}/lib/polyreg/polyreg-window.so)
+    message(FATAL_ERROR "the window module is not installed")
+  endif()
+  execute_process(COMMAND env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11
+                          ${program} --window
+                  INPUT_FILE /dev/null OUTPUT_VARIABLE output ERROR_VARIABLE problem
+                  WORKING_DIRECTORY / RESULT_VARIABLE status)
+  string(REGEX MATCH "^polyreg: cannot open a window: " opened "${problem}")
+  string(REGEX MATCH "module|SDL2 library" not_loaded "${problem}")
+  if(NOT status EQUAL 1 OR NOT output STREQUAL "" OR NOT opened OR not_loaded)
+    message(FATAL_ERROR "--window without a display (status ${status}): ${output}${problem}")
+  endif()
+endif()
+
+# The manual page renders without a warning and names every option of --help.
+execute_process(COMMAND env MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings=w -l ${page}
+                OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+string(FIND "${text}" "SYNOPSIS" synopsis)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR synopsis EQUAL -1)
+  message(FATAL_ERROR "man -l ${page} (status ${status}): ${warnings}\n${text}")
+endif()
+execute_process(COMMAND ${program} --help OUTPUT_VARIABLE help)
+string(REGEX MATCHALL "--[a-z]+" options "${help}")
+file(READ ${page} source)
+foreach(option IN LISTS options)
+  string(REPLACE "-" "\\-" escaped "${option}")
+  string(FIND "${source}" "${escaped}" documented)
+  if(documented EQUAL -1)
+    message(FATAL_ERROR "the manual page does not describe ${option}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
