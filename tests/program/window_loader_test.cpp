@@ -34,8 +34,8 @@ std::string CommandOutput(const std::string& command) {
 }
 
 TEST(WindowModule, TheProgramDoesNotLinkTheDesktopLibraries) {
-  const std::string needed = CommandOutput("readelf -d " + std::string(POLYREG_PROGRAM));
-  ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << "readelf gave nothing";
+  const std::string needed = CommandOutput("ldd " + std::string(POLYREG_PROGRAM));
+  ASSERT_NE(needed.find("libc.so.6"), std::string::npos) << "ldd gave: " << needed;
   for (const char* library : {"libSDL2", "libX11", "libwayland-client", "libpulse", "libasound"}) {
     EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
   }
