@@ -51,8 +51,10 @@ hyperfine --warmup 20 --runs "$runs" --export-json results.json --export-markdow
   -n "polyreg --version" "$program --version > /dev/null" \
   -n "print a line" "$build/bench/bench_print_line > /dev/null"
 cat results.md
-read -r -a means <<< "$(grep -o '"mean": *[0-9.e+-]*' results.json | sed 's/.*: *//' | tr '\n' ' ')"
-awk -v session="${means[0]}" -v fit="${means[1]}" -v version="${means[2]}" -v line="${means[3]}" \
+# The goals, on the medians (steadier than the means on a shared machine).
+read -r -a medians <<< "$(grep -o '"median": *[0-9.e+-]*' results.json | sed 's/.*: *//' | tr '\n' ' ')"
+echo "medians [ms]: $(awk -v m="${medians[*]}" 'BEGIN { n = split(m, v, " "); for (i = 1; i <= n; i++) printf "%.2f ", v[i] * 1000 }')"
+awk -v session="${medians[0]}" -v fit="${medians[1]}" -v version="${medians[2]}" -v line="${medians[3]}" \
   'BEGIN {
      printf "session / fit:          %.3f  (goal: at most 0.1)\n", session / fit
      printf "session - --version:    %.2f ms  (goal: at most 2 ms)\n", (session - version) * 1000

@@ -27,13 +27,16 @@ void BlankPixelRows(VirtualDisplay& display, int firstPixelRow, int lastPixelRow
   std::fill(first, last, std::uint8_t{0});
 }
 
-// Four glyph bits (the leftmost in bit 3) as the mask of their four 2-bit pixels.
-constexpr std::array<std::uint8_t, 16> kNibblePixels = [] {
-  std::array<std::uint8_t, 16> masks{};
-  for (int nibble = 0; nibble < 16; ++nibble) {
-    for (int bit = 0; bit < 4; ++bit) {
-      if ((nibble >> bit & 1) != 0) {
-        masks[nibble] = static_cast<std::uint8_t>(masks[nibble] | 3 << 2 * bit);
+// A glyph row (the leftmost pixel in bit 7) as the mask of its eight 2-bit
+// pixels in the two plane bytes: the left byte in the low half.
+constexpr std::array<std::uint16_t, 256> kRowPixels = [] {
+  std::array<std::uint16_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < kGlyphSize; ++x) {
+      if ((bits >> (kGlyphSize - 1 - x) & 1) != 0) {
+        const int byte = x / 4;
+        const int shift = 6 - 2 * (x % 4);
+        masks[bits] = static_cast<std::uint16_t>(masks[bits] | 3 << (8 * byte + shift));
       }
     }
   }
@@ -45,11 +48,12 @@ constexpr std::array<std::uint8_t, 16> kNibblePixels = [] {
 void DrawGlyph(VirtualDisplay& display, int row, int column,
                const std::array<std::uint8_t, kGlyphSize>& glyph, std::uint8_t ink) {
   assert(column * kGlyphSize < kPixelWidth);
-  const auto inkBytes = static_cast<std::uint8_t>(ink * 0x55);
+  const auto inkPixels = static_cast<std::uint16_t>(ink * 0x5555);
   std::uint8_t* bytes = display.plane.data() + row * kGlyphSize * kBytesPerPixelRow + column * 2;
   for (const std::uint8_t bits : glyph) {
-    bytes[0] = kNibblePixels[bits >> 4] & inkBytes;
-    bytes[1] = kNibblePixels[bits & 15] & inkBytes;
+    const auto pixels = static_cast<std::uint16_t>(kRowPixels[bits] & inkPixels);
+    bytes[0] = static_cast<std::uint8_t>(pixels & 0xFF);
+    bytes[1] = static_cast<std::uint8_t>(pixels >> 8);
     bytes += kBytesPerPixelRow;
   }
 }
