@@ -17,7 +17,7 @@ build_packages=(
 test_packages=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvterm-dev tmux xvfb xterm x11-apps xdotool imagemagick libsixel-bin
+  libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri fonts-dejavu-core libxml2-dev poppler-utils
   locales-all man-db groff-base
 )

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/colours.h"
+#include "platform/screenshot.h"
 #include "platform/terminal/kitty_presenter.h"
 #include "platform/terminal/sixel_presenter.h"
 #include "support/picture_checks.h"
@@ -55,10 +56,11 @@ class TerminalX11 : public ::testing::Test {
 
   // Screenshots until `matches` holds for one, for up to 10 s; the last one.
   std::optional<RgbImage> ShotUntil(const XSession& x, const std::string& name,
-                                    const std::function<bool(const RgbImage&)>& matches) const {
+                                    const std::function<bool(const RgbImage&)>& matches,
+                                    int width = 800, int height = 560) const {
     std::optional<RgbImage> shot;
     for (int i = 0; i < 50; ++i) {
-      shot = x.Screenshot(directory_ + "/" + name + ".png", 800, 560);
+      shot = x.Screenshot(directory_ + "/" + name + ".png", width, height);
       if (shot && matches(*shot)) {
         break;
       }
@@ -226,6 +228,63 @@ TEST_F(TerminalX11, KittyShowsTheGraph) {
   EXPECT_TRUE(shows(sampled, 3)) << "the text under the plot; see " << directory_
                                  << "/kitty_dialogue.png";
   ExpectEnded(x);
+}
+
+// Whether this polyreg has the window (its help lists --window).
+bool HasWindow() {
+  FILE* help = popen((std::string(POLYREG_PROGRAM) + " --help").c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t count; help != nullptr && (count = fread(buffer, 1, sizeof buffer, help)) > 0;) {
+    text.append(buffer, count);
+  }
+  if (help != nullptr) {
+    pclose(help);
+  }
+  return text.find("--window") != std::string::npos;
+}
+
+// polyreg --window on the test's X server: a column of points from the
+// clipboard pasted with Ctrl+V, the order from the primary selection with the
+// middle button, then the graph and E. The screenshot written at the end shows
+// the plot of those points.
+TEST_F(TerminalX11, WindowTakesPastedPoints) {
+  if (!Installed("xclip") || !HasWindow()) {
+    GTEST_SKIP() << "xclip is not installed, or polyreg has no window";
+  }
+  XSession x;
+  ASSERT_TRUE(x.started());
+  const std::string screenshot = directory_ + "/window.png";
+  x.Launch({POLYREG_PROGRAM, "--window", "--screenshot", screenshot}, {"SDL_VIDEODRIVER=x11"});
+  ASSERT_TRUE(x.Run("timeout 20 xdotool search --sync --name '^polyreg$'"));
+  // The title screen is blue all over; the keyboard follows the pointer.
+  const auto blue = [](const RgbImage& shot) {
+    const std::uint8_t* pixel = &shot.rgb[(384 * shot.width + 512) * 3];
+    return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0xAA;
+  };
+  const auto title = ShotUntil(x, "title", blue, 1024, 768);
+  ASSERT_TRUE(title && blue(*title)) << "see " << directory_ << "/title.png";
+  x.Run("xdotool mousemove 512 384");
+  ASSERT_TRUE(
+      x.Run("sh -c \"printf '1,1\\r\\n2,3\\n3,2\\n4,5\\n0,0\\n' | "
+            "xclip -selection clipboard\""));
+  ASSERT_TRUE(x.Run("sh -c \"printf '2\\n' | xclip -selection primary\""));
+  for (const char* action : {"key ctrl+v", "click 2", "key space", "key e"}) {
+    x.Run(std::string("xdotool ") + action);
+    std::this_thread::sleep_for(300ms);
+  }
+  ASSERT_TRUE(x.ClientEnded(10s)) << "the window did not close";
+  const std::optional<RgbImage> shot = testing::ReadPng(screenshot);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(kPixelWidth, kPixelHeight));
+  const Image graph = RenderScreen(testing::RecordGraphFrames().graph);
+  int wrong = 0;
+  for (int y = 0; y < 140; ++y) {  // above the command prompt, which E scrolled away
+    for (int x = 0; x < kPixelWidth; ++x) {
+      wrong += !testing::Near(&shot->rgb[(y * kPixelWidth + x) * 3], graph.At(x, y), 0);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "see " << screenshot;
 }
 
 }  // namespace

@@ -149,5 +149,40 @@ TEST(WindowKeyMap, TextBecomesDisplayCodes) {
   }
 }
 
+TEST(WindowKeyMap, PasteKeys) {
+  struct PasteCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode symbol;
+    Uint16 modifiers;
+    bool pastes;
+  };
+  const PasteCase cases[] = {
+      {"Ctrl+V", SDL_SCANCODE_V, SDLK_v, kCtrl, true},
+      {"Ctrl+Shift+V", SDL_SCANCODE_V, SDLK_v, kCtrl | kShift, true},
+      {"Shift+Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, kShift, true},
+      {"Ctrl+V, Cyrillic layout", SDL_SCANCODE_V, 0x043C, kCtrl, true},
+      {"Ctrl+K where V is, Dvorak", SDL_SCANCODE_V, SDLK_k, kCtrl, false},
+      {"V", SDL_SCANCODE_V, SDLK_v, kNone, false},
+      {"Ctrl+Alt+V", SDL_SCANCODE_V, SDLK_v, kCtrl | kAlt, false},
+      {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, kNone, false},
+      {"Ctrl+Shift+Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, kCtrl | kShift, false},
+  };
+  for (const PasteCase& c : cases) {
+    EXPECT_EQ(PastesClipboard({c.scancode, c.symbol, c.modifiers, 0}), c.pastes) << c.name;
+  }
+}
+
+// Line ends of any kind are Enter, Tab is Tab; control characters and ESC
+// give nothing, so no sequence acts.
+TEST(WindowKeyMap, PastedTextIsTypedLineByLine) {
+  std::string codes;
+  for (const KeyPress& key : KeyPressesForPaste("1,1\r\n2,3\n\n3\t2\r\x1b[A\x03\xC3\xA9\r")) {
+    EXPECT_EQ(key.kind, KeyKind::Character);
+    codes.push_back(static_cast<char>(key.code));
+  }
+  EXPECT_EQ(codes, "1,1\r2,3\r\r3\t2\r[A\x82\r");
+}
+
 }  // namespace
 }  // namespace polyreg

@@ -249,9 +249,16 @@ void SdlFrontend::Handle(const SDL_Event& event, VirtualKeyboard& keyboard) {
       break;
     case SDL_KEYDOWN:
       textModifiers_ = event.key.keysym.mod;
-      if (const std::optional<KeyPress> key = KeyPressForKeyDown(event.key.keysym);
-          key && !keyboard.inputEnded) {
+      if (PastesClipboard(event.key.keysym)) {
+        Paste(SDL_GetClipboardText(), keyboard);
+      } else if (const std::optional<KeyPress> key = KeyPressForKeyDown(event.key.keysym);
+                 key && !keyboard.inputEnded) {
         keyboard.buffer.push_back(*key);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) {
+        Paste(SDL_GetPrimarySelectionText(), keyboard);  // where the desktop has one
       }
       break;
     case SDL_TEXTINPUT:
@@ -264,6 +271,18 @@ void SdlFrontend::Handle(const SDL_Event& event, VirtualKeyboard& keyboard) {
     default:
       break;
   }
+}
+
+void SdlFrontend::Paste(char* text, VirtualKeyboard& keyboard) {
+  if (text == nullptr) {
+    return;
+  }
+  if (!keyboard.inputEnded) {
+    for (const KeyPress& key : KeyPressesForPaste(text)) {
+      keyboard.buffer.push_back(key);
+    }
+  }
+  SDL_free(text);
 }
 
 void SdlFrontend::RedrawIfDue() {

@@ -7,7 +7,8 @@
 // smoothly into the window's 4:3 rectangle. Blinking text and the text cursor
 // blink on the frontend's own clock, redrawn while the program waits for keys;
 // a frame is drawn only when the display changed, the blink phase did or the
-// window needs it. Closing the window ends the key source.
+// window needs it. Closing the window ends the key source. Ctrl+V and
+// Shift+Insert paste the clipboard, the middle button the primary selection.
 //
 // This file declares SDL's types only by name: the SDL headers stay inside the
 // window library.
@@ -64,6 +65,8 @@ class SdlFrontend : public Frontend {
   SdlFrontend() = default;
 
   void Handle(const SDL_Event& event, VirtualKeyboard& keyboard);
+  // Types the text of a clipboard (which SDL gave and this frees) as keys.
+  void Paste(char* text, VirtualKeyboard& keyboard);
   void RedrawIfDue();
   bool BlinkShows() const;
   void Draw();

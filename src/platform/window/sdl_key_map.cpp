@@ -173,6 +173,19 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
   return codePoint;
 }
 
+// The press for a character of text; none for a control character, one the
+// display has no glyph for, code 253 or a malformed one.
+std::optional<KeyPress> TextPress(std::optional<char32_t> codePoint) {
+  if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint8_t> code = CodeForCodePoint(*codePoint);
+  if (!code || *code == kDroppedCode) {
+    return std::nullopt;
+  }
+  return CharacterKey(*code);
+}
+
 }  // namespace
 
 std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key) {
@@ -220,14 +233,38 @@ bool TakesText(Uint16 modifiers) {
 std::vector<KeyPress> KeyPressesForText(std::string_view utf8) {
   std::vector<KeyPress> presses;
   for (std::size_t at = 0; at < utf8.size();) {
+    if (const auto press = TextPress(NextCodePoint(utf8, at))) {
+      presses.push_back(*press);
+    }
+  }
+  return presses;
+}
+
+bool PastesClipboard(const SDL_Keysym& key) {
+  const Modifiers m = ModifiersOf(key.mod);
+  if (m.alt) {
+    return false;
+  }
+  if (key.scancode == SDL_SCANCODE_INSERT) {
+    return m.shift && !m.ctrl;
+  }
+  const bool latin = key.sym >= SDLK_a && key.sym <= SDLK_z;
+  return m.ctrl && (latin ? key.sym == SDLK_v : key.scancode == SDL_SCANCODE_V);
+}
+
+std::vector<KeyPress> KeyPressesForPaste(std::string_view utf8) {
+  std::vector<KeyPress> presses;
+  bool afterCarriageReturn = false;
+  for (std::size_t at = 0; at < utf8.size();) {
     const std::optional<char32_t> codePoint = NextCodePoint(utf8, at);
-    if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) {
-      continue;
+    if (codePoint == U'\r' || (codePoint == U'\n' && !afterCarriageReturn)) {
+      presses.push_back(CharacterKey(13));
+    } else if (codePoint == U'\t') {
+      presses.push_back(CharacterKey(9));
+    } else if (const auto press = TextPress(codePoint)) {
+      presses.push_back(*press);
     }
-    const std::optional<std::uint8_t> code = CodeForCodePoint(*codePoint);
-    if (code && *code != kDroppedCode) {
-      presses.push_back(CharacterKey(*code));
-    }
+    afterCarriageReturn = codePoint == U'\r';
   }
   return presses;
 }

@@ -33,4 +33,13 @@ bool TakesText(Uint16 modifiers);
 // nothing.
 std::vector<KeyPress> KeyPressesForText(std::string_view utf8);
 
+// Whether a key that went down pastes the clipboard: Ctrl+V (with Shift too;
+// the letter as the layout has it, as for every Ctrl+letter) or Shift+Insert.
+bool PastesClipboard(const SDL_Keysym& key);
+
+// The presses for pasted text (UTF-8), as a terminal's paste gives them: every
+// line end (CR, LF or CR LF) is Enter and Tab is Tab; the rest is text as
+// typed, so that nothing pasted acts as a control key.
+std::vector<KeyPress> KeyPressesForPaste(std::string_view utf8);
+
 }  // namespace polyreg
