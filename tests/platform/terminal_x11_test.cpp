@@ -88,6 +88,22 @@ class TerminalX11 : public ::testing::Test {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "0\n");
   }
 
+  // Puts `text` on an X selection with xclip, and waits until the selection
+  // serves it (xclip takes the selection in a process of its own, after the
+  // command has returned).
+  bool Select(const XSession& x, const std::string& selection, const std::string& text) const {
+    const std::string file = directory_ + "/" + selection + ".txt";
+    std::ofstream(file, std::ios::binary) << text;
+    x.Run("xclip -selection " + selection + " -i " + file);
+    for (int i = 0; i < 100; ++i) {
+      if (x.Output("xclip -selection " + selection + " -o") == text) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   std::string directory_;
   std::string status_;
 };
@@ -265,15 +281,16 @@ TEST_F(TerminalX11, WindowTakesPastedPoints) {
   const auto title = ShotUntil(x, "title", blue, 1024, 768);
   ASSERT_TRUE(title && blue(*title)) << "see " << directory_ << "/title.png";
   x.Run("xdotool mousemove 512 384");
-  ASSERT_TRUE(
-      x.Run("sh -c \"printf '1,1\\r\\n2,3\\n3,2\\n4,5\\n0,0\\n' | "
-            "xclip -selection clipboard\""));
-  ASSERT_TRUE(x.Run("sh -c \"printf '2\\n' | xclip -selection primary\""));
+  ASSERT_TRUE(Select(x, "clipboard", "1,1\r\n2,3\n3,2\n4,5\n0,0\n"));
+  ASSERT_TRUE(Select(x, "primary", "2\n"));
   for (const char* action : {"key ctrl+v", "click 2", "key space", "key e"}) {
     x.Run(std::string("xdotool ") + action);
     std::this_thread::sleep_for(300ms);
   }
-  ASSERT_TRUE(x.ClientEnded(10s)) << "the window did not close";
+  if (!x.ClientEnded(10s)) {
+    x.Screenshot(directory_ + "/stuck.png", 1024, 768);
+    FAIL() << "the window did not close; see " << directory_ << "/stuck.png";
+  }
   const std::optional<RgbImage> shot = testing::ReadPng(screenshot);
   ASSERT_TRUE(shot);
   ASSERT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(kPixelWidth, kPixelHeight));
