@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -246,18 +247,13 @@ TEST_F(TerminalX11, KittyShowsTheGraph) {
   ExpectEnded(x);
 }
 
-// Whether this polyreg has the window (its help lists --window).
+// Whether this build has the window module beside the program.
 bool HasWindow() {
-  FILE* help = popen((std::string(POLYREG_PROGRAM) + " --help").c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t count; help != nullptr && (count = fread(buffer, 1, sizeof buffer, help)) > 0;) {
-    text.append(buffer, count);
-  }
-  if (help != nullptr) {
-    pclose(help);
-  }
-  return text.find("--window") != std::string::npos;
+#ifdef POLYREG_WINDOW_MODULE
+  return std::filesystem::exists(POLYREG_WINDOW_MODULE);
+#else
+  return false;
+#endif
 }
 
 // polyreg --window on the test's X server: a column of points from the
@@ -266,7 +262,7 @@ bool HasWindow() {
 // the plot of those points.
 TEST_F(TerminalX11, WindowTakesPastedPoints) {
   if (!Installed("xclip") || !HasWindow()) {
-    GTEST_SKIP() << "xclip is not installed, or polyreg has no window";
+    GTEST_SKIP() << "xclip is not installed, or this build has no window module";
   }
   XSession x;
   ASSERT_TRUE(x.started());
