@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "console/services.h"
 #include "console/termination.h"
 #include "import/points_file.h"
 #include "import/type_ahead.h"
@@ -20,6 +19,7 @@
 #include "program/options.h"
 #include "program/window_loader.h"
 #include "report/report_file.h"
+#include "services/services.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 

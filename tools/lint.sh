@@ -1,21 +1,68 @@
 #!/usr/bin/env bash
-# Checks what no compiler does: formatting, and that the services never reach
-# into a frontend. Also usable as a pre-commit hook.
+# Checks what no compiler does: formatting, and that every include keeps the
+# direction of the layers (docs/architecture.md). The build enforces the same
+# directions through each library's include folder; this check also names the
+# rule broken. Also usable as a pre-commit hook.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
-# The services and the workflow stand on the virtual PC only.
-if grep -rnE '#include "platform/(terminal|window|redirected|headless)/' \
-    src/workflow src/console src/keyboard src/graphics; then
-  echo "lint: a service includes a frontend header" >&2
-  status=1
-fi
+# The quoted includes of the files directly in src/$1 ("platform/" also takes in
+# every frontend's folder below it when $1 is platform/*).
+includes() {
+  find src/$1 -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+    sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/: \1/'
+}
 
-# The features beside the screens (points import, report) stand on the
-# workflow; the workflow and the services know nothing of them.
-if grep -rnE '#include "(import|report|plot)/' src/workflow src/console src/keyboard src/graphics src/platform; then
-  echo "lint: the workflow or a service includes a feature beside the screens" >&2
+# forbid FOLDER PATTERN MESSAGE: fails when a file of FOLDER includes a header
+# whose path matches PATTERN (an extended regular expression).
+forbid() {
+  local found
+  found=$(includes "$1" | grep -E ": ($2)\$" || true)
+  if [ -n "$found" ]; then
+    echo "$found" >&2
+    echo "lint: $3" >&2
+    status=1
+  fi
+}
+
+services='console|keyboard|graphics|services'
+features='import|report|plot|program'
+frontend='platform/[^/]+/'
+frontends=$(find src/platform -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
+
+# The virtual PC is the bottom layer: it includes nothing above it, and it
+# knows no frontend.
+forbid platform "($services|workflow|$features)/.*" "the platform includes a layer above it"
+forbid platform "$frontend.*" "the platform includes a frontend"
+for name in $frontends; do
+  forbid "platform/$name" "($services|workflow|$features)/.*" \
+    "a frontend includes a layer above the platform"
+done
+
+# The services stand on the virtual PC only, in their own order: the console
+# at the bottom, the keyboard and the graphics screen over it, the Services
+# record over all three.
+for name in console keyboard graphics services; do
+  forbid "$name" "$frontend.*" "a service includes a frontend header"
+  forbid "$name" "(workflow|$features)/.*" "a service includes the workflow or a feature"
+done
+forbid console "(keyboard|graphics|services)/.*" "the console includes a service above it"
+forbid keyboard "(graphics|services)/.*" "the keyboard includes a service beside or above it"
+forbid graphics "(keyboard|services)/.*" "the graphics screen includes a service beside or above it"
+
+# The workflow works through the services; the features beside the screens
+# stand on the workflow and the workflow knows nothing of them.
+forbid workflow "$frontend.*" "the workflow includes a frontend header"
+forbid workflow "($features)/.*" "the workflow includes a feature beside the screens"
+for name in import report plot; do
+  forbid "$name" "$frontend.*" "a feature beside the screens includes a frontend header"
+done
+
+# Includes are rooted at src/.
+if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
+  echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2
   status=1
 fi
 

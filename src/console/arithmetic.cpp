@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/termination.h"
 
 namespace polyreg {
 
-double StoreDouble(Services& services, Extended value) {
+double StoreDouble(ConsoleServices& services, Extended value) {
   const double stored = static_cast<double>(value);
   if (!std::isfinite(stored)) {
     ReportRuntimeError(services, kOverflow);
@@ -15,7 +15,7 @@ double StoreDouble(Services& services, Extended value) {
   return stored;
 }
 
-float StoreSingle(Services& services, Extended value) {
+float StoreSingle(ConsoleServices& services, Extended value) {
   const float stored = static_cast<float>(value);
   if (!std::isfinite(stored)) {
     ReportRuntimeError(services, kOverflow);
@@ -23,7 +23,7 @@ float StoreSingle(Services& services, Extended value) {
   return stored;
 }
 
-Extended Quotient(Services& services, Extended dividend, Extended divisor) {
+Extended Quotient(ConsoleServices& services, Extended dividend, Extended divisor) {
   if (divisor == 0) {
     ReportRuntimeError(services,
                        dividend == 0 || std::isnan(dividend) ? kOverflow : kDivisionByZero);

@@ -8,7 +8,7 @@
 
 namespace polyreg {
 
-struct Services;
+struct ConsoleServices;
 
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
@@ -18,14 +18,14 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<floa
 
 // Rounds to double (to nearest, ties to even); error 6 when the result leaves the
 // double range or is not a number.
-double StoreDouble(Services& services, Extended value);
+double StoreDouble(ConsoleServices& services, Extended value);
 
 // Rounds to single (to nearest, ties to even); error 6 when the result leaves
 // the single range or is not a number.
-float StoreSingle(Services& services, Extended value);
+float StoreSingle(ConsoleServices& services, Extended value);
 
 // a / b in extended precision: 0/0 is error 6 (invalid operation), any other
 // division by zero error 11.
-Extended Quotient(Services& services, Extended dividend, Extended divisor);
+Extended Quotient(ConsoleServices& services, Extended dividend, Extended divisor);
 
 }  // namespace polyreg

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "console/console_services.h"
 #include "console/number_format.h"
-#include "console/services.h"
 #include "console/text_screen.h"
 
 namespace polyreg {
@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kLongestString = 255;
 
 // An item that does not fit on the rest of a started row begins a new one.
-void StartRowIfNeeded(Services& services, std::size_t length) {
+void StartRowIfNeeded(ConsoleServices& services, std::size_t length) {
   const ConsoleState& console = services.console;
   const int used = console.cursorColumn - 1;
   if (used > 0 &&
@@ -21,7 +21,7 @@ void StartRowIfNeeded(Services& services, std::size_t length) {
   }
 }
 
-void ApplySeparator(Services& services, PrintSeparator separator) {
+void ApplySeparator(ConsoleServices& services, PrintSeparator separator) {
   switch (separator) {
     case PrintSeparator::LineEnd:
       NewLine(services);
@@ -44,13 +44,14 @@ void ApplySeparator(Services& services, PrintSeparator separator) {
   }
 }
 
-void PrintNumberText(Services& services, const std::string& formatted, PrintSeparator separator) {
+void PrintNumberText(ConsoleServices& services, const std::string& formatted,
+                     PrintSeparator separator) {
   PrintItem(services, formatted + " ", separator);
 }
 
 }  // namespace
 
-void PrintItem(Services& services, std::string_view text, PrintSeparator separator) {
+void PrintItem(ConsoleServices& services, std::string_view text, PrintSeparator separator) {
   StartRowIfNeeded(services, text.size());
   for (const char c : text) {
     PutChar(services, static_cast<std::uint8_t>(c));
@@ -58,15 +59,15 @@ void PrintItem(Services& services, std::string_view text, PrintSeparator separat
   ApplySeparator(services, separator);
 }
 
-void PrintItem(Services& services, std::int16_t value, PrintSeparator separator) {
+void PrintItem(ConsoleServices& services, std::int16_t value, PrintSeparator separator) {
   PrintNumberText(services, FormatNumber(value), separator);
 }
 
-void PrintItem(Services& services, float value, PrintSeparator separator) {
+void PrintItem(ConsoleServices& services, float value, PrintSeparator separator) {
   PrintNumberText(services, FormatNumber(value), separator);
 }
 
-void PrintItem(Services& services, double value, PrintSeparator separator) {
+void PrintItem(ConsoleServices& services, double value, PrintSeparator separator) {
   PrintNumberText(services, FormatNumber(value), separator);
 }
 

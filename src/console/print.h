@@ -9,12 +9,12 @@
 
 namespace polyreg {
 
-struct Services;
+struct ConsoleServices;
 
-void PrintItem(Services& services, std::string_view text, PrintSeparator separator);
+void PrintItem(ConsoleServices& services, std::string_view text, PrintSeparator separator);
 // Numbers print as their formatted text followed by one blank.
-void PrintItem(Services& services, std::int16_t value, PrintSeparator separator);
-void PrintItem(Services& services, float value, PrintSeparator separator);
-void PrintItem(Services& services, double value, PrintSeparator separator);
+void PrintItem(ConsoleServices& services, std::int16_t value, PrintSeparator separator);
+void PrintItem(ConsoleServices& services, float value, PrintSeparator separator);
+void PrintItem(ConsoleServices& services, double value, PrintSeparator separator);
 
 }  // namespace polyreg

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/text_screen.h"
 
 namespace polyreg {
@@ -12,14 +12,14 @@ namespace {
 
 using std::chrono::steady_clock;
 
-void PutText(Services& services, const std::string& text) {
+void PutText(ConsoleServices& services, const std::string& text) {
   for (const char c : text) {
     PutChar(services, static_cast<std::uint8_t>(c));
   }
 }
 
 // Lets the keys typed before and during a short pause go, then waits for one.
-void WaitForAcknowledgement(Services& services) {
+void WaitForAcknowledgement(ConsoleServices& services) {
   Machine& machine = services.machine;
   machine.frontend.Present(machine.display);
   const auto deadline = steady_clock::now() + services.termination.pause;
@@ -35,7 +35,7 @@ void WaitForAcknowledgement(Services& services) {
   DiscardTypeAhead(machine.keyboard);
 }
 
-void RestoreDisplay(Services& services) {
+void RestoreDisplay(ConsoleServices& services) {
   VirtualDisplay& display = services.machine.display;
   const StartupDisplay& startup = services.termination.startup;
   if (display.mode != startup.mode || display.columns != startup.columns) {
@@ -54,7 +54,7 @@ void RestoreDisplay(Services& services) {
   ++display.revision;
 }
 
-[[noreturn]] void RunTerminationSteps(Services& services) {
+[[noreturn]] void RunTerminationSteps(ConsoleServices& services) {
   TerminationState& termination = services.termination;
   if (!termination.terminating) {
     termination.terminating = true;
@@ -98,17 +98,17 @@ std::string ErrorReportLine(std::int16_t number, ErrorLocation location) {
   return ErrorMessage(number) + " in " + "module " + kModuleName + " at address " + address.data();
 }
 
-void RecordStartupDisplay(Services& services) {
+void RecordStartupDisplay(ConsoleServices& services) {
   const VirtualDisplay& display = services.machine.display;
   services.termination.startup = {display.mode, display.columns, kTextRows, display.cursor.shape};
 }
 
-void EndProgram(Services& services) {
+void EndProgram(ConsoleServices& services) {
   services.termination.pendingError = 0;
   RunTerminationSteps(services);
 }
 
-void ReportRuntimeError(Services& services, std::int16_t number) {
+void ReportRuntimeError(ConsoleServices& services, std::int16_t number) {
   TerminationState& termination = services.termination;
   if (termination.terminating) {
     throw ProgramEnded{0};
@@ -130,7 +130,7 @@ void ReportRuntimeError(Services& services, std::int16_t number) {
   RunTerminationSteps(services);
 }
 
-void ReportBreak(Services& services) {
+void ReportBreak(ConsoleServices& services) {
   DiscardTypeAhead(services.machine.keyboard);
   services.termination.pendingError = kBreakPending;
   PutText(services, "*Break*");

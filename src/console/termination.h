@@ -12,7 +12,7 @@
 
 namespace polyreg {
 
-struct Services;
+struct ConsoleServices;
 
 inline constexpr std::int16_t kIllegalFunctionCall = 5;
 inline constexpr std::int16_t kOverflow = 6;
@@ -61,10 +61,10 @@ std::string ErrorMessage(std::int16_t number);
 std::string ErrorReportLine(std::int16_t number, ErrorLocation location);
 
 // Records the display's state at start-up, before any output.
-void RecordStartupDisplay(Services& services);
+void RecordStartupDisplay(ConsoleServices& services);
 
-[[noreturn]] void EndProgram(Services& services);
-[[noreturn]] void ReportRuntimeError(Services& services, std::int16_t number);
-[[noreturn]] void ReportBreak(Services& services);
+[[noreturn]] void EndProgram(ConsoleServices& services);
+[[noreturn]] void ReportRuntimeError(ConsoleServices& services, std::int16_t number);
+[[noreturn]] void ReportBreak(ConsoleServices& services);
 
 }  // namespace polyreg

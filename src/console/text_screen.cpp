@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/termination.h"
-#include "graphics/graphics_mode.h"
 
 namespace polyreg {
 namespace {
@@ -12,15 +11,15 @@ namespace {
 constexpr int kLastRow = 25;
 constexpr int kFunctionKeySlot = 8;
 
-VirtualDisplay& Display(Services& services) {
+VirtualDisplay& Display(ConsoleServices& services) {
   return services.machine.display;
 }
 
-bool InGraphicsMode(const Services& services) {
+bool InGraphicsMode(const ConsoleServices& services) {
   return services.machine.display.mode == DisplayMode::Graphics;
 }
 
-void DrawFunctionKeyLine(Services& services) {
+void DrawFunctionKeyLine(ConsoleServices& services) {
   VirtualDisplay& display = Display(services);
   const ConsoleState& console = services.console;
   BlankRows(display, kLastRow - 1, kLastRow - 1, console.fillAttribute);
@@ -34,7 +33,7 @@ void DrawFunctionKeyLine(Services& services) {
 }
 
 // Row 25 after a clear or a mode switch: the function keys or blanks.
-void RefreshLastRow(Services& services) {
+void RefreshLastRow(ConsoleServices& services) {
   if (services.console.functionKeyLineOn) {
     DrawFunctionKeyLine(services);
   } else {
@@ -50,38 +49,19 @@ void ResetTextLayout(ConsoleState& console) {
   console.cursorColumn = 1;
 }
 
-void EnterTextMode(Services& services) {
-  ConsoleState& console = services.console;
-  SelectDisplayMode(Display(services), DisplayMode::Text, console.columns);
-  ResetTextLayout(console);
+// The console's colours after a mode switch: grey on black in the text mode,
+// attribute 3 on 0 in the graphics mode.
+void ResetColours(ConsoleState& console, DisplayMode mode) {
+  const bool graphics = mode == DisplayMode::Graphics;
   console.foregroundColour = 7;
   console.backgroundColour = 0;
-  console.textAttribute = 7;
-  console.fillAttribute = 7;
-  services.graphics.mode = 0;
-  if (console.functionKeyLineOn) {
-    DrawFunctionKeyLine(services);
-  }
-}
-
-void EnterGraphicsMode(Services& services) {
-  ConsoleState& console = services.console;
-  console.columns = 40;
-  SelectDisplayMode(Display(services), DisplayMode::Graphics, console.columns);
-  ResetTextLayout(console);
-  console.foregroundColour = 7;
-  console.backgroundColour = 0;
-  console.textAttribute = 3;
-  console.fillAttribute = 0;
-  ResetGraphicsState(services);
-  if (console.functionKeyLineOn) {
-    DrawFunctionKeyLine(services);
-  }
+  console.textAttribute = graphics ? 3 : 7;
+  console.fillAttribute = graphics ? 0 : 7;
 }
 
 }  // namespace
 
-void PutChar(Services& services, std::uint8_t code) {
+void PutChar(ConsoleServices& services, std::uint8_t code) {
   if (code == 13) {
     NewLine(services);
     return;
@@ -97,7 +77,7 @@ void PutChar(Services& services, std::uint8_t code) {
   SyncHardwareCursor(services);
 }
 
-void NewLine(Services& services) {
+void NewLine(ConsoleServices& services) {
   ConsoleState& console = services.console;
   console.cursorColumn = 1;
   if (console.cursorRow == kLastRow) {
@@ -113,15 +93,10 @@ void NewLine(Services& services) {
   SyncHardwareCursor(services);
 }
 
-void ClearScreen(Services& services) {
+void ClearTextScreen(ConsoleServices& services) {
   ConsoleState& console = services.console;
-  if (InGraphicsMode(services) && services.graphics.viewSet) {
-    ClearGraphicsViewport(services);
-    return;
-  }
   if (InGraphicsMode(services)) {
     BlankRows(Display(services), 0, kLastRow - 1, 0);
-    ResetPenAfterClear(services);
   } else {
     BlankRows(Display(services), console.viewportTop - 1, console.viewportBottom - 1,
               console.fillAttribute);
@@ -132,7 +107,7 @@ void ClearScreen(Services& services) {
   SyncHardwareCursor(services);
 }
 
-void SetTextViewport(Services& services, int top, int bottom) {
+void SetTextViewport(ConsoleServices& services, int top, int bottom) {
   ConsoleState& console = services.console;
   if (!(1 <= top && top <= bottom && bottom <= console.rows)) {
     ReportRuntimeError(services, kIllegalFunctionCall);
@@ -144,23 +119,21 @@ void SetTextViewport(Services& services, int top, int bottom) {
   SyncHardwareCursor(services);
 }
 
-void SetScreenMode(Services& services, int mode) {
-  if (mode != 0 && mode != 1) {
-    ReportRuntimeError(services, kIllegalFunctionCall);
+void SelectConsoleMode(ConsoleServices& services, DisplayMode mode) {
+  ConsoleState& console = services.console;
+  if (mode == DisplayMode::Graphics) {
+    console.columns = 40;
   }
-  const bool graphics = mode == 1;
-  if (graphics == InGraphicsMode(services)) {
-    return;
-  }
-  if (graphics) {
-    EnterGraphicsMode(services);
-  } else {
-    EnterTextMode(services);
+  SelectDisplayMode(Display(services), mode, console.columns);
+  ResetTextLayout(console);
+  ResetColours(console, mode);
+  if (console.functionKeyLineOn) {
+    DrawFunctionKeyLine(services);
   }
   SyncHardwareCursor(services);
 }
 
-void SetTextWidth(Services& services, int columns, std::optional<int> rows) {
+void SetTextWidth(ConsoleServices& services, int columns, std::optional<int> rows) {
   ConsoleState& console = services.console;
   const int newRows = rows.value_or(console.rows);
   if (columns == console.columns && newRows == console.rows) {
@@ -178,7 +151,7 @@ void SetTextWidth(Services& services, int columns, std::optional<int> rows) {
   SyncHardwareCursor(services);
 }
 
-void SetTextColor(Services& services, std::optional<int> foreground,
+void SetTextColor(ConsoleServices& services, std::optional<int> foreground,
                   std::optional<int> background) {
   ConsoleState& console = services.console;
   const bool valid = (foreground || background) && foreground.value_or(0) >= 0 &&
@@ -199,12 +172,12 @@ void SetTextColor(Services& services, std::optional<int> foreground,
   console.fillAttribute = console.textAttribute;
 }
 
-void Beep(Services& services) {
+void Beep(ConsoleServices& services) {
   JournalBell(Display(services));
   services.machine.frontend.Bell();
 }
 
-void SetFunctionKeyLine(Services& services, bool on) {
+void SetFunctionKeyLine(ConsoleServices& services, bool on) {
   services.console.functionKeyLineOn = on;
   if (on) {
     DrawFunctionKeyLine(services);
@@ -213,7 +186,7 @@ void SetFunctionKeyLine(Services& services, bool on) {
   }
 }
 
-void SyncHardwareCursor(Services& services) {
+void SyncHardwareCursor(ConsoleServices& services) {
   const ConsoleState& console = services.console;
   HardwareCursor& cursor = Display(services).cursor;
   cursor.row = console.cursorRow - 1;

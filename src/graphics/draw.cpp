@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/services.h"
 #include "console/termination.h"
 #include "graphics/graphics_mode.h"
+#include "graphics/graphics_services.h"
 
 namespace polyreg {
 namespace {
@@ -21,7 +21,7 @@ struct Pixel {
 constexpr int kAspectNumerator = 213;
 constexpr int kAspectShift = 8;
 
-void RequireGraphicsMode(Services& services) {
+void RequireGraphicsMode(GraphicsServices& services) {
   if (services.graphics.mode == 0) {
     ReportRuntimeError(services, kIllegalFunctionCall);
   }
@@ -29,7 +29,7 @@ void RequireGraphicsMode(Services& services) {
 
 // -1 is the foreground attribute, 0..3 draw as they are, anything above in
 // attribute 3. Colours below -1 are no colour at all: error 5.
-std::uint8_t DrawingAttribute(Services& services, std::int16_t colour) {
+std::uint8_t DrawingAttribute(GraphicsServices& services, std::int16_t colour) {
   if (colour == kForegroundColour) {
     return services.graphics.foreground;
   }
@@ -51,7 +51,7 @@ int Outcode(const GraphicsState& graphics, Pixel p) {
 
 // The clipping arithmetic works in 16 bits: a division whose absolute dividend
 // has more than 14 significant bits beyond those of the divisor overflows.
-void CheckClipDivision(Services& services, std::int64_t dividend, std::int64_t divisor) {
+void CheckClipDivision(GraphicsServices& services, std::int64_t dividend, std::int64_t divisor) {
   const int excess = std::bit_width(static_cast<std::uint64_t>(std::llabs(dividend))) -
                      std::bit_width(static_cast<std::uint64_t>(std::llabs(divisor)));
   if (excess > 14) {
@@ -61,7 +61,7 @@ void CheckClipDivision(Services& services, std::int64_t dividend, std::int64_t d
 
 // N(delta * distance / divisor): the exact quotient to the nearest integer,
 // halves away from zero.
-int ClipOffset(Services& services, std::int64_t delta, std::int64_t distance,
+int ClipOffset(GraphicsServices& services, std::int64_t delta, std::int64_t distance,
                std::int64_t divisor) {
   CheckClipDivision(services, delta, divisor);
   CheckClipDivision(services, 2 * (delta % divisor) * distance, divisor);
@@ -73,7 +73,7 @@ int ClipOffset(Services& services, std::int64_t delta, std::int64_t distance,
 
 // Moves the ends onto the viewport, one edge at a time; false when nothing of
 // the segment is left.
-bool ClipToViewport(Services& services, Pixel& a, Pixel& b) {
+bool ClipToViewport(GraphicsServices& services, Pixel& a, Pixel& b) {
   const GraphicsState& graphics = services.graphics;
   for (;;) {
     int codeA = Outcode(graphics, a);
@@ -131,7 +131,7 @@ void TraceSegment(VirtualDisplay& display, Pixel a, Pixel b, std::uint8_t attrib
 
 }  // namespace
 
-void DrawPoint(Services& services, WorldPoint point, std::int16_t colour) {
+void DrawPoint(GraphicsServices& services, WorldPoint point, std::int16_t colour) {
   RequireGraphicsMode(services);
   const std::uint8_t attribute = DrawingAttribute(services, colour);
   const MappedPoint pixel = MapPoint(services, point.x, point.y);
@@ -140,7 +140,7 @@ void DrawPoint(Services& services, WorldPoint point, std::int16_t colour) {
   }
 }
 
-void DrawLine(Services& services, std::optional<WorldPoint> start, WorldPoint end,
+void DrawLine(GraphicsServices& services, std::optional<WorldPoint> start, WorldPoint end,
               std::int16_t colour, std::uint16_t style) {
   RequireGraphicsMode(services);
   GraphicsState& graphics = services.graphics;
@@ -159,7 +159,7 @@ void DrawLine(Services& services, std::optional<WorldPoint> start, WorldPoint en
   graphics.lineStyle = kSolidLine;
 }
 
-void DrawCircle(Services& services, WorldPoint centre, float radius, std::int16_t colour) {
+void DrawCircle(GraphicsServices& services, WorldPoint centre, float radius, std::int16_t colour) {
   RequireGraphicsMode(services);
   const MappedPoint mapped = MapPoint(services, centre.x, centre.y);
   const GraphicsState& graphics = services.graphics;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "console/services.h"
 #include "console/termination.h"
+#include "graphics/graphics_services.h"
 
 namespace polyreg {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr int kLastColumn = kPixelWidth - 1;
 constexpr int kLastRow = kPixelHeight - 1;
 
-bool InTextMode(const Services& services) {
+bool InTextMode(const GraphicsServices& services) {
   return services.graphics.mode == 0;
 }
 
@@ -34,7 +34,7 @@ void MovePenToViewportCentre(GraphicsState& graphics) {
   }
 }
 
-void RecomputeWorldScales(Services& services) {
+void RecomputeWorldScales(GraphicsServices& services) {
   GraphicsState& graphics = services.graphics;
   if (!graphics.windowActive) {
     return;
@@ -50,7 +50,7 @@ void RecomputeWorldScales(Services& services) {
 // Orders a pair of viewport coordinates; equal ones, or a larger one beyond
 // `last`, are error 5. Compared as unsigned 16-bit numbers, so a negative
 // coordinate counts as too large.
-void OrderViewportEdges(Services& services, std::int16_t a, std::int16_t b, int last,
+void OrderViewportEdges(GraphicsServices& services, std::int16_t a, std::int16_t b, int last,
                         std::int16_t& low, std::int16_t& high) {
   const auto ua = static_cast<std::uint16_t>(a);
   const auto ub = static_cast<std::uint16_t>(b);
@@ -61,7 +61,7 @@ void OrderViewportEdges(Services& services, std::int16_t a, std::int16_t b, int 
   high = static_cast<std::int16_t>(std::max(ua, ub));
 }
 
-void FillViewport(Services& services, std::uint8_t attribute) {
+void FillViewport(GraphicsServices& services, std::uint8_t attribute) {
   const GraphicsState& graphics = services.graphics;
   for (int y = graphics.viewY1; y <= graphics.viewY2; ++y) {
     for (int x = graphics.viewX1; x <= graphics.viewX2; ++x) {
@@ -77,7 +77,7 @@ void SetPixelOnScreen(VirtualDisplay& display, int x, int y, std::uint8_t attrib
 }
 
 // The one-pixel outline just outside the viewport, cut at the screen's edges.
-void DrawViewportBorder(Services& services, std::uint8_t attribute) {
+void DrawViewportBorder(GraphicsServices& services, std::uint8_t attribute) {
   const GraphicsState& graphics = services.graphics;
   VirtualDisplay& display = services.machine.display;
   const int left = graphics.viewX1 - 1;
@@ -97,7 +97,7 @@ void DrawViewportBorder(Services& services, std::uint8_t attribute) {
 // origin + R(offset). An offset beyond the signed 32-bit range is error 6; a
 // pixel beyond the signed 16-bit range is held at its edge, far off the screen
 // either way.
-std::int16_t PixelCoordinate(Services& services, std::int16_t origin, Extended offset) {
+std::int16_t PixelCoordinate(GraphicsServices& services, std::int16_t origin, Extended offset) {
   const Extended rounded = RoundHalfEven(offset);
   if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
         rounded <= std::numeric_limits<std::int32_t>::max())) {
@@ -123,7 +123,7 @@ Extended RoundHalfEven(Extended value) {
   return std::fmod(below, 2.0L) == 0 ? below : below + 1;
 }
 
-void ResetGraphicsState(Services& services) {
+void ResetGraphicsState(GraphicsServices& services) {
   services.graphics = GraphicsState{};
   services.graphics.mode = 1;
   VirtualDisplay& display = services.machine.display;
@@ -131,9 +131,13 @@ void ResetGraphicsState(Services& services) {
   display.border = services.graphics.border;
 }
 
+void LeaveGraphicsMode(GraphicsServices& services) {
+  services.graphics.mode = 0;
+}
+
 // The virtual display always has a programmable palette, so the error of a
 // display without one cannot arise here.
-void SetPalette(Services& services, std::int16_t attribute, std::int32_t colour) {
+void SetPalette(GraphicsServices& services, std::int16_t attribute, std::int32_t colour) {
   if (colour == -1) {
     return;
   }
@@ -151,8 +155,9 @@ void SetPalette(Services& services, std::int16_t attribute, std::int32_t colour)
   ++display.revision;
 }
 
-void SetGraphicsViewport(Services& services, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                         std::int16_t y2, std::int16_t fill, std::int16_t border, bool absolute) {
+void SetGraphicsViewport(GraphicsServices& services, std::int16_t x1, std::int16_t y1,
+                         std::int16_t x2, std::int16_t y2, std::int16_t fill, std::int16_t border,
+                         bool absolute) {
   GraphicsState& graphics = services.graphics;
   graphics.viewX1 = 0;
   graphics.viewY1 = 0;
@@ -187,7 +192,8 @@ void SetGraphicsViewport(Services& services, std::int16_t x1, std::int16_t y1, s
   RecomputeWorldScales(services);
 }
 
-void SetWorldWindow(Services& services, float x1, float y1, float x2, float y2, bool yDown) {
+void SetWorldWindow(GraphicsServices& services, float x1, float y1, float x2, float y2,
+                    bool yDown) {
   GraphicsState& graphics = services.graphics;
   graphics.windowActive = false;
   graphics.windowYDown = false;
@@ -203,7 +209,7 @@ void SetWorldWindow(Services& services, float x1, float y1, float x2, float y2, 
   RecomputeWorldScales(services);
 }
 
-MappedPoint MapPoint(Services& services, float x, float y) {
+MappedPoint MapPoint(GraphicsServices& services, float x, float y) {
   GraphicsState& graphics = services.graphics;
   Extended offsetX = x;
   Extended offsetY = y;
@@ -223,13 +229,13 @@ MappedPoint MapPoint(Services& services, float x, float y) {
   return point;
 }
 
-void ClearGraphicsViewport(Services& services) {
+void ClearGraphicsViewport(GraphicsServices& services) {
   FillViewport(services, services.graphics.background);
   MovePenToViewportCentre(services.graphics);
   RecomputeWorldScales(services);
 }
 
-void ResetPenAfterClear(Services& services) {
+void ResetPenAfterClear(GraphicsServices& services) {
   MovePenToViewportCentre(services.graphics);
   RecomputeWorldScales(services);
 }

@@ -2,21 +2,21 @@
 
 #include <chrono>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/termination.h"
 
 namespace polyreg {
 namespace {
 
 // Moves the presses that have arrived into the buffer, without waiting.
-void PumpKeys(Services& services) {
+void PumpKeys(ConsoleServices& services) {
   Machine& machine = services.machine;
   machine.frontend.TakeKeys(machine.keyboard, std::chrono::milliseconds{0});
 }
 
 }  // namespace
 
-std::optional<KeyPress> PeekKey(Services& services) {
+std::optional<KeyPress> PeekKey(ConsoleServices& services) {
   PumpKeys(services);
   const VirtualKeyboard& keyboard = services.machine.keyboard;
   if (keyboard.buffer.empty()) {
@@ -25,7 +25,7 @@ std::optional<KeyPress> PeekKey(Services& services) {
   return keyboard.buffer.front();
 }
 
-std::optional<KeyPress> TakeKey(Services& services) {
+std::optional<KeyPress> TakeKey(ConsoleServices& services) {
   PumpKeys(services);
   VirtualKeyboard& keyboard = services.machine.keyboard;
   if (keyboard.buffer.empty()) {
@@ -37,7 +37,7 @@ std::optional<KeyPress> TakeKey(Services& services) {
   return key;
 }
 
-std::string PollKey(Services& services) {
+std::string PollKey(ConsoleServices& services) {
   for (;;) {
     const std::optional<KeyPress> key = TakeKey(services);
     if (!key) {
@@ -57,7 +57,7 @@ std::string PollKey(Services& services) {
   }
 }
 
-void RestUntilKey(Services& services) {
+void RestUntilKey(ConsoleServices& services) {
   Machine& machine = services.machine;
   machine.frontend.Present(machine.display);
   while (machine.keyboard.buffer.empty() && !machine.keyboard.inputEnded) {
@@ -65,7 +65,7 @@ void RestUntilKey(Services& services) {
   }
 }
 
-KeyPress ReadKey(Services& services) {
+KeyPress ReadKey(ConsoleServices& services) {
   for (;;) {
     if (const std::optional<KeyPress> key = TakeKey(services)) {
       return *key;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/termination.h"
 #include "console/text_screen.h"
 #include "keyboard/keyboard.h"
@@ -60,7 +60,7 @@ struct CellPosition {
 };
 
 struct Editor {
-  Services& services;
+  ConsoleServices& services;
   std::string line;
   std::size_t cursor = 0;
   bool insert = false;
@@ -487,7 +487,7 @@ void EndLine(Editor& editor) {
 
 }  // namespace
 
-std::string ReadInputLine(Services& services) {
+std::string ReadInputLine(ConsoleServices& services) {
   Editor editor{services, {}};
   BeginEditing(editor);
   for (;;) {

@@ -7,7 +7,7 @@
 
 namespace polyreg {
 
-struct Services;
+struct ConsoleServices;
 
 inline constexpr std::size_t kMaxInputLineLength = 255;
 
@@ -15,6 +15,6 @@ inline constexpr std::size_t kMaxInputLineLength = 255;
 // cursor is then where it stood when Enter was pressed, so the line end that
 // the caller writes next starts from there. A break (Ctrl+C, Ctrl+Break) and
 // the end of the key source end the program instead.
-std::string ReadInputLine(Services& services);
+std::string ReadInputLine(ConsoleServices& services);
 
 }  // namespace polyreg

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "console/services.h"
+#include "console/console_services.h"
 #include "console/termination.h"
 #include "console/text_screen.h"
 #include "keyboard/field_parser.h"
@@ -14,7 +14,7 @@
 namespace polyreg {
 namespace {
 
-void PutText(Services& services, std::string_view text) {
+void PutText(ConsoleServices& services, std::string_view text) {
   for (const char c : text) {
     PutChar(services, static_cast<std::uint8_t>(c));
   }
@@ -34,7 +34,7 @@ void Assign(const InputTarget& target, const PendingValue& value) {
 
 // A rejected line: an empty row, the conversion error's message if there was
 // one, and "Redo from start".
-void RejectLine(Services& services, std::int16_t conversionError) {
+void RejectLine(ConsoleServices& services, std::int16_t conversionError) {
   NewLine(services);
   if (conversionError != 0) {
     PutText(services, ErrorMessage(conversionError));
@@ -46,8 +46,8 @@ void RejectLine(Services& services, std::int16_t conversionError) {
 
 }  // namespace
 
-void InputStatement(Services& services, std::string_view prompt, const InputDescriptor& descriptor,
-                    std::initializer_list<InputTarget> targets) {
+void InputStatement(ConsoleServices& services, std::string_view prompt,
+                    const InputDescriptor& descriptor, std::initializer_list<InputTarget> targets) {
   assert(descriptor.count >= 1 && descriptor.count - 1u == targets.size() &&
          targets.size() <= descriptor.types.size() && "descriptor and targets disagree");
   const std::span<const InputTargetType> types(descriptor.types.data(), targets.size());

@@ -10,7 +10,7 @@
 
 namespace polyreg {
 
-struct Services;
+struct ConsoleServices;
 
 enum class InputTargetType : std::uint8_t {
   Integer = 2,  // signed 16-bit
@@ -34,7 +34,7 @@ using InputTarget = std::variant<std::int16_t*, float*, double*>;
 
 // Returns once every target has its value; a break or the end of redirected
 // input ends the program instead.
-void InputStatement(Services& services, std::string_view prompt, const InputDescriptor& descriptor,
-                    std::initializer_list<InputTarget> targets);
+void InputStatement(ConsoleServices& services, std::string_view prompt,
+                    const InputDescriptor& descriptor, std::initializer_list<InputTarget> targets);
 
 }  // namespace polyreg

@@ -6,6 +6,7 @@
 #include "console/text_screen.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/line_input.h"
+#include "services/screen.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 

@@ -10,6 +10,7 @@
 #include "console/print.h"
 #include "console/text_screen.h"
 #include "keyboard/line_input.h"
+#include "services/screen.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 

@@ -2,6 +2,7 @@
 #include "console/text_screen.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_mode.h"
+#include "services/screen.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 

@@ -2,7 +2,7 @@
 // console and graphics services.
 #pragma once
 
-#include "console/services.h"
+#include "services/services.h"
 #include "workflow/workflow_observer.h"
 #include "workflow/workflow_state.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "console/services.h"
+#include "services/services.h"
 
 namespace polyreg {
 

@@ -1,5 +1,6 @@
 #include "console/print.h"
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "workflow/routines.h"
 #include "workflow/step_location.h"
 

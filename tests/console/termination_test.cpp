@@ -5,6 +5,7 @@
 #include "console/arithmetic.h"
 #include "console/print.h"
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "support/test_machine.h"
 
 namespace polyreg {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/print.h"
+#include "services/screen.h"
 #include "support/test_machine.h"
 
 namespace polyreg {

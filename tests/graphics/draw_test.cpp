@@ -7,6 +7,7 @@
 
 #include "console/text_screen.h"
 #include "graphics/graphics_mode.h"
+#include "services/screen.h"
 #include "support/test_machine.h"
 
 namespace polyreg {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "support/test_machine.h"
 
 namespace polyreg {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "support/test_machine.h"
 
 namespace polyreg {

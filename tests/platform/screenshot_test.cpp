@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "support/golden_image.h"
 #include "support/test_machine.h"
 

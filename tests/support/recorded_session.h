@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/services.h"
 #include "console/termination.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/machine.h"
+#include "services/services.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 

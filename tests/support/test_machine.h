@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "console/services.h"
 #include "console/termination.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/machine.h"
+#include "services/services.h"
 
 namespace polyreg::testing {
 

@@ -4,6 +4,7 @@
 
 #include "console/print.h"
 #include "console/text_screen.h"
+#include "services/screen.h"
 #include "support/screen_fixtures.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
