@@ -279,13 +279,15 @@ TEST(TerminalTmux, WholeSessionAt80x24) {
 // A singular fit ends with the error report on the screen, which the terminal
 // loses at the end: the report line is written again on standard error once
 // the terminal is given back, and so is the message about a screenshot that
-// could not be written meanwhile; both stay on the shell's screen.
+// could not be written meanwhile; they stay on the shell's screen, under the
+// message about the report file that could not be written at the start.
 TEST(TerminalTmux, ErrorsStayAfterTheEnd) {
   if (!Tmux::Available()) {
     GTEST_SKIP() << "tmux is not installed";
   }
   Tmux tmux;
-  const ShellRun shell(tmux, 24, "--screenshot /nonexistent/polyreg.png");
+  const ShellRun shell(tmux, 24,
+                       "--report /nonexistent/fit.json --screenshot /nonexistent/polyreg.png");
   ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
   tmux.Run("send-keys 1,1 Enter 1,2 Enter 0,0 Enter 1 Enter");
   ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system")) << tmux.Run("capture-pane -p");
@@ -294,7 +296,9 @@ TEST(TerminalTmux, ErrorsStayAfterTheEnd) {
   tmux.Run("send-keys x");
   shell.ExpectEndedCleanly();
   const std::string shellScreen = tmux.Run("capture-pane -p -J");
-  EXPECT_NE(shellScreen.find("polyreg: Overflow in module KESTORAN at address "
+  EXPECT_NE(shellScreen.find("polyreg: cannot write the report '/nonexistent/fit.json': No "
+                             "such file or directory\n"
+                             "polyreg: Overflow in module KESTORAN at address "
                              "0105:0042\npolyreg: cannot write the screenshot "
                              "'/nonexistent/polyreg.png': No such file or directory\n"),
             std::string::npos)
