@@ -59,6 +59,11 @@ void PrintItem(ConsoleServices& services, std::string_view text, PrintSeparator 
   ApplySeparator(services, separator);
 }
 
+void PrintIndented(ConsoleServices& services, std::string_view text, PrintSeparator separator) {
+  PrintItem(services, "", PrintSeparator::Comma);
+  PrintItem(services, text, separator);
+}
+
 void PrintItem(ConsoleServices& services, std::int16_t value, PrintSeparator separator) {
   PrintNumberText(services, FormatNumber(value), separator);
 }

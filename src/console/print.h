@@ -17,4 +17,8 @@ void PrintItem(ConsoleServices& services, std::int16_t value, PrintSeparator sep
 void PrintItem(ConsoleServices& services, float value, PrintSeparator separator);
 void PrintItem(ConsoleServices& services, double value, PrintSeparator separator);
 
+// An empty item with a comma, then `text`: the text in the next print zone, as
+// the dialogue indents its lines.
+void PrintIndented(ConsoleServices& services, std::string_view text, PrintSeparator separator);
+
 }  // namespace polyreg

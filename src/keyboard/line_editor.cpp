@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::size_t kGroupSize = 16;
 constexpr std::size_t kTabWidth = 8;
-constexpr std::uint8_t kDroppedCode = 253;
 
 enum class EditAction {
   Insert,  // a character that is stored in the line
@@ -153,9 +152,8 @@ bool IsBeepingExtendedKey(std::uint8_t code) {
     case kCtrl2:
       return true;
     default:
-      return InRange(code, 16, 25) || InRange(code, 30, 38) || InRange(code, 44, 50) ||
-             InRange(code, kShiftF1, kAltF1 + 9) || InRange(code, kAlt1, kAltEquals) ||
-             InRange(code, kShiftF11, kAltF12);
+      return IsAltLetterCode(code) || InRange(code, kShiftF1, kAltF1 + 9) ||
+             InRange(code, kAlt1, kAltEquals) || InRange(code, kShiftF11, kAltF12);
   }
 }
 

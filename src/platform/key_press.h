@@ -1,13 +1,18 @@
 // One press of a key or key combination, as the keyboard hardware delivers it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace polyreg {
 
+// The character code the keyboard drops (it never arrives in the buffer).
+inline constexpr std::uint8_t kDroppedCode = 253;
+
 enum class KeyKind : std::uint8_t {
-  Character,  // code 1..255 (253 never arrives: the keyboard drops it)
+  Character,  // code 1..255 but kDroppedCode
   Extended,   // a key without a character, by its PC extended key code
   Break,      // Ctrl+Break
 };
@@ -71,21 +76,36 @@ inline constexpr std::uint8_t kAltF12 = 140;
 
 namespace polyreg {
 
+// The letter rows of the PC keyboard with the scan code of each row's first
+// key; Alt with a letter gives the letter's scan code as its extended code.
+struct LetterRow {
+  std::string_view letters;
+  std::uint8_t firstCode = 0;
+};
+inline constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
 // Extended code of Alt with a letter (the key's scan code), 0 for a non-letter.
 constexpr std::uint8_t AltLetterCode(char letter) {
-  constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t kFirst[] = {16, 30, 44};
   if (letter >= 'A' && letter <= 'Z') {
     letter = static_cast<char>(letter - 'A' + 'a');
   }
-  for (int row = 0; row < 3; ++row) {
-    for (int i = 0; kRows[row][i] != '\0'; ++i) {
-      if (kRows[row][i] == letter) {
-        return static_cast<std::uint8_t>(kFirst[row] + i);
-      }
+  for (const LetterRow& row : kLetterRows) {
+    const std::size_t at = row.letters.find(letter);
+    if (at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(row.firstCode + at);
     }
   }
   return 0;
+}
+
+// Whether an extended code is that of Alt with a letter.
+constexpr bool IsAltLetterCode(std::uint8_t code) {
+  for (const LetterRow& row : kLetterRows) {
+    if (code >= row.firstCode && code < row.firstCode + row.letters.size()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Extended code of Alt with a letter, a digit, minus or equals; 0 for any

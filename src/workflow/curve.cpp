@@ -51,8 +51,7 @@ void SampleCurve(Services& services, WorkflowState& state) {
   PlotRange& range = state.PlotRange;
   MarkStep(services, Routine::SampleCurve, Step(1));
   SetTextViewport(services, 20, 24);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "( computing ... ) ", LineEnd);
+  PrintIndented(services, "( computing ... ) ", LineEnd);
   PrintItem(services, "", LineEnd);
 
   MarkStep(services, Routine::SampleCurve, Step(4));
@@ -78,10 +77,8 @@ void SampleCurve(Services& services, WorkflowState& state) {
   range.yMax = StoreSingle(services, range.yMax + (Extended{range.yMax} - range.yMin) / 40);
 
   ClearScreen(services);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Press Any Key for the", LineEnd);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Graph and the Y Computations ...", LineEnd);
+  PrintIndented(services, "Press Any Key for the", LineEnd);
+  PrintIndented(services, "Graph and the Y Computations ...", LineEnd);
   WaitForKey(services, state);
 }
 

@@ -23,24 +23,15 @@ constexpr InputDescriptor kPointDescriptor{
 
 void PrintInstructions(Services& services) {
   using enum PrintSeparator;
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Enter Data in Any Order as ( X, Y ) ...", LineEnd);
+  PrintIndented(services, "Enter Data in Any Order as ( X, Y ) ...", LineEnd);
   PrintItem(services, "", LineEnd);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Enter ( 0,0 ) to Stop the Data Entry", LineEnd);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "and Start the Calculations ...", LineEnd);
-}
-
-void PrintTableFull(Services& services) {
-  PrintItem(services, "", PrintSeparator::Comma);
-  PrintItem(services, kTableFullMessage, PrintSeparator::LineEnd);
+  PrintIndented(services, "Enter ( 0,0 ) to Stop the Data Entry", LineEnd);
+  PrintIndented(services, "and Start the Calculations ...", LineEnd);
 }
 
 void PromptPoint(Services& services, std::int16_t number) {
   using enum PrintSeparator;
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Data Point", Semicolon);
+  PrintIndented(services, "Data Point", Semicolon);
   PrintItem(services, number, Semicolon);
   PrintItem(services, "=  ", Semicolon);
 }
@@ -65,7 +56,7 @@ void EnterPoints(Services& services, WorkflowState& state) {
     state.PointCount = static_cast<std::int16_t>(state.PointCount + 1);
     const bool tableFull = state.PointCount > kMaxPoints;
     if (tableFull) {
-      PrintTableFull(services);
+      PrintIndented(services, kTableFullMessage, PrintSeparator::LineEnd);
     }
     double& x = tableFull ? scratchX : state.PointTable.x[state.PointCount];
     double& y = tableFull ? scratchY : state.PointTable.y[state.PointCount];

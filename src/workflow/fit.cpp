@@ -29,9 +29,9 @@ constexpr InputDescriptor kOrderDescriptor{2, 0, {InputTargetType::Integer}};
 constexpr const char* kOrderTooHighMessage = "The Highest Order Possible is 10 ...";
 constexpr const char* kOrderTooLowMessage = "The Lowest Order Possible is -16384 ...";
 
-void PrintLine(Services& services, const char* text) {
-  PrintItem(services, "", PrintSeparator::Comma);
-  PrintItem(services, text, PrintSeparator::LineEnd);
+// An indented notice with an empty line under it.
+void PrintNotice(Services& services, const char* text) {
+  PrintIndented(services, text, PrintSeparator::LineEnd);
   PrintItem(services, "", PrintSeparator::LineEnd);
 }
 
@@ -42,22 +42,20 @@ void AskOrder(Services& services, WorkflowState& state) {
   MarkStep(services, Routine::AskOrder, Step(1));
   SetTextViewport(services, 6, 24);
   ClearScreen(services);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Polynomial Order Theoretical Maximum =", Semicolon);
+  PrintIndented(services, "Polynomial Order Theoretical Maximum =", Semicolon);
   PrintItem(services, static_cast<std::int16_t>(state.PointCount - 1), LineEnd);
   PrintItem(services, "", LineEnd);
   if (state.PointCount > 11) {
-    PrintLine(services, "Maximum Practical Order is 10 ...");
+    PrintNotice(services, "Maximum Practical Order is 10 ...");
   }
   for (;;) {
-    PrintItem(services, "", Comma);
-    PrintItem(services, "Polynomial Order =  ", Semicolon);
+    PrintIndented(services, "Polynomial Order =  ", Semicolon);
     MarkStep(services, Routine::AskOrder, Step(6));
     InputStatement(services, "", kOrderDescriptor, {&state.FitOrder});
     if (state.FitOrder > kMaxFitOrder) {
-      PrintLine(services, kOrderTooHighMessage);
+      PrintNotice(services, kOrderTooHighMessage);
     } else if (state.FitOrder < kMinFitOrder) {
-      PrintLine(services, kOrderTooLowMessage);
+      PrintNotice(services, kOrderTooLowMessage);
     } else {
       break;
     }
@@ -127,13 +125,11 @@ void ReportCoefficients(Services& services, WorkflowState& state) {
   using enum PrintSeparator;
   const int c = state.RhsColumn;
   ClearScreen(services);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "Coef. #", Comma);
+  PrintIndented(services, "Coef. #", Comma);
   PrintItem(services, "       Value", LineEnd);
   PrintItem(services, "", LineEnd);
   for (int j = 0; j <= state.FitOrder; ++j) {
-    PrintItem(services, "", Comma);
-    PrintItem(services, "  ", Semicolon);
+    PrintIndented(services, "  ", Semicolon);
     PrintItem(services, static_cast<std::int16_t>(j), Comma);
     PrintItem(services, state.NormalMatrix[j][c], LineEnd);
   }

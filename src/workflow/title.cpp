@@ -16,11 +16,9 @@ void ShowTitle(Services& services, WorkflowState& /*state*/) {
   SetTextColor(services, 15, 1);
   ClearScreen(services);
   PrintItem(services, "", LineEnd);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "***   POLYNOMIAL REGRESSION   ***", LineEnd);
+  PrintIndented(services, "***   POLYNOMIAL REGRESSION   ***", LineEnd);
   PrintItem(services, "", LineEnd);
-  PrintItem(services, "", Comma);
-  PrintItem(services, "        by Tarquellomvine", LineEnd);
+  PrintIndented(services, "        by Tarquellomvine", LineEnd);
   PrintItem(services, "", LineEnd);
 }
 

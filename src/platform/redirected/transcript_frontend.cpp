@@ -7,11 +7,6 @@
 #include <cerrno>
 
 namespace polyreg {
-namespace {
-
-constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
-
-}  // namespace
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {

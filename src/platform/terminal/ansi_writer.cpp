@@ -4,6 +4,7 @@
 #include <cassert>
 #include <sstream>
 
+#include "platform/colours.h"
 #include "platform/glyphs.h"
 #include "platform/terminal/terminal_geometry.h"
 
@@ -13,11 +14,6 @@ namespace {
 // Gaps of up to this many unchanged cells are rewritten rather than jumped
 // over, when that is shorter than a cursor move.
 constexpr int kLongestRewrittenGap = 3;
-
-constexpr std::array<std::uint32_t, 16> kRgb = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // The ANSI colour order is red 1, green 2, blue 4; the PC's is blue 1, green
 // 2, red 4.
@@ -64,7 +60,8 @@ CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
 }
 
 std::uint32_t ColourRgb(int colour) {
-  return kRgb[colour & 15];
+  const Rgb rgb = kStandardColours[colour & 15];
+  return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
 std::string ColourParameters(int colour, bool foreground, ColourDepth depth) {

@@ -13,7 +13,6 @@ namespace ek = extended_key;
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr int kPasteStart = 200;
-constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
 
 // Codes in kitty's private-use range for keys without a character.
 constexpr int kKittyPrintScreen = 57361;

@@ -7,8 +7,6 @@ namespace {
 
 namespace ek = extended_key;
 
-constexpr std::uint8_t kDroppedCode = 253;  // the keyboard never delivers it
-
 // Alt is the left Alt only; right Alt is AltGr.
 struct Modifiers : KeyModifiers {
   bool numLock = false;
