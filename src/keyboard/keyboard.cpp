@@ -49,7 +49,7 @@ std::string PollKey(ConsoleServices& services) {
     switch (key->kind) {
       case KeyKind::Character:
         return std::string(1, static_cast<char>(key->code));
-      case KeyKind::Extended:
+      case KeyKind::ExtendedCode:
         return std::string{'\0', static_cast<char>(key->code)};
       case KeyKind::Break:
         break;  // used up; look at the next press

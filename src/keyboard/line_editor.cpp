@@ -191,7 +191,7 @@ EditAction Classify(const KeyPress& key, bool redirected, std::uint8_t previousC
   switch (key.kind) {
     case KeyKind::Break:
       return EditAction::Break;
-    case KeyKind::Extended:
+    case KeyKind::ExtendedCode:
       return ClassifyExtendedKey(key.code);
     case KeyKind::Character:
       break;

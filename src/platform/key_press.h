@@ -12,9 +12,9 @@ namespace polyreg {
 inline constexpr std::uint8_t kDroppedCode = 253;
 
 enum class KeyKind : std::uint8_t {
-  Character,  // code 1..255 but kDroppedCode
-  Extended,   // a key without a character, by its PC extended key code
-  Break,      // Ctrl+Break
+  Character,     // code 1..255 but kDroppedCode
+  ExtendedCode,  // a key without a character, by its PC extended key code
+  Break,         // Ctrl+Break
 };
 
 struct KeyPress {
@@ -28,7 +28,7 @@ inline constexpr KeyPress CharacterKey(std::uint8_t code) {
   return {KeyKind::Character, code};
 }
 inline constexpr KeyPress ExtendedKey(std::uint8_t code) {
-  return {KeyKind::Extended, code};
+  return {KeyKind::ExtendedCode, code};
 }
 inline constexpr KeyPress BreakKey() {
   return {KeyKind::Break, 0};

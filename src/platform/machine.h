@@ -14,8 +14,8 @@ struct ConsoleFlags {
 };
 
 struct Machine {
-  explicit Machine(Frontend& frontend, ConsoleFlags consoleFlags)
-      : frontend(frontend), flags(consoleFlags) {}
+  explicit Machine(Frontend& presenter, ConsoleFlags consoleFlags)
+      : frontend(presenter), flags(consoleFlags) {}
 
   Frontend& frontend;
   ConsoleFlags flags;

@@ -55,8 +55,8 @@ TEST_P(AnsiWriterDepth, EveryGlyphAndColour) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, AnsiWriterDepth,
                          ::testing::Values(ColourDepth::TrueColour, ColourDepth::Ansi16),
-                         [](const auto& info) {
-                           return info.param == ColourDepth::TrueColour ? "TrueColour" : "Ansi16";
+                         [](const auto& test) {
+                           return test.param == ColourDepth::TrueColour ? "TrueColour" : "Ansi16";
                          });
 
 TEST(AnsiWriter, ColourEncodings) {

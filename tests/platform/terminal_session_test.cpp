@@ -31,10 +31,10 @@ const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
 // The probe is answered by libvterm itself, or, given `answers`, by those
 // bytes (a fake terminal; "" answers nothing).
 struct ProgramRun {
-  explicit ProgramRun(std::optional<std::string_view> answers = std::nullopt,
+  explicit ProgramRun(std::optional<std::string_view> fakeAnswers = std::nullopt,
                       const PtyOptions& options = {})
       : session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"}, 25, 80, options),
-        answers(answers) {}
+        answers(fakeAnswers) {}
 
   // Reads until `done(output)` holds, keeping the emulator up to date.
   bool ReadUntil(const std::function<bool(const std::string&)>& done,
@@ -338,7 +338,7 @@ TEST_P(TerminalEnding, RestoresTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding, ::testing::ValuesIn(kEndings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Suspended (SIGTSTP), the terminal is the shell's again; resumed, the
 // program takes it back and draws the whole screen.

@@ -182,9 +182,9 @@ TEST_P(XtermSixel, FillsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, XtermSixel,
                          ::testing::Values(XtermSize{80, 25}, XtermSize{100, 40}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+                         [](const auto& test) {
+                           return std::to_string(test.param.columns) + "x" +
+                                  std::to_string(test.param.rows);
                          });
 
 // The picture as kitty shows it, scaled onto the cells KittyCellsFor gives:
@@ -292,9 +292,10 @@ TEST_F(TerminalX11, WindowTakesPastedPoints) {
   ASSERT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(kPixelWidth, kPixelHeight));
   const Image graph = RenderScreen(testing::RecordGraphFrames().graph);
   int wrong = 0;
-  for (int y = 0; y < 140; ++y) {  // above the command prompt, which E scrolled away
-    for (int x = 0; x < kPixelWidth; ++x) {
-      wrong += !testing::Near(&shot->rgb[(y * kPixelWidth + x) * 3], graph.At(x, y), 0);
+  for (int row = 0; row < 140; ++row) {  // above the command prompt, which E scrolled away
+    for (int column = 0; column < kPixelWidth; ++column) {
+      wrong +=
+          !testing::Near(&shot->rgb[(row * kPixelWidth + column) * 3], graph.At(column, row), 0);
     }
   }
   EXPECT_EQ(wrong, 0) << "see " << screenshot;

@@ -19,7 +19,7 @@ namespace polyreg::testing {
 // A sixel terminal's screen: the decoded images pasted at the cell rows where
 // they were placed.
 struct SixelCanvas {
-  explicit SixelCanvas(int cellHeight) : cellHeight(cellHeight) {}
+  explicit SixelCanvas(int rowHeight) : cellHeight(rowHeight) {}
 
   int cellHeight;
   RgbImage canvas;

@@ -211,8 +211,8 @@ std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key) {
   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
     return KeypadKey(scancode, m);
   }
-  if (const auto key = CursorBlockKey(scancode, m)) {
-    return key;
+  if (const auto cursorKey = CursorBlockKey(scancode, m)) {
+    return cursorKey;
   }
   const char position = PositionCharacter(scancode);
   if (m.alt) {
