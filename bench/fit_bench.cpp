@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "process_cpu.h"
-#include "support/test_machine.h"
+#include "support/headless_pc.h"
+#include "support/process_cpu.h"
 #include "workflow/routines.h"
 
 extern char** environ;
@@ -41,7 +41,7 @@ WorkflowState FiftyPoints(int order) {
 }
 
 void BM_FitPolynomial(benchmark::State& bench) {
-  testing::TestMachine tm;
+  bench::HeadlessPc<HeadlessFrontend> tm;
   const WorkflowState points = FiftyPoints(static_cast<int>(bench.range(0)));
   for (auto _ : bench) {
     WorkflowState state = points;

@@ -1,7 +1,6 @@
-// A program run on a pseudo-terminal of its own, for end-to-end tests and
-// benchmarks of the terminal frontend: the test types into it, reads what it
-// wrote, resizes it, signals it and reads the terminal's settings (stty -g).
-// Header-only, so that the benchmarks can use it too.
+// A program run on a pseudo-terminal of its own, for end-to-end tests of the
+// terminal frontend: the test types into it, reads what it wrote, resizes it,
+// signals it and reads the terminal's settings (stty -g).
 #pragma once
 
 #include <poll.h>

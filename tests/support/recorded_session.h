@@ -1,6 +1,5 @@
 // A whole session of the program on a headless PC, recording the display every
-// time it is presented, for tests and benchmarks of what a terminal gets for
-// each screen.
+// time it is presented, for tests of what a terminal gets for each screen.
 #pragma once
 
 #include <string>
