@@ -8,6 +8,7 @@
 
 #include "platform/glyphs.h"
 #include "platform/terminal/ansi_writer.h"
+#include "support/screen_fixtures.h"
 #include "support/test_pictures.h"
 
 namespace polyreg {
@@ -134,7 +135,7 @@ TEST(HalfBlocks, GraphScreenReadsBackFromATerminal) {
   for (int y = 60; y <= 80; ++y) {
     SetPixel(display, 200, y, 1);
   }
-  const std::string prompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+  const std::string& prompt = testing::kGraphPrompt;
   for (int i = 0; i < static_cast<int>(prompt.size()); ++i) {
     WriteCell(display, 19, i, static_cast<std::uint8_t>(prompt[i]), 3);
   }

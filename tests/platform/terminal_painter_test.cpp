@@ -13,6 +13,7 @@
 #include "platform/terminal/sixel_presenter.h"
 #include "support/picture_checks.h"
 #include "support/recorded_session.h"
+#include "support/screen_fixtures.h"
 #include "support/vterm_screen.h"
 
 namespace polyreg {
@@ -29,7 +30,7 @@ using testing::SixelImages;
 using testing::VtermScreen;
 using testing::WrongPixels;
 
-const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+using testing::kGraphPrompt;
 
 class PainterSession : public ::testing::Test {
  protected:
@@ -50,11 +51,11 @@ class PainterSession : public ::testing::Test {
 GraphFrames* PainterSession::frames_ = nullptr;
 
 TEST_F(PainterSession, RecordsTheScreensItNeeds) {
-  EXPECT_EQ(RowText(frames().graph, 19), kPrompt);
+  EXPECT_EQ(RowText(frames().graph, 19), kGraphPrompt);
   EXPECT_EQ(RowText(frames().askX, 22), "X =  ?");
   EXPECT_EQ(RowText(frames().typed, 22), "X =  ? 2");
   EXPECT_EQ(RowText(frames().answered, 19), "Y (  2.5 ) =   2.4375");
-  EXPECT_EQ(RowText(frames().answered, 21), kPrompt);
+  EXPECT_EQ(RowText(frames().answered, 21), kGraphPrompt);
   EXPECT_EQ(frames().title.mode, DisplayMode::Text);
 }
 
@@ -139,7 +140,7 @@ TEST_F(PainterSession, HalfBlockGraphReadsBack) {
   EXPECT_EQ(check.wrong, 0);
   EXPECT_GT(check.rings, 8);
   EXPECT_GT(check.curve, 80);
-  EXPECT_EQ(terminal.Text(20), kPrompt);
+  EXPECT_EQ(terminal.Text(20), kGraphPrompt);
   EXPECT_EQ(terminal.Cursor(), "cursor hidden\n");
 
   for (const VirtualDisplay* frame : {&frames().askX, &frames().typed, &frames().answered}) {
@@ -155,7 +156,7 @@ TEST_F(PainterSession, HalfBlockGraphReadsBack) {
     terminal.Write(bytes);
   }
   EXPECT_EQ(terminal.Text(20), "Y (  2.5 ) =   2.4375");
-  EXPECT_EQ(terminal.Text(22), kPrompt);
+  EXPECT_EQ(terminal.Text(22), kGraphPrompt);
 
   const std::string title = painter.Frame(frames().title, geometry);
   terminal.Write(title);

@@ -25,7 +25,7 @@ using testing::PtyOptions;
 using testing::PtySession;
 using testing::VtermScreen;
 
-const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+using testing::kGraphPrompt;
 
 // A run of the real program, its output mirrored into a terminal emulator.
 // The probe is answered by libvterm itself, or, given `answers`, by those
@@ -173,12 +173,12 @@ testing::GraphFrames* TerminalGraph::frames_ = nullptr;
 TEST_F(TerminalGraph, HalfBlocks) {
   ProgramRun run;
   TypeUpToTheGraph(run);
-  ASSERT_TRUE(run.WaitFor(kPrompt)) << run.terminal.Rows(1, 25);
-  EXPECT_EQ(run.terminal.Rows(20, 20), "20|" + kPrompt + "\n  |0E*37 00*43\n");
+  ASSERT_TRUE(run.WaitFor(kGraphPrompt)) << run.terminal.Rows(1, 25);
+  EXPECT_EQ(run.terminal.Rows(20, 20), "20|" + kGraphPrompt + "\n  |0E*37 00*43\n");
   run.Type("y");
   run.Type("2.5\r");
   ASSERT_TRUE(run.WaitFor("Y (  2.5 ) =   2.4375")) << run.terminal.Rows(1, 25);
-  EXPECT_EQ(run.terminal.Text(22), kPrompt);
+  EXPECT_EQ(run.terminal.Text(22), kGraphPrompt);
   AnswerAndExit(run);
 }
 
@@ -242,7 +242,7 @@ TEST_F(TerminalGraph, Sixel) {
 TEST_F(TerminalGraph, OptionOverridesTheProbe) {
   ProgramRun run(testing::kKittyReplies, {.arguments = {"--graphics=blocks"}});
   TypeUpToTheGraph(run);
-  ASSERT_TRUE(run.WaitFor(kPrompt)) << run.terminal.Rows(1, 25);
+  ASSERT_TRUE(run.WaitFor(kGraphPrompt)) << run.terminal.Rows(1, 25);
   EXPECT_EQ(run.session.output().find("a=t,"), std::string::npos);
   EXPECT_NE(run.session.output().find("\x1b[>1u"), std::string::npos);
   EXPECT_EQ(testing::CheckHalfBlocks(run.terminal, frames_->graph).wrong, 0);
@@ -273,7 +273,7 @@ const Ending kEndings[] = {
     {"ErrorReport",
      [](ProgramRun& run) {
        run.session.Send("1e300,1\r0,0\r");  // the plot limit overflows a single
-       ASSERT_TRUE(run.WaitFor("Hit any key to return to system")) << run.terminal.Rows(1, 25);
+       ASSERT_TRUE(run.WaitFor(testing::kHitAnyKey)) << run.terminal.Rows(1, 25);
        EXPECT_TRUE(run.terminal.Shows("Overflow in module KESTORAN at address"));
        run.session.ReadFor(600ms);  // the pause before the key wait
        run.session.Send("x");
@@ -281,7 +281,7 @@ const Ending kEndings[] = {
     {"Break",
      [](ProgramRun& run) {
        run.session.Send("12\x03");  // Ctrl+C, a character in raw mode, breaks
-       ASSERT_TRUE(run.WaitFor("Hit any key to return to system")) << run.terminal.Rows(1, 25);
+       ASSERT_TRUE(run.WaitFor(testing::kHitAnyKey)) << run.terminal.Rows(1, 25);
        EXPECT_TRUE(run.terminal.Shows("Data Point 1 =  ? 12*Break*"));
        run.session.ReadFor(600ms);
        run.session.Send("x");

@@ -172,7 +172,7 @@ TEST(TerminalTmux, TypesEditsAndBreaks) {
   ASSERT_TRUE(tmux.WaitFor("Data Point 4 =  ? 12"));
 
   tmux.Run("send-keys C-c");
-  ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system"));
+  ASSERT_TRUE(tmux.WaitFor(testing::kHitAnyKey));
   tmux.Capture(screen);
   EXPECT_EQ(screen.Rows(12, 15), R"(12|
   |1F*80
@@ -202,7 +202,7 @@ TEST(TerminalTmux, GraphInHalfBlocks) {
   tmux.Run("send-keys 2 Enter");
   ASSERT_TRUE(tmux.WaitFor("Press Any Key")) << tmux.Run("capture-pane -p");
   tmux.Run("send-keys Space");
-  const std::string prompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+  const std::string& prompt = testing::kGraphPrompt;
   ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
 
   const testing::GraphFrames frames = testing::RecordGraphFrames();
@@ -260,7 +260,7 @@ TEST(TerminalTmux, WholeSessionAt80x24) {
   tmux.Run("send-keys 2 Enter");
   ASSERT_TRUE(tmux.WaitFor("Graph and the Y Computations ...")) << tmux.Run("capture-pane -p");
   tmux.Run("send-keys Space");
-  const std::string prompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+  const std::string& prompt = testing::kGraphPrompt;
   ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
   const testing::GraphFrames frames = testing::RecordGraphFrames();
   tmux.Capture(screen);
@@ -290,7 +290,7 @@ TEST(TerminalTmux, ErrorsStayAfterTheEnd) {
                        "--report /nonexistent/fit.json --screenshot /nonexistent/polyreg.png");
   ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
   tmux.Run("send-keys 1,1 Enter 1,2 Enter 0,0 Enter 1 Enter");
-  ASSERT_TRUE(tmux.WaitFor("Hit any key to return to system")) << tmux.Run("capture-pane -p");
+  ASSERT_TRUE(tmux.WaitFor(testing::kHitAnyKey)) << tmux.Run("capture-pane -p");
   EXPECT_EQ(tmux.Run("capture-pane -p").find("polyreg:"), std::string::npos);
   std::this_thread::sleep_for(600ms);  // the pause before the key wait
   tmux.Run("send-keys x");

@@ -1,7 +1,15 @@
-// Screens that several tests compare with, as DumpRows gives them.
+// Screens and lines that several tests compare with, as DumpRows gives them.
 #pragma once
 
+#include <string>
+
 namespace polyreg::testing {
+
+// The command prompt under the graph.
+inline const std::string kGraphPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+
+// The line of the termination steps before their key wait.
+inline const std::string kHitAnyKey = "Hit any key to return to system";
 
 // Rows 1 to 5 of the title screen: white on blue, the title and the credit
 // line from the second print zone.

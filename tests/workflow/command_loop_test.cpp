@@ -6,6 +6,7 @@
 
 #include "platform/screenshot.h"
 #include "support/golden_image.h"
+#include "support/screen_fixtures.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
@@ -45,7 +46,7 @@ struct Session {
   VirtualDisplay lastScreen;
 };
 
-const std::string kPrompt = "(Y),  (O)rder,  (N)ext  or  (E)xit  ?";
+using testing::kGraphPrompt;
 
 // Rows 20 to 23 of the graph screen: the text printed there in attribute 3
 // (trailing blanks included), the cells never written in attribute 0.
@@ -67,7 +68,7 @@ TEST(CommandLoop, GraphOfAFitWithThePromptUnderIt) {
   EXPECT_EQ(session.Run(), 0);  // the input ends at the command loop's key wait
   const VirtualDisplay& screen = session.lastScreen;
   EXPECT_EQ(screen.mode, DisplayMode::Graphics);
-  EXPECT_EQ(session.Rows(20, 23), GraphRows(kPrompt, "", "", ""));
+  EXPECT_EQ(session.Rows(20, 23), GraphRows(kGraphPrompt, "", "", ""));
   const PlotRange& range = session.state.PlotRange;
   EXPECT_EQ(std::make_pair(range.xMin, range.xMax), std::make_pair(-1.0f, 21.05f));
   // x = 0 lies at column R(319 / 22.05) = 14: the dashed vertical axis from row 140
@@ -97,11 +98,11 @@ TEST(CommandLoop, YEvaluatesTwiceUnderTheGraph) {
   Session session;
   session.ThreePointGraph().Type("y").Type("10\r").Type("Y").Type("0\r");
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_EQ(session.Rows(20, 23), GraphRows("Y (  0 ) =   1 ", "", kPrompt, ""));
-  EXPECT_NE(
-      session.pc.Transcript().find(kPrompt + "\n\n\n\nX =  ? 10\n\nY (  10 ) =   4 \n\n" + kPrompt +
-                                   "\n\n\n\nX =  ? 0\n\nY (  0 ) =   1 \n\n" + kPrompt + "\n"),
-      std::string::npos)
+  EXPECT_EQ(session.Rows(20, 23), GraphRows("Y (  0 ) =   1 ", "", kGraphPrompt, ""));
+  EXPECT_NE(session.pc.Transcript().find(
+                kGraphPrompt + "\n\n\n\nX =  ? 10\n\nY (  10 ) =   4 \n\n" + kGraphPrompt +
+                "\n\n\n\nX =  ? 0\n\nY (  0 ) =   1 \n\n" + kGraphPrompt + "\n"),
+            std::string::npos)
       << session.pc.Transcript();
 }
 
@@ -112,9 +113,9 @@ TEST(CommandLoop, UnknownKeysBeepAndPromptAgain) {
   const int bells = session.pc.frontend.bellCount();
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(session.pc.frontend.bellCount(), bells + 2);
-  EXPECT_EQ(session.Rows(20, 23), GraphRows("", "", kPrompt, ""));
-  EXPECT_NE(session.pc.Transcript().find(kPrompt + "\n\n\n\n\a" + kPrompt + "\n\n\n\n\a" + kPrompt +
-                                         "\n"),
+  EXPECT_EQ(session.Rows(20, 23), GraphRows("", "", kGraphPrompt, ""));
+  EXPECT_NE(session.pc.Transcript().find(kGraphPrompt + "\n\n\n\n\a" + kGraphPrompt + "\n\n\n\n\a" +
+                                         kGraphPrompt + "\n"),
             std::string::npos);
 }
 
@@ -129,8 +130,9 @@ TEST(CommandLoop, EEndsAtOnceAndRestoresTheDisplay) {
   EXPECT_EQ(session.pc.Rows(1, 1), "01|\n  |07*80\n");
   EXPECT_EQ(session.pc.Cursor(), "cursor 1,1 visible underline\n");
   EXPECT_EQ(session.pc.frontend.PendingBursts(), 1u);
-  EXPECT_EQ(session.pc.Transcript().substr(session.pc.Transcript().size() - kPrompt.size() - 4),
-            kPrompt + "\n\n\n\n");
+  EXPECT_EQ(
+      session.pc.Transcript().substr(session.pc.Transcript().size() - kGraphPrompt.size() - 4),
+      kGraphPrompt + "\n\n\n\n");
 }
 
 // O keeps the points and the x limits and starts the y limits again from the
@@ -184,8 +186,7 @@ TEST(CommandLoop, ZeroWidthRangeFailsOnTheGraphScreen) {
   EXPECT_EQ(session.lastScreen.palette, (std::array<std::uint8_t, 4>{0, 13, 11, 14}));
   // In rows 20 to 23: the report, an empty line and the key prompt; the line end
   // after the key has scrolled the report's first row out.
-  EXPECT_EQ(session.Rows(20, 23),
-            GraphRows(" at address 0109:0060", "", "Hit any key to return to system", ""));
+  EXPECT_EQ(session.Rows(20, 23), GraphRows(" at address 0109:0060", "", testing::kHitAnyKey, ""));
   EXPECT_NE(session.pc.Transcript().find(
                 "\nIllegal function call in module KESTORAN at address 0109:0060\n"),
             std::string::npos);
