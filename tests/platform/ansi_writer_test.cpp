@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "console/text_screen.h"
 #include "support/screen_fixtures.h"
 #include "support/test_machine.h"
@@ -10,6 +13,16 @@
 #include "workflow/workflow_state.h"
 
 namespace polyreg {
+
+static const char* DepthName(ColourDepth depth) {
+  return depth == ColourDepth::TrueColour ? "TrueColour" : "Ansi16";
+}
+
+// The depth by name in the test list.
+[[maybe_unused]] static void PrintTo(ColourDepth depth, std::ostream* out) {
+  *out << DepthName(depth);
+}
+
 namespace {
 
 using testing::TestMachine;
@@ -55,9 +68,7 @@ TEST_P(AnsiWriterDepth, EveryGlyphAndColour) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, AnsiWriterDepth,
                          ::testing::Values(ColourDepth::TrueColour, ColourDepth::Ansi16),
-                         [](const auto& test) {
-                           return test.param == ColourDepth::TrueColour ? "TrueColour" : "Ansi16";
-                         });
+                         [](const auto& test) { return std::string(DepthName(test.param)); });
 
 TEST(AnsiWriter, ColourEncodings) {
   VirtualDisplay display;

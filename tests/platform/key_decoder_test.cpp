@@ -45,6 +45,22 @@ struct Case {
   std::vector<KeyPress> keys;
 };
 
+// The case in the test list: its bytes with the controls and bytes above 126
+// escaped.
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *out << '"';
+  for (const char byte : c.bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x20 && code < 0x7F && code != '"' && code != '\\') {
+      *out << byte;
+    } else {
+      *out << "\\x" << kHex[code >> 4] << kHex[code & 15];
+    }
+  }
+  *out << '"';
+}
+
 // Bytes captured from xterm, kitty and tmux (and a few from the Linux console
 // and rxvt) for the PC keys.
 const std::vector<Case> kKeyCases = {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <thread>
 
 #include "platform/colours.h"
@@ -125,6 +126,11 @@ struct XtermSize {
   int columns;
   int rows;
 };
+
+// The size as the test list shows it: columns x rows.
+[[maybe_unused]] void PrintTo(const XtermSize& size, std::ostream* out) {
+  *out << size.columns << "x" << size.rows;
+}
 
 class XtermSixel : public TerminalX11, public ::testing::WithParamInterface<XtermSize> {};
 
