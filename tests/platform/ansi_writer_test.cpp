@@ -149,21 +149,5 @@ TEST(AnsiWriter, GraphicsModeText) {
   EXPECT_EQ(terminal.Rows(20, 20), "20|Y?\n  |1F*1 1D*1 11*38 00*40\n");
 }
 
-TEST(AnsiWriter, SizeNotice) {
-  AnsiWriter writer(ColourDepth::TrueColour);
-  VtermScreen terminal(10, 30);
-  terminal.Write(writer.SizeNotice(30, 10));
-  EXPECT_EQ(terminal.Rows(1, 4, 30), R"(01|The terminal is 30x10; polyreg
-  |--*30
-02|needs at least 80x24. Please
-  |--*30
-03|make it larger.
-  |--*30
-04|
-  |--*30
-)");
-  EXPECT_EQ(terminal.Cursor(), "cursor hidden\n");
-}
-
 }  // namespace
 }  // namespace polyreg

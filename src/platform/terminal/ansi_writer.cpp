@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cassert>
-#include <sstream>
 
 #include "platform/colours.h"
 #include "platform/glyphs.h"
-#include "platform/terminal/terminal_geometry.h"
 
 namespace polyreg {
 namespace {
@@ -26,38 +24,6 @@ void AppendNumber(std::string& out, int value) {
 }
 
 }  // namespace
-
-ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column) {
-  if (column >= display.columns) {
-    return {' ', 0, 0, false};
-  }
-  const Cell cell = CellAt(display, row, column);
-  if (display.mode == DisplayMode::Graphics) {
-    return {cell.code, display.palette[cell.attribute & 3], display.palette[0], false};
-  }
-  return {cell.code, static_cast<std::uint8_t>(cell.attribute & 0x0F),
-          static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07), (cell.attribute & 0x80) != 0};
-}
-
-CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
-  CellGrid grid;
-  grid.cells.reserve(kTextRows * kMaxColumns);
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kMaxColumns; ++column) {
-      ShownCell cell = ShownCellAt(display, row, column);
-      if (blink.software && cell.blink) {
-        cell.blink = false;
-        if (!blink.blinkOn) {
-          cell.foreground = cell.background;
-        }
-      }
-      grid.cells.push_back(cell);
-    }
-  }
-  grid.cursor = display.cursor;
-  grid.cursor.visible = grid.cursor.visible && grid.cursor.column < display.columns;
-  return grid;
-}
 
 std::uint32_t ColourRgb(int colour) {
   const Rgb rgb = kStandardColours[colour & 15];
@@ -218,35 +184,10 @@ void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
   cursorShown_ = true;
 }
 
-std::string AnsiWriter::SizeNotice(int columns, int rows) {
+void AnsiWriter::InvalidateCursorHidden() {
   Invalidate();
-  std::ostringstream text;
-  text << "The terminal is " << columns << "x" << rows << "; polyreg needs at least "
-       << kSmallestColumns << "x" << kSmallestRows << ". Please make it larger.";
-  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   cursorKnown_ = true;
   cursorShown_ = false;
-  // Word-wrapped, one line per row, as many rows as fit.
-  const int width = columns > 0 ? columns : 1;
-  std::istringstream words(text.str());
-  std::string line;
-  std::string word;
-  int row = 0;
-  const auto flush = [&] {
-    if (row < rows) {
-      out += "\x1b[" + std::to_string(row + 1) + "H" + line;
-    }
-    ++row;
-    line.clear();
-  };
-  while (words >> word) {
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      flush();
-    }
-    line += (line.empty() ? "" : " ") + word.substr(0, static_cast<std::size_t>(width));
-  }
-  flush();
-  return out;
 }
 
 }  // namespace polyreg

@@ -11,8 +11,7 @@
 // terminals have no half-cell cursor.
 //
 // Besides the display's own cells the writer takes any grid of cells from the
-// top-left of the terminal (CellGrid: the half-block graph screen, which may
-// fill a larger terminal).
+// top-left of the terminal (cell_grid.h).
 //
 // The writer assumes autowrap is off (so the bottom-right cell can be written
 // without scrolling) and that nothing else writes to the terminal between
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/cell_grid.h"
 #include "platform/virtual_display.h"
 
 namespace polyreg {
@@ -31,39 +31,6 @@ enum class ColourDepth : std::uint8_t {
   Ansi16,      // SGR 30-37/90-97 and 40-47/100-107
   TrueColour,  // SGR 38;2;r;g;b and 48;2;r;g;b
 };
-
-// What one terminal cell shows: a character code and the colour numbers 0..15.
-struct ShownCell {
-  std::uint8_t code = ' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
-  bool blink = false;
-
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
-};
-
-// The cell of the terminal at a display position. In the graphics mode the
-// characters show in their attribute's palette colour on the background colour.
-ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column);
-
-// Cells for the top-left of the terminal, row by row, and the cursor in grid
-// positions (shown only while visible and inside the grid).
-struct CellGrid {
-  int columns = kMaxColumns;
-  int rows = kTextRows;
-  std::vector<ShownCell> cells;
-  HardwareCursor cursor;
-};
-
-// How blinking cells are shown: by the terminal (SGR 5), or by the program,
-// which shows them in their background colour while `blinkOn` is false.
-struct BlinkRendering {
-  bool software = false;
-  bool blinkOn = true;
-};
-
-// The display's 80x25 cells (a 40-column screen on the left half) as a grid.
-CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink = {});
 
 // The RGB value (0xRRGGBB) of a colour number 0..15.
 std::uint32_t ColourRgb(int colour);
@@ -86,10 +53,9 @@ class AnsiWriter {
 
   // Forgets what the terminal shows.
   void Invalidate();
-
-  // A cleared screen asking for a larger terminal, word-wrapped to its width;
-  // shown instead of the display while the terminal is smaller than 80x24.
-  std::string SizeNotice(int columns, int rows);
+  // Forgets what the terminal shows but for the cursor, which something else
+  // has hidden (the size notice).
+  void InvalidateCursorHidden();
 
  private:
   void MoveTo(std::string& out, int row, int column);

@@ -4,6 +4,7 @@
 #include "platform/terminal/kitty_presenter.h"
 #include "platform/terminal/shown_rows.h"
 #include "platform/terminal/sixel_presenter.h"
+#include "platform/terminal/size_notice.h"
 
 namespace polyreg {
 namespace {
@@ -72,7 +73,8 @@ std::string TerminalPainter::SizeNotice(const TerminalGeometry& geometry) {
     out = pictures_->Leave();
     pictureShown_ = false;
   }
-  return Synchronized(out + writer_.SizeNotice(geometry.columns, geometry.rows));
+  writer_.InvalidateCursorHidden();
+  return Synchronized(out + SizeNoticeScreen(geometry.columns, geometry.rows));
 }
 
 void TerminalPainter::Invalidate() {
