@@ -129,9 +129,11 @@ inline std::vector<std::uint8_t> PictureRgb(const VirtualDisplay& display) {
 
 // The colour the half block of sub-cell (column, subRow) of an 80x25 grid must
 // show, straight from the picture: its 4x4 pixels hold one attribute besides
-// the background, or none; -1 where they mix (either may win).
-inline int HalfBlockColour(const VirtualDisplay& display, int column, int subRow) {
-  const auto pixels = RenderPixels(display);
+// the background, or none; -1 where they mix (either may win). `pixels` is the
+// display's rendered picture.
+inline int HalfBlockColour(const VirtualDisplay& display,
+                           const std::array<std::uint8_t, kPixelWidth * kPixelHeight>& pixels,
+                           int column, int subRow) {
   int found = 0;
   for (int y = 4 * subRow; y < 4 * subRow + 4; ++y) {
     for (int x = 4 * column; x < 4 * column + 4; ++x) {
@@ -155,10 +157,11 @@ struct HalfBlockCheck {
 // terminal shows with the display's picture.
 inline HalfBlockCheck CheckHalfBlocks(const VtermScreen& terminal, const VirtualDisplay& display) {
   HalfBlockCheck check;
+  const auto pixels = RenderPixels(display);
   for (int row = 0; row < 19; ++row) {
     for (int column = 0; column < 80; ++column) {
-      const int top = HalfBlockColour(display, column, 2 * row);
-      const int bottom = HalfBlockColour(display, column, 2 * row + 1);
+      const int top = HalfBlockColour(display, pixels, column, 2 * row);
+      const int bottom = HalfBlockColour(display, pixels, column, 2 * row + 1);
       const auto [fg, bg] = terminal.Colours(row + 1, column + 1);
       const bool right =
           (top < 0 || top == (top == bottom ? bg : fg)) && (bottom < 0 || bottom == bg);

@@ -1,9 +1,9 @@
+#include "platform/window/sdl_key_map.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/window/sdl_key_map.h"
 
 namespace polyreg {
 namespace {

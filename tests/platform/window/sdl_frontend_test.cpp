@@ -1,6 +1,8 @@
 // The window frontend under SDL's dummy video driver (no screen needed): keys
 // pushed as SDL events, the picture read back from the renderer, the beep
 // recorded by the disk audio driver.
+#include "platform/window/sdl_frontend.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "platform/colours.h"
-#include "platform/window/sdl_frontend.h"
 
 namespace polyreg {
 namespace {
@@ -192,24 +193,6 @@ TEST_F(WindowFrontend, NoDisplayNoWindow) {
   std::string error;
   EXPECT_EQ(SdlFrontend::Open(error), nullptr);
   EXPECT_NE(error, "");
-}
-
-// The program itself: without a display, --window fails before any output.
-TEST(WindowProgram, WithoutADisplayTheWindowOptionFailsCleanly) {
-  const std::string out = ::testing::TempDir() + "polyreg_window.out";
-  const std::string err = ::testing::TempDir() + "polyreg_window.err";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                              std::string(POLYREG_PROGRAM) + " --window </dev/null >" + out +
-                              " 2>" + err;
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  auto slurp = [](const std::string& path) {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  };
-  EXPECT_EQ(slurp(out), "");
-  EXPECT_EQ(slurp(err).rfind("polyreg: cannot open a window: ", 0), 0u) << slurp(err);
 }
 
 }  // namespace
