@@ -8,7 +8,13 @@ endif()
 
 # The "shlibs:Depends" of one binary, as a list of "package (>= version)".
 function(polyreg_shared_library_packages binary result)
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/_polyreg_shlibdeps)
+  # A folder of its own: cpack sets no binary folder here, and packages may be
+  # made side by side.
+  execute_process(COMMAND mktemp -d -t polyreg-shlibdeps.XXXXXX
+                  OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot make a temporary folder for dpkg-shlibdeps")
+  endif()
   file(MAKE_DIRECTORY ${work}/debian)
   file(WRITE ${work}/debian/control "")
   execute_process(COMMAND dpkg-shlibdeps -O -e${binary}
