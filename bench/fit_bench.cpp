@@ -51,6 +51,43 @@ void BM_FitPolynomial(benchmark::State& bench) {
 }
 BENCHMARK(BM_FitPolynomial)->Arg(1)->Arg(3)->Arg(10);
 
+// The session of bench/startup.sh inside this process, without the program's
+// start: 49 points, order 10, the graph and 100 evaluations, keys redirected.
+std::string StartupSessionKeys() {
+  std::string keys;
+  char line[64];
+  for (int i = 1; i <= 49; ++i) {
+    const double x = (i - 25) / 10.0;
+    const double y = 1 + x - 0.5 * x * x + 0.1 * x * x * x + 0.01 * ((i * 7) % 5 - 2);
+    keys.append(line, std::snprintf(line, sizeof line, "%.2f,%.4f\r", x, y));
+  }
+  keys += "0,0\r10\r ";
+  for (int i = 1; i <= 100; ++i) {
+    keys.append(line, std::snprintf(line, sizeof line, "y%.3f\r", (i - 50) / 20.0));
+  }
+  return keys + "e";
+}
+
+void BM_SessionInProcess(benchmark::State& bench) {
+  const std::string keys = StartupSessionKeys();
+  for (auto _ : bench) {
+    bench::HeadlessPc<HeadlessFrontend> pc;
+    pc.machine.keyboard.redirected = true;
+    pc.frontend.Type(keys);
+    WorkflowState state;
+    try {
+      RunWorkflow(pc.services, state);
+    } catch (const ProgramEnded&) {
+    }
+    const std::string transcript = pc.frontend.transcript() + pc.machine.display.journal.text;
+    if (transcript.find("Y (  2.5 ) =") == std::string::npos) {
+      bench.SkipWithError("the session did not reach its last evaluation");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SessionInProcess)->Unit(benchmark::kMicrosecond);
+
 // The real program with standard input and output on pipes.
 struct Child {
   pid_t pid = -1;

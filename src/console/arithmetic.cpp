@@ -7,20 +7,8 @@
 
 namespace polyreg {
 
-double StoreDouble(ConsoleServices& services, Extended value) {
-  const double stored = static_cast<double>(value);
-  if (!std::isfinite(stored)) {
-    ReportRuntimeError(services, kOverflow);
-  }
-  return stored;
-}
-
-float StoreSingle(ConsoleServices& services, Extended value) {
-  const float stored = static_cast<float>(value);
-  if (!std::isfinite(stored)) {
-    ReportRuntimeError(services, kOverflow);
-  }
-  return stored;
+void ReportStoreOverflow(ConsoleServices& services) {
+  ReportRuntimeError(services, kOverflow);
 }
 
 Extended Quotient(ConsoleServices& services, Extended dividend, Extended divisor) {

@@ -4,6 +4,7 @@
 // with the run-time error report before the bad value is stored or used.
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 namespace polyreg {
@@ -16,13 +17,29 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
               "singles and doubles are IEEE 754 binary32 and binary64");
 
+// Error 6, for a store that leaves the range or is not a number.
+[[noreturn]] void ReportStoreOverflow(ConsoleServices& services);
+
 // Rounds to double (to nearest, ties to even); error 6 when the result leaves the
-// double range or is not a number.
-double StoreDouble(ConsoleServices& services, Extended value);
+// double range or is not a number. Inline: the fit and the curve store
+// thousands of values, and a long double argument goes through memory.
+inline double StoreDouble(ConsoleServices& services, Extended value) {
+  const double stored = static_cast<double>(value);
+  if (!std::isfinite(stored)) [[unlikely]] {
+    ReportStoreOverflow(services);
+  }
+  return stored;
+}
 
 // Rounds to single (to nearest, ties to even); error 6 when the result leaves
 // the single range or is not a number.
-float StoreSingle(ConsoleServices& services, Extended value);
+inline float StoreSingle(ConsoleServices& services, Extended value) {
+  const float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) [[unlikely]] {
+    ReportStoreOverflow(services);
+  }
+  return stored;
+}
 
 // a / b in extended precision: 0/0 is error 6 (invalid operation), any other
 // division by zero error 11.

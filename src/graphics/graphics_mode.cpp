@@ -103,7 +103,10 @@ std::int16_t PixelCoordinate(GraphicsServices& services, std::int16_t origin, Ex
         rounded <= std::numeric_limits<std::int32_t>::max())) {
     ReportRuntimeError(services, kOverflow);
   }
-  const auto pixel = std::clamp<std::int64_t>(origin + static_cast<std::int64_t>(rounded),
+  // A whole number in the 32-bit range converts exactly through a double,
+  // without switching the x87 unit to truncation.
+  const auto whole = static_cast<std::int32_t>(static_cast<double>(rounded));
+  const auto pixel = std::clamp<std::int64_t>(std::int64_t{origin} + whole,
                                               std::numeric_limits<std::int16_t>::min(),
                                               std::numeric_limits<std::int16_t>::max());
   return static_cast<std::int16_t>(pixel);
@@ -111,16 +114,10 @@ std::int16_t PixelCoordinate(GraphicsServices& services, std::int16_t origin, Ex
 
 }  // namespace
 
+// The current rounding mode, which the program never changes from the
+// default: to nearest, ties to even.
 Extended RoundHalfEven(Extended value) {
-  const Extended below = std::floor(value);
-  const Extended fraction = value - below;  // exact: both are close
-  if (fraction > 0.5L) {
-    return below + 1;
-  }
-  if (fraction < 0.5L) {
-    return below;
-  }
-  return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+  return std::rint(value);
 }
 
 void ResetGraphicsState(GraphicsServices& services) {

@@ -4,6 +4,7 @@
 // a pivot search nor a row exchange. Every product, quotient, sum and
 // difference is formed in extended precision and rounded to double once, when
 // it is stored into a table entry or a temporary.
+#include <array>
 #include <cassert>
 
 #include "console/arithmetic.h"
@@ -91,13 +92,19 @@ void FitPolynomial(Services& services, WorkflowState& state) {
     }
   }
 
+  // Entry (r, col) is the sum over the points of power r + col, added up from
+  // 0 in point order: each of the 2m + 1 sums is formed once, by the same
+  // steps, and copied to every entry that holds it.
   MarkStep(services, Routine::FitPolynomial, Step(3));
+  std::array<double, 2 * kMaxFitOrder + 1> powerSums{};
+  for (int k = 0; k <= 2 * m; ++k) {
+    for (int l = 1; l <= n; ++l) {
+      powerSums[k] = StoreDouble(services, Extended{powerSums[k]} + power[l][k]);
+    }
+  }
   for (int r = 0; r <= m; ++r) {
     for (int col = 0; col <= m; ++col) {
-      a[r][col] = 0;
-      for (int l = 1; l <= n; ++l) {
-        a[r][col] = StoreDouble(services, Extended{a[r][col]} + power[l][r + col]);
-      }
+      a[r][col] = powerSums[r + col];
     }
   }
 

@@ -231,6 +231,9 @@ TEST_F(GraphicsModeTest, MapPointWithoutWindowCountsFromTheOrigin) {
 TEST_F(GraphicsModeTest, MapPointOverflowsBeyondThe32BitRange) {
   EXPECT_EQ(ErrorOf([&] { MapPoint(services(), 2147483520.0f, 0); }), 0);
   EXPECT_EQ(ErrorOf([&] { MapPoint(services(), 3e9f, 0); }), 6);
+  // The lowest 32-bit offset is still taken; the pixel is held at the 16-bit edge.
+  EXPECT_EQ(ErrorOf([&] { MapPoint(services(), -2147483648.0f, 1e9f); }), 0);
+  EXPECT_EQ(std::tie(graphics().penX, graphics().penY), std::make_tuple(-32768, 32767));
 }
 
 TEST_F(GraphicsModeTest, WindowOverflowBeyondThe32BitRange) {
@@ -269,9 +272,19 @@ TEST_F(GraphicsModeTest, ClearWithoutViewportClearsAllAndCentresThePen) {
 }
 
 TEST(RoundHalfEven, Halves) {
-  const std::pair<long double, long double> cases[] = {
-      {0.5L, 0},   {1.5L, 2},    {158.5L, 158},  {159.5L, 160}, {-0.5L, 0},
-      {-1.5L, -2}, {2.4999L, 2}, {-2.5001L, -3}, {3.9875L, 4},  {7, 7}};
+  const std::pair<long double, long double> cases[] = {{0.5L, 0},
+                                                       {1.5L, 2},
+                                                       {158.5L, 158},
+                                                       {159.5L, 160},
+                                                       {-0.5L, 0},
+                                                       {-1.5L, -2},
+                                                       {2.4999L, 2},
+                                                       {-2.5001L, -3},
+                                                       {3.9875L, 4},
+                                                       {7, 7},
+                                                       {-4.5L, -4},
+                                                       {1e30L, 1e30L},
+                                                       {0x1p63L + 1, 0x1p63L + 1}};
   for (const auto& [value, rounded] : cases) {
     EXPECT_EQ(RoundHalfEven(value), rounded) << static_cast<double>(value);
   }
