@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "platform/colours.h"
 #include "platform/window/sdl_key_map.h"
@@ -73,6 +76,16 @@ SDL_Texture* RemakeTexture(SDL_Renderer* renderer, SDL_Texture* old, int access,
   return texture;
 }
 
+// Without a display SDL falls back to video drivers that show nothing; a
+// window nobody can see would wait for its keys for ever. Those drivers are
+// taken only when asked for by name (SDL_VIDEODRIVER), as for tests.
+bool ShowsNothing(const char* driver) {
+  constexpr std::string_view kInvisible[] = {"offscreen", "dummy", "evdev"};
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && std::ranges::find(kInvisible, driver) != std::end(kInvisible) &&
+         (requested == nullptr || std::string_view(requested) != driver);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlFrontend> SdlFrontend::Open(std::string& error) {
@@ -82,6 +95,11 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    error = "no display could be reached (neither X11 through DISPLAY nor Wayland)";
     SDL_Quit();
     return nullptr;
   }
