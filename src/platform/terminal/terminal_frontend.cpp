@@ -157,7 +157,8 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
   if (framePending_ && display_ != nullptr && now >= lastFrame_ + kFrameInterval) {
     PresentNow(*display_, now);
   }
-  const std::optional<Clock::time_point> wake = NextWake(now, until);
+  UpdateBlink(now);
+  const std::optional<Clock::time_point> wake = NextWake(until);
   int waitMs = -1;
   if (wake) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
@@ -182,7 +183,7 @@ void TerminalFrontend::WaitAndRead(VirtualKeyboard& keyboard,
 // Sleep until input, a notice, or the first of: the caller's limit, the
 // decoder's Esc wait, a held-back frame, the next blink.
 std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::NextWake(
-    Clock::time_point now, std::optional<Clock::time_point> until) {
+    std::optional<Clock::time_point> until) const {
   std::optional<Clock::time_point> wake = until;
   const auto consider = [&wake](std::optional<Clock::time_point> time) {
     if (time && (!wake || *time < *wake)) {
@@ -193,15 +194,15 @@ std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::NextWake(
   if (framePending_) {
     consider(lastFrame_ + kFrameInterval);
   }
-  consider(Blink(now));
+  consider(nextBlink_);
   return wake;
 }
 
-std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::Blink(Clock::time_point now) {
+void TerminalFrontend::UpdateBlink(Clock::time_point now) {
   if (display_ == nullptr || !painter_.Blinking(*display_)) {
     nextBlink_.reset();
     painter_.SetBlinkOn(true);
-    return std::nullopt;
+    return;
   }
   if (!nextBlink_) {
     nextBlink_ = now + kBlinkInterval;
@@ -210,7 +211,6 @@ std::optional<TerminalFrontend::Clock::time_point> TerminalFrontend::Blink(Clock
     PresentNow(*display_, now);
     nextBlink_ = now + kBlinkInterval;
   }
-  return nextBlink_;
 }
 
 // A resize or a resume (the terminal was given back to the shell meanwhile):

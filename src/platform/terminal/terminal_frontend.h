@@ -64,10 +64,10 @@ class TerminalFrontend : public Frontend {
   // what came.
   void WaitAndRead(VirtualKeyboard& keyboard, std::optional<Clock::time_point> until);
   // When the wait must end at the latest (none: only input or a notice).
-  std::optional<Clock::time_point> NextWake(Clock::time_point now,
-                                            std::optional<Clock::time_point> until);
-  // Toggles the software blink if due; when it is due next.
-  std::optional<Clock::time_point> Blink(Clock::time_point now);
+  std::optional<Clock::time_point> NextWake(std::optional<Clock::time_point> until) const;
+  // Starts the software blink's clock while blinking cells are shown, toggles
+  // and presents them when it is due, and stops it (cells shown) otherwise.
+  void UpdateBlink(Clock::time_point now);
   void TakeNotifications();
   void ReadInput(VirtualKeyboard& keyboard);
   void FeedDecoder(const std::string& bytes);
