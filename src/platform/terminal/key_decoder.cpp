@@ -1,16 +1,18 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "platform/glyphs.h"
+#include "platform/terminal/escape_grammar.h"
 
 namespace polyreg {
 namespace {
 
 namespace ek = extended_key;
 
-constexpr std::uint8_t kEsc = 0x1B;
+using escape::kEsc;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr int kPasteStart = 200;
 
@@ -110,6 +112,82 @@ std::optional<KeyPress> TildeKey(int number, Modifiers m) {
   return std::nullopt;
 }
 
+// The numbers of a key sequence's parameters: up to three fields separated by
+// ';' (more are counted, not kept), each field's sub-fields after ':' ignored
+// (kitty's alternate keys and event types). Nothing for another byte.
+struct KeyParameters {
+  std::array<int, 3> field{};
+  int count = 0;
+};
+
+std::optional<KeyParameters> ParseKeyParameters(std::span<const std::uint8_t> bytes) {
+  KeyParameters parameters;
+  parameters.count = bytes.empty() ? 0 : 1;
+  bool subField = false;
+  for (const std::uint8_t byte : bytes) {
+    if (byte >= '0' && byte <= '9') {
+      if (!subField && parameters.count <= 3) {
+        int& value = parameters.field[parameters.count - 1];
+        value = std::min(value * 10 + (byte - '0'), 9999999);
+      }
+    } else if (byte == ';') {
+      ++parameters.count;
+      subField = false;
+    } else if (byte == ':') {
+      subField = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parameters;
+}
+
+// The key of a CSI or SS3 sequence by its final byte; nothing for one that is
+// no key the system knows.
+std::optional<KeyPress> SequenceKey(std::uint8_t final, const KeyParameters& p, bool ss3) {
+  // SS3 may carry the modifier as its only parameter.
+  const Modifiers m = ModifiersOf(p.count >= 2 ? p.field[1] : ss3 && p.count == 1 ? p.field[0] : 1);
+  const bool plainFirst = ss3 || p.count == 0 || (p.count == 2 && p.field[0] <= 1);
+  switch (final) {
+    case 'A':
+      return NavigationKeyPress(ek::kUp, 0, m);
+    case 'B':
+      return NavigationKeyPress(ek::kDown, 0, m);
+    case 'C':
+      return NavigationKeyPress(ek::kRight, ek::kCtrlRight, m);
+    case 'D':
+      return NavigationKeyPress(ek::kLeft, ek::kCtrlLeft, m);
+    case 'H':
+      return NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
+    case 'F':
+      return NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
+    case 'P':
+    case 'Q':
+    case 'R':  // CSI row;col R is also the cursor position report: only 1;m R is F3
+    case 'S':
+      return plainFirst ? FunctionKeyPress(final - 'P' + 1, m) : std::nullopt;
+    case 'Z':
+      return !ss3 && !m.alt && !m.ctrl ? std::optional(ExtendedKey(ek::kShiftTab)) : std::nullopt;
+    case 'M':
+      // Keypad Enter in application mode.
+      return ss3 ? std::optional(CharacterKey(13)) : std::nullopt;
+    case '~':
+      if (ss3) {
+        return std::nullopt;
+      }
+      return p.field[0] == 27 && p.count >= 3 ? CodePointKey(p.field[2], ModifiersOf(p.field[1]))
+                                              : TildeKey(p.field[0], m);
+    case 'u':
+      return ss3 ? std::nullopt : CodePointKey(p.field[0], m);
+    default:
+      if (ss3 && final >= 'j' && final <= 'y') {
+        // The application keypad's digits and operators.
+        return CharacterKey(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+      }
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::uint8_t backspaceByte) : backspaceByte_(backspaceByte) {}
@@ -148,7 +226,7 @@ void KeyDecoder::Feed(std::uint8_t byte, Clock::time_point now) {
       String(byte);
       break;
     case State::StringEscape:
-      if (byte == '\\') {
+      if (byte == escape::kStringTerminator) {
         state_ = State::Ground;
       } else {
         state_ = State::Escape;
@@ -261,26 +339,19 @@ void KeyDecoder::Control(std::uint8_t byte) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte) {
-  switch (byte) {
-    case '[':
-    case 'O':
-      state_ = byte == '[' ? State::Csi : State::Ss3;
-      introducer_ = byte;
-      parameterLength_ = 0;
-      overflow_ = false;
-      intermediates_ = false;
-      return;
-    case 'P':  // DCS
-    case ']':  // OSC
-    case '_':  // APC
-    case '^':  // PM
-    case 'X':  // SOS
-      state_ = State::String;
-      introducer_ = byte;
-      bodyLength_ = 0;
-      return;
-    default:
-      break;
+  if (byte == escape::kCsiIntroducer || byte == escape::kSs3Introducer) {
+    state_ = byte == escape::kCsiIntroducer ? State::Csi : State::Ss3;
+    introducer_ = byte;
+    parameterLength_ = 0;
+    overflow_ = false;
+    intermediates_ = false;
+    return;
+  }
+  if (escape::IsStringIntroducer(byte)) {
+    state_ = State::String;
+    introducer_ = byte;
+    bodyLength_ = 0;
+    return;
   }
   state_ = State::Ground;
   if (byte < 0x20 || byte == 0x7F) {
@@ -297,15 +368,15 @@ void KeyDecoder::Escape(std::uint8_t byte) {
 }
 
 void KeyDecoder::Sequence(std::uint8_t byte) {
-  if (byte >= 0x30 && byte <= 0x3F) {
+  if (escape::IsParameterByte(byte)) {
     if (parameterLength_ < parameters_.size()) {
       parameters_[parameterLength_++] = byte;
     } else {
       overflow_ = true;
     }
-  } else if (byte >= 0x20 && byte <= 0x2F) {
+  } else if (escape::IsIntermediateByte(byte)) {
     intermediates_ = true;
-  } else if (byte >= 0x40 && byte <= 0x7E) {
+  } else if (escape::IsFinalByte(byte)) {
     const bool linux = state_ == State::Csi && byte == '[' && Bare();
     state_ = linux ? State::LinuxFunction : State::Ground;
     if (!linux) {
@@ -321,7 +392,7 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
 void KeyDecoder::String(std::uint8_t byte) {
   if (byte == kEsc) {
     state_ = State::StringEscape;
-  } else if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+  } else if (byte == escape::kBel || byte == 0x18 || byte == 0x1A) {
     state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel
   } else {
     ++bodyLength_;
@@ -369,94 +440,20 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
 }
 
 void KeyDecoder::FinishSequence(std::uint8_t final) {
-  // A private marker (< = > ?) or intermediates: a reply or a report, no key.
-  if (overflow_ || intermediates_ || (parameterLength_ > 0 && parameters_[0] >= '<')) {
+  if (overflow_ || intermediates_ ||
+      (parameterLength_ > 0 && escape::IsPrivateMarker(parameters_[0]))) {
+    return;  // a reply or a report, no key
+  }
+  const std::optional<KeyParameters> parameters =
+      ParseKeyParameters({parameters_.data(), parameterLength_});
+  if (!parameters) {
     return;
   }
-  std::array<int, 3> field{};
-  int count = parameterLength_ > 0 ? 1 : 0;
-  bool subField = false;
-  for (std::size_t i = 0; i < parameterLength_; ++i) {
-    const std::uint8_t byte = parameters_[i];
-    if (byte >= '0' && byte <= '9') {
-      if (!subField && count <= 3) {
-        int& value = field[count - 1];
-        value = std::min(value * 10 + (byte - '0'), 9999999);
-      }
-    } else if (byte == ';') {
-      ++count;
-      subField = false;
-    } else if (byte == ':') {
-      subField = true;  // kitty's alternate keys and event types
-    } else {
-      return;
-    }
-  }
-  const bool ss3 = introducer_ == 'O';
-  // SS3 may carry the modifier as its only parameter.
-  const Modifiers m = ModifiersOf(count >= 2 ? field[1] : ss3 && count == 1 ? field[0] : 1);
-  const bool plainFirst = ss3 || count == 0 || (count == 2 && field[0] <= 1);
-  std::optional<KeyPress> key;
-  switch (final) {
-    case 'A':
-      key = NavigationKeyPress(ek::kUp, 0, m);
-      break;
-    case 'B':
-      key = NavigationKeyPress(ek::kDown, 0, m);
-      break;
-    case 'C':
-      key = NavigationKeyPress(ek::kRight, ek::kCtrlRight, m);
-      break;
-    case 'D':
-      key = NavigationKeyPress(ek::kLeft, ek::kCtrlLeft, m);
-      break;
-    case 'H':
-      key = NavigationKeyPress(ek::kHome, ek::kCtrlHome, m);
-      break;
-    case 'F':
-      key = NavigationKeyPress(ek::kEnd, ek::kCtrlEnd, m);
-      break;
-    case 'P':
-    case 'Q':
-    case 'R':  // CSI row;col R is also the cursor position report: only 1;m R is F3
-    case 'S':
-      if (plainFirst) {
-        key = FunctionKeyPress(final - 'P' + 1, m);
-      }
-      break;
-    case 'Z':
-      if (!ss3 && !m.alt && !m.ctrl) {
-        key = ExtendedKey(ek::kShiftTab);
-      }
-      break;
-    case 'M':
-      if (ss3) {
-        key = CharacterKey(13);  // keypad Enter in application mode
-      }
-      break;
-    case '~':
-      if (!ss3 && count == 1 && field[0] == kPasteStart) {
-        pasting_ = true;
-        pasteCarriageReturn_ = false;
-        return;
-      }
-      if (!ss3) {
-        key = field[0] == 27 && count >= 3 ? CodePointKey(field[2], ModifiersOf(field[1]))
-                                           : TildeKey(field[0], m);
-      }
-      break;
-    case 'u':
-      if (!ss3) {
-        key = CodePointKey(field[0], m);
-      }
-      break;
-    default:
-      if (ss3 && final >= 'j' && final <= 'y') {
-        key = CharacterKey(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
-      }
-      break;
-  }
-  if (key) {
+  const bool ss3 = introducer_ == escape::kSs3Introducer;
+  if (!ss3 && final == '~' && parameters->count == 1 && parameters->field[0] == kPasteStart) {
+    pasting_ = true;
+    pasteCarriageReturn_ = false;
+  } else if (const std::optional<KeyPress> key = SequenceKey(final, *parameters, ss3)) {
     Emit(*key);
   }
 }

@@ -10,10 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/terminal/escape_grammar.h"
+
 namespace polyreg {
 namespace {
 
-constexpr char kEsc = 0x1B;
+constexpr char kEsc = static_cast<char>(escape::kEsc);
 
 // An escape sequence found in the input: a CSI (introducer '[') with its
 // parameter and intermediate bytes and final byte, or a string (DCS 'P',
@@ -32,23 +34,23 @@ enum class Scan : std::uint8_t {
   Other,       // no CSI or string: a key (or a broken sequence) for the decoder
 };
 
-bool Within(char c, int low, int high) {
-  return c >= low && c <= high;
+std::uint8_t Byte(char c) {
+  return static_cast<std::uint8_t>(c);
 }
 
 Scan ScanCsi(std::string_view input, std::size_t at, Sequence& sequence) {
   std::size_t i = at + 2;
-  while (i < input.size() && Within(input[i], 0x30, 0x3F)) {
+  while (i < input.size() && escape::IsParameterByte(Byte(input[i]))) {
     ++i;
   }
   const std::size_t parametersEnd = i;
-  while (i < input.size() && Within(input[i], 0x20, 0x2F)) {
+  while (i < input.size() && escape::IsIntermediateByte(Byte(input[i]))) {
     ++i;
   }
   if (i >= input.size()) {
     return Scan::Incomplete;
   }
-  if (!Within(input[i], 0x40, 0x7E)) {
+  if (!escape::IsFinalByte(Byte(input[i]))) {
     return Scan::Other;
   }
   sequence.parameters = input.substr(at + 2, parametersEnd - at - 2);
@@ -61,14 +63,14 @@ Scan ScanCsi(std::string_view input, std::size_t at, Sequence& sequence) {
 // A string ends with ST (ESC \), an OSC also with BEL.
 Scan ScanString(std::string_view input, std::size_t at, Sequence& sequence) {
   for (std::size_t i = at + 2; i < input.size(); ++i) {
-    const bool bell = input[i] == '\a' && sequence.introducer == ']';
+    const bool bell = Byte(input[i]) == escape::kBel && sequence.introducer == ']';
     if (input[i] != kEsc && !bell) {
       continue;
     }
     if (!bell && i + 1 >= input.size()) {
       return Scan::Incomplete;
     }
-    if (!bell && input[i + 1] != '\\') {
+    if (!bell && Byte(input[i + 1]) != escape::kStringTerminator) {
       return Scan::Other;
     }
     sequence.parameters = input.substr(at + 2, i - at - 2);
@@ -84,8 +86,10 @@ Scan ScanSequence(std::string_view input, std::size_t at, Sequence& sequence) {
   }
   sequence.introducer = input[at + 1];
   switch (sequence.introducer) {
-    case '[':
+    case escape::kCsiIntroducer:
       return ScanCsi(input, at, sequence);
+    // Replies come as DCS, APC and OSC strings; any other string is left to
+    // the key decoder, which swallows it.
     case 'P':
     case '_':
     case ']':
@@ -101,7 +105,7 @@ std::vector<int> Numbers(std::string_view parameters) {
   for (const char c : parameters) {
     if (c == ';') {
       numbers.push_back(0);
-    } else if (Within(c, '0', '9')) {
+    } else if (c >= '0' && c <= '9') {
       numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 99999);
     }
   }
@@ -140,7 +144,7 @@ void TakePrivateReply(const Sequence& reply, TerminalCapabilities& capabilities)
 // never end in 't').
 bool TakeCsiReply(const Sequence& reply, TerminalCapabilities& capabilities) {
   const std::string_view p = reply.parameters;
-  if (!p.empty() && Within(p[0], '<', '?')) {
+  if (!p.empty() && escape::IsPrivateMarker(Byte(p[0]))) {
     if (p[0] == '?') {
       TakePrivateReply(reply, capabilities);
     }
@@ -191,7 +195,7 @@ ProbeReplies ParseProbeReplies(std::string_view input) {
     }
     const std::string_view whole = input.substr(at, sequence.length);
     at += sequence.length;
-    if (sequence.introducer != '[') {
+    if (Byte(sequence.introducer) != escape::kCsiIntroducer) {
       TakeStringReply(sequence, replies.capabilities);
     } else if (!TakeCsiReply(sequence, replies.capabilities)) {
       replies.keys += whole;
