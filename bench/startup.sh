@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times with hyperfine, side by side in one run:
+# Times side by side in one run, the commands taking turns (bench_start_timer,
+# bench/start_timer.cpp: no shell, medians of RUNS runs each):
 #   - a whole scripted session of polyreg: 49 points, order 10 and 100
 #     evaluations of the polynomial read from a file, the transcript discarded;
 #   - another curve-fitting tool fitting a polynomial of degree 10 to the same
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-300}
 build=$PWD/build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPOLYREG_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "${POLYREG_JOBS:-6}" --target polyreg bench_print_line >/dev/null
+cmake --build "$build" -j "${POLYREG_JOBS:-6}" --target polyreg bench_print_line bench_start_timer >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -45,18 +46,17 @@ echo "coefficients 0 and 10, for comparison:"
 "$program" < session.in | grep -E '^ +(0|10) ' || true
 gnuplot fit.gp
 
-hyperfine --warmup 20 --runs "$runs" --export-json results.json --export-markdown results.md \
-  -n "polyreg session" "$program < session.in > /dev/null" \
-  -n "gnuplot fit" "gnuplot fit.gp > /dev/null" \
-  -n "polyreg --version" "$program --version > /dev/null" \
-  -n "print a line" "$build/bench/bench_print_line > /dev/null"
-cat results.md
+"$build/bench/bench_start_timer" "$runs" 20 \
+  "polyreg session" session.in "$program" \; \
+  "gnuplot fit" /dev/null gnuplot fit.gp \; \
+  "polyreg --version" /dev/null "$program" --version \; \
+  "print a line" /dev/null "$build/bench/bench_print_line" > results.txt
+grep -v '^median ' results.txt
 # The goals, on the medians (steadier than the means on a shared machine).
-read -r -a medians <<< "$(grep -o '"median": *[0-9.e+-]*' results.json | sed 's/.*: *//' | tr '\n' ' ')"
-echo "medians [ms]: $(awk -v m="${medians[*]}" 'BEGIN { n = split(m, v, " "); for (i = 1; i <= n; i++) printf "%.2f ", v[i] * 1000 }')"
+read -r -a medians <<< "$(awk '$1 == "median" { print $NF }' results.txt | tr '\n' ' ')"
 awk -v session="${medians[0]}" -v fit="${medians[1]}" -v version="${medians[2]}" -v line="${medians[3]}" \
   'BEGIN {
      printf "session / fit:          %.3f  (goal: at most 0.1)\n", session / fit
-     printf "session - --version:    %.2f ms  (goal: at most 2 ms)\n", (session - version) * 1000
+     printf "session - --version:    %.2f ms  (goal: at most 2 ms)\n", session - version
      printf "--version / print line: %.2f  (goal: at most 1.5)\n", version / line
    }'

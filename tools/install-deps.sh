@@ -22,7 +22,7 @@ test_packages=(
   locales-all man-db groff-base
 )
 # The whole-program benchmark (bench/startup.sh).
-bench_packages=(hyperfine gnuplot-nox)
+bench_packages=(gnuplot-nox)
 
 packages=("${build_packages[@]}")
 for argument in "$@"; do
