@@ -1,10 +1,12 @@
 // Times whole runs of short programs, as bench/startup.sh compares them: each
 // command is started directly (no shell whose own start would have to be
 // estimated and taken off), its standard input from a file and its output to
-// /dev/null, and the commands take turns, round after round, so that a change
+// /dev/null, and the commands take turns in blocks of runs, so that a change
 // in the machine's load falls on all of them alike.
 //
 // Usage: bench_start_timer RUNS WARMUP NAME INPUT PROGRAM [ARGUMENT]... ";" ...
+// (RUNS timed runs of each command, in 10 blocks, each block after WARMUP
+// untimed runs.)
 // Prints, for each command, the median, the 10th and 90th percentiles and the
 // mean wall time and the median processor time (user + system), in
 // milliseconds, as a Markdown table; then one line "median NAME MS" each, for
@@ -27,6 +29,8 @@ extern char** environ;
 
 namespace {
 
+constexpr int kBlocks = 10;
+
 struct Command {
   std::string name;
   std::string input;
@@ -40,7 +44,7 @@ double Milliseconds(const timeval& time) {
 }
 
 // One run; false when the program could not start or did not exit with 0.
-bool RunOnce(Command& command) {
+bool RunOnce(Command& command, bool timed) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, command.input.c_str(), O_RDONLY, 0);
@@ -63,8 +67,10 @@ bool RunOnce(Command& command) {
     std::fprintf(stderr, "%s did not exit with status 0\n", command.name.c_str());
     return false;
   }
-  command.wall.push_back(wall.count());
-  command.processor.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
+  if (timed) {
+    command.wall.push_back(wall.count());
+    command.processor.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
+  }
   return true;
 }
 
@@ -100,14 +106,17 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[1]);
   const int warmup = std::max(0, std::atoi(argv[2]));
-  for (int round = 0; round < warmup + runs; ++round) {
+  // Blocks of consecutive runs of one command, after a warm-up of its own
+  // (another program's run, gnuplot's above all, leaves the caches cold for
+  // whatever follows); the commands take turns block by block.
+  const int blocks = std::min(runs, kBlocks);
+  for (int block = 0; block < blocks; ++block) {
     for (Command& command : commands) {
-      if (!RunOnce(command)) {
-        return 1;
-      }
-      if (round < warmup) {
-        command.wall.clear();
-        command.processor.clear();
+      const int timed = runs / blocks + (block < runs % blocks ? 1 : 0);
+      for (int run = 0; run < warmup + timed; ++run) {
+        if (!RunOnce(command, run >= warmup)) {
+          return 1;
+        }
       }
     }
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times side by side in one run, the commands taking turns (bench_start_timer,
-# bench/start_timer.cpp: no shell, medians of RUNS runs each):
+# bench/start_timer.cpp: no shell, blocks of runs in turn, medians of RUNS runs
+# each):
 #   - a whole scripted session of polyreg: 49 points, order 10 and 100
 #     evaluations of the polynomial read from a file, the transcript discarded;
 #   - another curve-fitting tool fitting a polynomial of degree 10 to the same
@@ -46,7 +47,7 @@ echo "coefficients 0 and 10, for comparison:"
 "$program" < session.in | grep -E '^ +(0|10) ' || true
 gnuplot fit.gp
 
-"$build/bench/bench_start_timer" "$runs" 20 \
+"$build/bench/bench_start_timer" "$runs" 3 \
   "polyreg session" session.in "$program" \; \
   "gnuplot fit" /dev/null gnuplot fit.gp \; \
   "polyreg --version" /dev/null "$program" --version \; \
