@@ -1,6 +1,9 @@
 #include "platform/screenshot.h"
 
-#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string_view>
 
 #include "platform/file_output.h"
 #include "platform/font.h"
@@ -10,6 +13,24 @@ namespace {
 
 constexpr int kTextCellWidth = 8;
 constexpr int kTextCellHeight = 16;
+
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+// A PNG chunk: the data's length, the type, the data, and the CRC-32 of the
+// type and the data.
+void AppendChunk(std::string& png, std::string_view type, std::string_view data) {
+  AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = png.size();
+  png.append(type);
+  png.append(data);
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(png.data() + typeAt),
+                          static_cast<uInt>(type.size() + data.size()));
+  AppendBigEndian(png, static_cast<std::uint32_t>(crc));
+}
 
 Image RenderGraphics(const VirtualDisplay& display) {
   Image image{kPixelWidth, kPixelHeight, {}};
@@ -51,27 +72,39 @@ Image RenderScreen(const VirtualDisplay& display) {
 }
 
 std::string EncodePng(const Image& image) {
-  std::vector<png_byte> bytes;
-  bytes.reserve(image.pixels.size() * 3);
-  for (const Rgb& p : image.pixels) {
-    bytes.insert(bytes.end(), {p.red, p.green, p.blue});
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    return {};
   }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  std::string encoded;
-  if (png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0) {
-    encoded.resize(size);
-    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, bytes.data(), 0, nullptr) == 0) {
-      encoded.clear();
+  // Each row of 8-bit RGB pixels after its filter type 0 (none), compressed
+  // whole into one IDAT chunk.
+  std::string rows;
+  rows.reserve(image.pixels.size() * 3 + image.height);
+  for (std::size_t at = 0; at < image.pixels.size(); ++at) {
+    if (at % image.width == 0) {
+      rows.push_back('\0');
     }
-    encoded.resize(size);
+    const Rgb& p = image.pixels[at];
+    rows.append({static_cast<char>(p.red), static_cast<char>(p.green), static_cast<char>(p.blue)});
   }
-  png_image_free(&png);
-  return encoded;
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::string compressed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
+                reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  compressed.resize(size);
+  std::string header;
+  AppendBigEndian(header, static_cast<std::uint32_t>(image.width));
+  AppendBigEndian(header, static_cast<std::uint32_t>(image.height));
+  // 8 bits a sample, RGB; deflate, filter method 0, no interlace.
+  header.append({8, 2, 0, 0, 0});
+  std::string png = "\x89PNG\r\n\x1a\n";
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", compressed);
+  AppendChunk(png, "IEND", "");
+  return png;
 }
 
 std::optional<std::string> WritePng(const Image& image, const std::string& path) {
@@ -80,26 +113,6 @@ std::optional<std::string> WritePng(const Image& image, const std::string& path)
     return "the picture cannot be encoded";
   }
   return WriteWholeFile(path, encoded);
-}
-
-std::optional<Image> ReadPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-    return std::nullopt;
-  }
-  png.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
-  image.pixels.reserve(bytes.size() / 3);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    image.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-  }
-  return image;
 }
 
 }  // namespace polyreg

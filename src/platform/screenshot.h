@@ -27,13 +27,11 @@ struct Image {
 // blinking text shows steady.
 Image RenderScreen(const VirtualDisplay& display);
 
-// The PNG file of a picture (8-bit RGB); empty if it cannot be encoded.
+// The PNG file of a picture (8-bit RGB, compressed with zlib); empty if it
+// cannot be encoded.
 std::string EncodePng(const Image& image);
 
 // Writes the PNG file safely (WriteWholeFile); nothing on success, else the reason.
 std::optional<std::string> WritePng(const Image& image, const std::string& path);
-
-// Any 8-bit RGB or palette PNG; nothing when the file is missing or unreadable.
-std::optional<Image> ReadPng(const std::string& path);
 
 }  // namespace polyreg

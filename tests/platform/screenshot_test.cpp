@@ -7,6 +7,7 @@
 #include "console/text_screen.h"
 #include "services/screen.h"
 #include "support/golden_image.h"
+#include "support/png_reader.h"
 #include "support/test_machine.h"
 
 namespace polyreg {
@@ -59,6 +60,26 @@ TEST(Screenshot, PngRoundTrip) {
   std::remove(path.c_str());
   EXPECT_FALSE(ReadPng(path));
   EXPECT_EQ(WritePng(image, "/nonexistent-directory/x.png"), "No such file or directory");
+}
+
+// Pictures of every size the program writes and an odd one, with many colours,
+// read back by libpng (which checks every chunk's CRC); a picture without
+// pixels, or with fewer than its size, is not written.
+TEST(Screenshot, PngEncodingReadBackByLibpng) {
+  const std::string path = ::testing::TempDir() + "polyreg_encoding.png";
+  for (const auto& [width, height] : {std::pair{320, 200}, {640, 400}, {320, 400}, {257, 3}}) {
+    Image image{width, height, {}};
+    for (int i = 0; i < width * height; ++i) {
+      image.pixels.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 7),
+                              static_cast<std::uint8_t>(i * 13 / height)});
+    }
+    ASSERT_EQ(WritePng(image, path), std::nullopt);
+    EXPECT_EQ(ReadPng(path), image) << width << "x" << height;
+  }
+  std::remove(path.c_str());
+  EXPECT_EQ(EncodePng(Image{0, 0, {}}), "");
+  EXPECT_EQ(EncodePng(Image{2, 2, {{1, 2, 3}}}), "");
+  EXPECT_EQ(WritePng(Image{2, 2, {{1, 2, 3}}}, path), "the picture cannot be encoded");
 }
 
 // The glyph tables as the user sees them: every code on the graphics screen

@@ -17,6 +17,7 @@
 
 #include "platform/screenshot.h"
 #include "plot/plot_style.h"
+#include "support/png_reader.h"
 
 namespace polyreg {
 namespace {

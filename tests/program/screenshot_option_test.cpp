@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/screenshot.h"
+#include "support/png_reader.h"
 
 namespace polyreg {
 namespace {

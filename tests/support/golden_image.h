@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/screenshot.h"
+#include "support/png_reader.h"
 
 namespace polyreg::testing {
 
