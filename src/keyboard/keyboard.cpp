@@ -52,6 +52,7 @@ std::string PollKey(ConsoleServices& services) {
       case KeyKind::ExtendedCode:
         return std::string{'\0', static_cast<char>(key->code)};
       case KeyKind::Break:
+      case KeyKind::Refused:
         break;  // used up; look at the next press
     }
   }

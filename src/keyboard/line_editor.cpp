@@ -191,6 +191,8 @@ EditAction Classify(const KeyPress& key, bool redirected, std::uint8_t previousC
   switch (key.kind) {
     case KeyKind::Break:
       return EditAction::Break;
+    case KeyKind::Refused:
+      return EditAction::Beep;
     case KeyKind::ExtendedCode:
       return ClassifyExtendedKey(key.code);
     case KeyKind::Character:

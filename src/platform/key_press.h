@@ -15,6 +15,9 @@ enum class KeyKind : std::uint8_t {
   Character,     // code 1..255 but kDroppedCode
   ExtendedCode,  // a key without a character, by its PC extended key code
   Break,         // Ctrl+Break
+  // A typed character the PC could not have entered (see typed_text.h): a key
+  // wait passes over it, the line editor beeps.
+  Refused,
 };
 
 struct KeyPress {
@@ -32,6 +35,9 @@ inline constexpr KeyPress ExtendedKey(std::uint8_t code) {
 }
 inline constexpr KeyPress BreakKey() {
   return {KeyKind::Break, 0};
+}
+inline constexpr KeyPress RefusedKey() {
+  return {KeyKind::Refused, 0};
 }
 
 // PC extended key codes of the keys the system knows.

@@ -37,10 +37,10 @@ TEST(PollKey, GivesTheKeyTextOfEachPress) {
   }
 }
 
-TEST(PollKey, NeverWaitsAndSkipsCtrlBreak) {
+TEST(PollKey, NeverWaitsAndSkipsCtrlBreakAndRefusedText) {
   TestMachine pc;
   pc.frontend.Press({BreakKey()});
-  pc.frontend.Press({BreakKey(), CharacterKey('e'), CharacterKey('n')});
+  pc.frontend.Press({BreakKey(), RefusedKey(), CharacterKey('e'), CharacterKey('n')});
   EXPECT_EQ(PollKey(pc.services), "");  // nothing has arrived: no wait for it
   RestUntilKey(pc.services);
   EXPECT_EQ(PollKey(pc.services), "");  // the lone Ctrl+Break is used up

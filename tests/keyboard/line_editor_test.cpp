@@ -143,9 +143,10 @@ TEST(ReadInputLine, EditingKeysChangeTheLineAsTheirTableSays) {
 TEST(ReadInputLine, BeepsOnlyForTheKeysThatBeep) {
   Editing pc;
   pc.Prompt();
+  pc.frontend.Press(RefusedKey());  // typed text without a character
   pc.Burst("{Up}{F1}^G{F12}{AltX}^M");
-  pc.Edit();
-  EXPECT_EQ(pc.frontend.bellCount(), 3);
+  EXPECT_EQ(pc.Edit(), "");
+  EXPECT_EQ(pc.frontend.bellCount(), 4);
 }
 
 // The echo: rewritten from the first changed index, blanks over what the line

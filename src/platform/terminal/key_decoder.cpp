@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/glyphs.h"
 #include "platform/terminal/escape_grammar.h"
+#include "platform/typed_text.h"
 
 namespace polyreg {
 namespace {
@@ -73,10 +73,11 @@ std::optional<KeyPress> CodePointKey(int codePoint, Modifiers m) {
     const bool upper = m.shift && codePoint >= 'a' && codePoint <= 'z';
     return CharacterKey(static_cast<std::uint8_t>(upper ? codePoint - 32 : codePoint));
   }
-  if (const auto code = CodeForCodePoint(static_cast<char32_t>(codePoint))) {
-    return CharacterKey(*code);
-  }
-  return std::nullopt;
+  // A key report, not typed text: a code point that enters no character
+  // (kitty's private-use codes for keys without one) gives nothing.
+  const std::optional<KeyPress> key =
+      codePoint <= 0x10FFFF ? TextKey(static_cast<char32_t>(codePoint)) : std::nullopt;
+  return key && key->kind == KeyKind::Character ? key : std::nullopt;
 }
 
 // The number of a CSI n ~ key.
@@ -434,8 +435,8 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
   if (!valid || swallowCharacter_) {
     return;
   }
-  if (const auto code = CodeForCodePoint(codePoint_)) {
-    EmitCharacter(*code);
+  if (const std::optional<KeyPress> key = TextKey(codePoint_)) {
+    keys_.push_back(*key);
   }
 }
 

@@ -4,18 +4,24 @@
 // Timeout() is called when no byte has come for a while (Deadline() says
 // when), and the decoded presses collect in keys(). It never touches a file.
 //
-// What it understands: UTF-8 text (mapped to the display's character codes),
-// control codes, the CSI and SS3 forms of the cursor and editing keys and of
-// F1..F12 with their Shift/Ctrl/Alt parameter, Alt+key as an ESC prefix, the
-// CSI u and modifyOtherKeys forms (CSI code;mod u, CSI 27;mod;code ~), and the
-// Linux console's F1..F5 (CSI [ A..E), and bracketed paste: between CSI 200 ~
-// and CSI 201 ~ every byte is text (UTF-8), a line end (CR, LF or CR LF)
-// is Enter and Tab is Tab; other control codes and ESC are dropped, so pasted
-// bytes never act as sequences or control keys. A lone ESC becomes the Esc key once
-// kEscapeWait passes without a follow-up byte. Anything else that starts with
-// ESC (unknown keys, mouse reports, the replies to terminal queries: CSI with
-// a private marker or intermediates, DCS, OSC, APC, PM, SOS) is swallowed
-// whole and never becomes a key.
+// What it understands: UTF-8 text, control codes, the CSI and SS3 forms of the
+// cursor and editing keys and of F1..F12 with their Shift/Ctrl/Alt parameter,
+// Alt+key as an ESC prefix, the CSI u and modifyOtherKeys forms (CSI code;mod
+// u, CSI 27;mod;code ~), the Linux console's F1..F5 (CSI [ A..E), and
+// bracketed paste (between CSI 200 ~ and CSI 201 ~). A lone ESC becomes the
+// Esc key once kEscapeWait passes without a follow-up byte. Anything else that
+// starts with ESC (unknown keys, mouse reports, the replies to terminal
+// queries: CSI with a private marker or intermediates, DCS, OSC, APC, PM,
+// SOS) is swallowed whole and never becomes a key.
+//
+// The contract for text: keys come only from keys. Typed text (bytes 0x20 and
+// up, outside a sequence) and pasted text only ever enter characters of codes
+// 32 to 255, by TextKey() (typed_text.h): a character without a glyph, or
+// whose glyph's code is a control code, is a refused key (the line editor
+// beeps), so no text acts as a control key, a sequence or Enter. The one
+// exception is a paste's layout: its line ends (CR, LF or CR LF) are Enter and
+// its tabs are Tab, so that a pasted column of points is entered line by line;
+// its other control codes and its ESC bytes are dropped.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "platform/window/sdl_key_map.h"
 
-#include "platform/glyphs.h"
+#include "platform/typed_text.h"
 
 namespace polyreg {
 namespace {
@@ -171,17 +171,9 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
   return codePoint;
 }
 
-// The press for a character of text; none for a control character, one the
-// display has no glyph for, code 253 or a malformed one.
+// The press for a character of text (TextKey); none for a malformed one.
 std::optional<KeyPress> TextPress(std::optional<char32_t> codePoint) {
-  if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) {
-    return std::nullopt;
-  }
-  const std::optional<std::uint8_t> code = CodeForCodePoint(*codePoint);
-  if (!code || *code == kDroppedCode) {
-    return std::nullopt;
-  }
-  return CharacterKey(*code);
+  return codePoint ? TextKey(*codePoint) : std::nullopt;
 }
 
 }  // namespace

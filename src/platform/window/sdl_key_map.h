@@ -28,9 +28,10 @@ std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key);
 // reports the plain character ("x" for Alt+x) as text.
 bool TakesText(Uint16 modifiers);
 
-// The character presses for typed text (UTF-8), in order. Characters without a
-// glyph on the display, control characters, code 253 and malformed bytes give
-// nothing.
+// The presses for typed text (UTF-8), in order, by TextKey() (typed_text.h):
+// characters only, a refused key for a character without a glyph or whose
+// glyph's code is a control code; control characters, code 253 and malformed
+// bytes give nothing.
 std::vector<KeyPress> KeyPressesForText(std::string_view utf8);
 
 // Whether a key that went down pastes the clipboard: Ctrl+V (with Shift too;

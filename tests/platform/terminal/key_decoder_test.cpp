@@ -10,7 +10,7 @@ namespace polyreg {
 
 // Readable key lists in failure messages.
 [[maybe_unused]] static void PrintTo(const KeyPress& key, std::ostream* out) {
-  static const char* const kKinds[] = {"C", "X", "Break"};
+  static const char* const kKinds[] = {"C", "X", "Break", "Refused"};
   *out << kKinds[static_cast<int>(key.kind)] << int{key.code};
 }
 
@@ -26,6 +26,7 @@ constexpr KeyPress C(int code) {
 constexpr KeyPress X(int code) {
   return ExtendedKey(static_cast<std::uint8_t>(code));
 }
+constexpr KeyPress R = RefusedKey();
 
 // Feeds the bytes as one burst, then lets enough time pass for every open
 // sequence to resolve.
@@ -73,12 +74,8 @@ const std::vector<Case> kKeyCases = {
     {"backspace and ctrl+backspace", "\x7f\x08", {C(8), C(127)}},
     {"ctrl+2 sends NUL", std::string(1, '\0'), {X(ek::kCtrl2)}},
     {"utf-8 to code page 437",
-     "\xc3\xa9\xc3\x9c\xe2\x96\x91\xe2\x98\xba",
-     {C(0x82), C(0x9A), C(0xB0), C(1)}},
-    {"utf-8 without a glyph is dropped",
-     "a\xe2\x82\xac"
-     "b",
-     {C('a'), C('b')}},
+     "\xc3\xa9\xc3\x9c\xe2\x96\x91\xe2\x8c\x82",
+     {C(0x82), C(0x9A), C(0xB0), C(0x7F)}},
     {"code 253 is dropped", "\xc2\xb2", {}},
     {"broken utf-8 is dropped",
      "\xc3"
@@ -156,6 +153,14 @@ const std::vector<Case> kKeyCases = {
      {C(0x82), C('['), C('2'), C('0'), X(ek::kUp)}},
 };
 
+std::string TestName(std::string_view description) {
+  std::string name;
+  for (const char c : description) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
+
 class KeyDecoderKeys : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderKeys, Decodes) {
@@ -163,13 +168,36 @@ TEST_P(KeyDecoderKeys, Decodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderKeys, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& test) {
-                           std::string name;
-                           for (const char c : std::string(test.param.name)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& test) { return TestName(test.param.name); });
+
+// The contract for text: typed or pasted characters enter characters only.
+// The glyphs of control codes (U+2665 is code 3, U+266A code 13, U+25D8 code
+// 8, U+2190 code 27) and characters without a glyph are refused; only a
+// paste's line ends are Enter.
+const std::vector<Case> kTextCases = {
+    {"typed glyphs of control codes",
+     "\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x86\x90\xe2\x98\xba\xe2\x96\xba",
+     {R, R, R, R, R, R}},
+    {"typed character without a glyph", "a\xe2\x82\xac\xf0\x9f\x98\x80z", {C('a'), R, R, C('z')}},
+    {"pasted 1,2 heart", "\x1b[200~1,2\xe2\x99\xa5\x1b[201~", {C('1'), C(','), C('2'), R}},
+    {"pasted points ended by note glyphs",
+     "\x1b[200~1,2\xe2\x99\xaa"
+     "3,4\xe2\x99\xaa\x1b[201~",
+     {C('1'), C(','), C('2'), R, C('3'), C(','), C('4'), R}},
+    {"pasted line ends are Enter", "\x1b[200~1,2\n\x1b[201~", {C('1'), C(','), C('2'), C(13)}},
+    {"key reports of such characters give nothing",
+     "\x1b[9829u\x1b[9834;2u\x1b[27;1;9829~\x1b[57399u\x1b[1114112u",
+     {}},
+};
+
+class KeyDecoderText : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderText, EntersCharactersOnly) {
+  EXPECT_EQ(Decode(GetParam().bytes), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, KeyDecoderText, ::testing::ValuesIn(kTextCases),
+                         [](const auto& test) { return TestName(test.param.name); });
 
 // Replies to terminal queries, mixed with typing: only the typing comes out.
 TEST(KeyDecoder, SwallowsReplies) {
