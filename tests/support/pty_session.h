@@ -88,6 +88,8 @@ class PtySession {
     }
     pid_ = fork();
     if (pid_ == 0) {
+      const rlimit noCore{0, 0};  // the signals the tests send leave no core files
+      setrlimit(RLIMIT_CORE, &noCore);
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(inputSlave, 0);

@@ -14,8 +14,23 @@
 namespace polyreg {
 namespace {
 
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process (signal(7)), the
+// real-time signals too; SIGKILL cannot be caught.
+constexpr std::array kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                       SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                       SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                       SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+
+bool EndsTheProcess(int number) {
+  return std::find(kEndingSignals.begin(), kEndingSignals.end(), number) != kEndingSignals.end() ||
+         (number >= SIGRTMIN && number <= SIGRTMAX);
+}
+
+// The faults that come back by themselves when the faulting instruction runs
+// again (a trap does not: its instruction is done).
+bool Fault(int number) {
+  return number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL;
+}
 
 constexpr char kResized = 'w';
 constexpr char kResumed = 'c';
@@ -39,8 +54,9 @@ struct RestoreRecord {
   termios raw{};
   Bytes setup;
   Bytes undo;
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> handled{};
+  // By signal number.
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> handled{};
   struct sigaction previousResize {};
   struct sigaction previousSuspend {};
   struct sigaction previousContinue {};
@@ -134,15 +150,13 @@ void OnContinue(int /*number*/) {
 void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
   const int savedErrno = errno;
   RestoreAfterSignal();
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (kEndingSignals[i] == number) {
-      sigaction(number, &record.previous[i], nullptr);
-    }
+  if (number > 0 && number < NSIG) {
+    sigaction(number, &record.previous[static_cast<std::size_t>(number)], nullptr);
   }
-  // A fault comes back by itself when the faulting instruction runs again; a
-  // signal that was sent is sent again. Either way the previous action takes it.
-  const bool fault = number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL;
-  if (!fault || info == nullptr || info->si_code <= 0) {
+  // A fault raised by an instruction comes back by itself when it runs again;
+  // any other signal is raised again, to be delivered when this handler
+  // returns. Either way the previous action takes it.
+  if (!Fault(number) || info == nullptr || info->si_code <= 0) {
     raise(number);
   }
   errno = savedErrno;
@@ -174,12 +188,13 @@ void InstallHandlers() {
   action.sa_sigaction = OnEndingSignal;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+  for (int number = 1; number < NSIG; ++number) {
     struct sigaction previous {};
-    sigaction(kEndingSignals[i], nullptr, &previous);
-    record.handled[i] = previous.sa_handler != SIG_IGN;
+    const auto i = static_cast<std::size_t>(number);
+    record.handled[i] = EndsTheProcess(number) && sigaction(number, nullptr, &previous) == 0 &&
+                        previous.sa_handler != SIG_IGN;
     if (record.handled[i]) {
-      sigaction(kEndingSignals[i], &action, &record.previous[i]);
+      sigaction(number, &action, &record.previous[i]);
     }
   }
   if (pipe(record.noticePipe.data()) == 0) {
@@ -197,9 +212,10 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+  for (int number = 1; number < NSIG; ++number) {
+    const auto i = static_cast<std::size_t>(number);
     if (record.handled[i]) {
-      sigaction(kEndingSignals[i], &record.previous[i], nullptr);
+      sigaction(number, &record.previous[i], nullptr);
       record.handled[i] = false;
     }
   }

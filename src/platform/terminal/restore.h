@@ -1,6 +1,8 @@
 // The terminal's way back to the state the program found it in, on every way
-// out: the frontend's End() and destructor, exit(), and the signals that end
-// the process (TERM, HUP, INT, QUIT) or crash it (SEGV, ABRT, BUS, FPE, ILL).
+// out: the frontend's End() and destructor, exit(), and every signal whose
+// default action ends the process (signal(7): TERM, HUP, INT, QUIT, USR1,
+// ALRM, the real-time signals ... and the crashes SEGV, ABRT, BUS, FPE, ILL),
+// SIGKILL the only exception.
 // The signal path is async-signal-safe: a precomputed undo string, write(),
 // tcsetattr(), then the signal again with the action it had before, which
 // normally ends the process. Signals that were ignored at start stay ignored.

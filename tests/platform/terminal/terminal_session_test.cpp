@@ -287,19 +287,47 @@ const Ending kEndings[] = {
        run.session.Send("x");
      }},
     {"EndOfInput", [](ProgramRun& run) { run.session.HangUp(); }, 0, std::nullopt, true},
-    {"SIGTERM", [](ProgramRun& run) { kill(run.session.pid(), SIGTERM); }, SIGTERM},
     {"SIGTERMUnderKittyGraph",
      [](ProgramRun& run) {
        TypeUpToTheGraph(run);
        kill(run.session.pid(), SIGTERM);
      },
      SIGTERM, testing::kKittyReplies},
-    {"SIGHUP", [](ProgramRun& run) { kill(run.session.pid(), SIGHUP); }, SIGHUP},
-    {"SIGINT", [](ProgramRun& run) { kill(run.session.pid(), SIGINT); }, SIGINT},
-    {"SIGQUIT", [](ProgramRun& run) { kill(run.session.pid(), SIGQUIT); }, SIGQUIT},
-    {"SIGSEGV", [](ProgramRun& run) { kill(run.session.pid(), SIGSEGV); }, SIGSEGV},
-    {"SIGABRT", [](ProgramRun& run) { kill(run.session.pid(), SIGABRT); }, SIGABRT},
 };
+
+// Every signal whose default action ends the process, sent while a line is
+// typed.
+std::vector<Ending> AllEndings() {
+  std::vector<Ending> endings(std::begin(kEndings), std::end(kEndings));
+  static const std::vector<std::pair<std::string, int>> kSignals = [] {
+    std::vector<std::pair<std::string, int>> signals = {
+        {"SIGHUP", SIGHUP},     {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},
+        {"SIGILL", SIGILL},     {"SIGTRAP", SIGTRAP},     {"SIGABRT", SIGABRT},
+        {"SIGBUS", SIGBUS},     {"SIGFPE", SIGFPE},       {"SIGUSR1", SIGUSR1},
+        {"SIGSEGV", SIGSEGV},   {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM},
+        {"SIGTERM", SIGTERM},   {"SIGSTKFLT", SIGSTKFLT}, {"SIGXCPU", SIGXCPU},
+        {"SIGXFSZ", SIGXFSZ},   {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+        {"SIGIO", SIGIO},       {"SIGPWR", SIGPWR},       {"SIGSYS", SIGSYS},
+        {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX}};
+    return signals;
+  }();
+  for (const auto& [name, number] : kSignals) {
+    endings.push_back({name.c_str(),
+                       [number = number](ProgramRun& run) {
+                         run.session.Send("12");
+                         kill(run.session.pid(), number);
+                       },
+                       number});
+  }
+  return endings;
+}
+
+// Signals that a sanitizer's fault handler may take over, reporting and
+// exiting instead.
+bool Crash(int number) {
+  return number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL ||
+         number == SIGABRT || number == SIGTRAP;
+}
 
 void PrintTo(const Ending& ending, std::ostream* out) {
   *out << ending.name;
@@ -324,9 +352,10 @@ TEST_P(TerminalEnding, RestoresTheTerminal) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     // Nothing was cut short, so no CAN (and ST) to end it: kitty logs those.
     EXPECT_EQ(run.session.output().find('\x18'), std::string::npos);
-  } else if (expected == SIGSEGV || expected == SIGABRT) {
-    // A sanitizer's own fault handler may report and exit instead.
-    EXPECT_TRUE(WIFSIGNALED(*status) || (WIFEXITED(*status) && WEXITSTATUS(*status) != 0));
+  } else if (Crash(expected)) {
+    EXPECT_TRUE((WIFSIGNALED(*status) && WTERMSIG(*status) == expected) ||
+                (WIFEXITED(*status) && WEXITSTATUS(*status) != 0))
+        << *status;
   } else {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == expected) << *status;
   }
@@ -337,7 +366,7 @@ TEST_P(TerminalEnding, RestoresTheTerminal) {
   EXPECT_EQ(ModesLeftChanged(run.session.output()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding, ::testing::ValuesIn(kEndings),
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding, ::testing::ValuesIn(AllEndings()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Suspended (SIGTSTP), the terminal is the shell's again; resumed, the
