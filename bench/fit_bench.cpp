@@ -79,7 +79,7 @@ void BM_SessionInProcess(benchmark::State& bench) {
       RunWorkflow(pc.services, state);
     } catch (const ProgramEnded&) {
     }
-    const std::string transcript = pc.frontend.transcript() + pc.machine.display.journal.text;
+    const std::string& transcript = pc.frontend.transcript();
     if (transcript.find("Y (  2.5 ) =") == std::string::npos) {
       bench.SkipWithError("the session did not reach its last evaluation");
       return;

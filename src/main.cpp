@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/terminal/terminal_frontend.h"
 #include "program/messages.h"
 #include "program/options.h"
+#include "program/standard_streams.h"
 #include "program/window_loader.h"
 #include "report/report_file.h"
 #include "services/services.h"
@@ -66,7 +69,20 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-int Run(const polyreg::Options& options) {
+// A transcript that could not be written makes a failed run: the reason and
+// status 1. A reader that has gone (`| head`) ends the run quietly instead, by
+// SIGPIPE, as other programs end in a pipe.
+int TranscriptLost(int error) {
+  if (error == EPIPE) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    return 1;
+  }
+  polyreg::SayProblem(std::string("cannot write the transcript: ") + std::strerror(error));
+  return 1;
+}
+
+int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams) {
   using namespace polyreg;
   // The points file is checked whole before the terminal is touched.
   PointsFile points;
@@ -110,7 +126,14 @@ int Run(const polyreg::Options& options) {
     frontendOwner = ChooseFrontend(flags, options.graphics);
   }
   Frontend& frontend = *frontendOwner;
+  auto* const transcript = dynamic_cast<TranscriptFrontend*>(&frontend);
+  if (transcript != nullptr && streams.outputClosed) {
+    return TranscriptLost(EBADF);
+  }
   Machine machine(frontend, flags);
+  if (transcript != nullptr) {
+    machine.transcript.sink = &transcript->Output();
+  }
   Services services(machine);
   frontend.Start(machine.display, machine.keyboard);
   RecordStartupDisplay(services);
@@ -131,6 +154,9 @@ int Run(const polyreg::Options& options) {
   } catch (const ProgramEnded& ended) {
     frontend.End(machine.display);
     SayHeldProblems();
+    if (transcript != nullptr && transcript->OutputError() != 0) {
+      return TranscriptLost(transcript->OutputError());
+    }
     return ended.status;
   }
 }
@@ -138,6 +164,7 @@ int Run(const polyreg::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const polyreg::StandardStreams streams = polyreg::GuardStandardStreams();
   const polyreg::CommandLine line = polyreg::ParseCommandLine(argc, argv);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);
@@ -145,5 +172,5 @@ int main(int argc, char** argv) {
     return *line.exitStatus;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  return Run(line.options);
+  return Run(line.options, streams);
 }

@@ -20,7 +20,7 @@ class RecordingFrontend : public HeadlessFrontend {
  public:
   std::vector<VirtualDisplay> frames;
 
-  void Present(VirtualDisplay& display) override {
+  void Present(const VirtualDisplay& display) override {
     HeadlessFrontend::Present(display);
     frames.push_back(display);
   }
@@ -29,6 +29,7 @@ class RecordingFrontend : public HeadlessFrontend {
 template <typename FrontendType>
 struct HeadlessPc {
   HeadlessPc() {
+    machine.transcript.sink = &frontend.transcriptSink();
     frontend.Start(machine.display, machine.keyboard);
     RecordStartupDisplay(services);
     services.termination.pause = std::chrono::milliseconds{0};

@@ -115,15 +115,16 @@ void ReportRuntimeError(ConsoleServices& services, std::int16_t number) {
   }
   termination.pendingError = number;
   const std::string line = ErrorReportLine(number, termination.location);
-  VirtualDisplay& display = services.machine.display;
-  ++display.journal.suppressed;
+  // On the screen as printed; in the transcript as whole lines.
+  Transcript& transcript = services.machine.transcript;
+  ++transcript.muted;
   NewLine(services);
   PutText(services, line);
   NewLine(services);
-  --display.journal.suppressed;
-  JournalNewLine(display);
-  JournalText(display, line);
-  JournalNewLine(display);
+  --transcript.muted;
+  TranscribeNewLine(transcript);
+  TranscribeText(transcript, line);
+  TranscribeNewLine(transcript);
   if (termination.reported) {
     termination.reported(line);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/error_location.h"
+#include "platform/program_ended.h"
 #include "platform/virtual_display.h"
 
 namespace polyreg {
@@ -46,12 +47,6 @@ struct TerminationState {
   std::chrono::milliseconds pause{300};
   // The termination steps have begun; they run once.
   bool terminating = false;
-};
-
-// Thrown by the termination steps once they are done; caught only by main()
-// and the test harness.
-struct ProgramEnded {
-  int status = 0;
 };
 
 // The text of an error number, "Unprintable error" when it has none.

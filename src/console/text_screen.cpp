@@ -72,7 +72,7 @@ void PutChar(ConsoleServices& services, std::uint8_t code) {
   }
   VirtualDisplay& display = Display(services);
   WriteCell(display, console.cursorRow - 1, console.cursorColumn - 1, code, console.textAttribute);
-  JournalCharacter(display, code);
+  TranscribeCharacter(services.machine.transcript, code);
   ++console.cursorColumn;
   SyncHardwareCursor(services);
 }
@@ -89,7 +89,7 @@ void NewLine(ConsoleServices& services) {
   } else {
     ++console.cursorRow;
   }
-  JournalNewLine(Display(services));
+  TranscribeNewLine(services.machine.transcript);
   SyncHardwareCursor(services);
 }
 
@@ -173,7 +173,7 @@ void SetTextColor(ConsoleServices& services, std::optional<int> foreground,
 }
 
 void Beep(ConsoleServices& services) {
-  JournalBell(Display(services));
+  TranscribeBell(services.machine.transcript);
   services.machine.frontend.Bell();
 }
 

@@ -409,9 +409,9 @@ void ShowCursor(Editor& editor, bool visible) {
 // The typed line goes to the transcript once, as it stands when editing ends.
 void FinishEditing(Editor& editor) {
   ShowCursor(editor, false);
-  VirtualDisplay& display = editor.services.machine.display;
-  --display.journal.suppressed;
-  JournalText(display, editor.line);
+  Transcript& transcript = editor.services.machine.transcript;
+  --transcript.muted;
+  TranscribeText(transcript, editor.line);
 }
 
 [[noreturn]] void EndAtEndOfInput(Editor& editor) {
@@ -461,7 +461,7 @@ std::string CollectGroup(Editor& editor, std::uint8_t firstCode) {
 }
 
 void BeginEditing(Editor& editor) {
-  ++editor.services.machine.display.journal.suppressed;
+  ++editor.services.machine.transcript.muted;
   const ConsoleState& console = Console(editor);
   if (console.cursorColumn > console.columns) {
     // The prompt filled its row: the cursor starts in column 1 of the next one.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/write_all.h"
+
 namespace polyreg {
 namespace {
 
@@ -17,32 +19,16 @@ std::string Reason(int error) {
   return std::strerror(error);
 }
 
-// Writes all bytes, going on after partial writes and interrupted calls.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 std::optional<std::string> WriteInPlace(const std::string& path, std::string_view contents) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     return Reason(errno);
   }
-  const bool written = WriteAll(fd, contents);
-  const int writeError = errno;
-  if (close(fd) != 0 && written) {
+  const int writeError = WriteAll(fd, contents);
+  if (close(fd) != 0 && writeError == 0) {
     return Reason(errno);
   }
-  if (!written) {
+  if (writeError != 0) {
     return Reason(writeError);
   }
   return std::nullopt;
@@ -87,8 +73,8 @@ std::optional<std::string> WriteAndRename(const std::string& target, std::string
   if (fd < 0) {
     return Reason(errno);
   }
-  int error = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, contents) || fsync(fd) != 0) {
+  int error = fchmod(fd, mode) != 0 ? errno : WriteAll(fd, contents);
+  if (error == 0 && fsync(fd) != 0) {
     error = errno;
   }
   if (close(fd) != 0 && error == 0) {

@@ -17,8 +17,9 @@ class Frontend {
   // Takes over the device. Called once, before the program's first output.
   virtual void Start(VirtualDisplay& display, VirtualKeyboard& keyboard) = 0;
 
-  // Shows the display as it stands (what changed since the last call).
-  virtual void Present(VirtualDisplay& display) = 0;
+  // Shows the display as it stands (what changed since the last call). Called
+  // when the program waits for a key.
+  virtual void Present(const VirtualDisplay& display) = 0;
 
   // Moves the presses that have arrived into the keyboard buffer. With a
   // timeout, rests at most that long for the first one; with none, rests until
@@ -29,7 +30,7 @@ class Frontend {
   virtual void Bell() = 0;
 
   // Presents the final screen and gives the device back. Safe to call twice.
-  virtual void End(VirtualDisplay& display) = 0;
+  virtual void End(const VirtualDisplay& display) = 0;
 };
 
 }  // namespace polyreg

@@ -1,8 +1,10 @@
-// The virtual PC the services stand on: its display, its keyboard, whether the
-// standard streams are the console, and the frontend that presents it all.
+// The virtual PC the services stand on: its display, its keyboard, the
+// transcript of what it prints, whether the standard streams are the console,
+// and the frontend that presents it all.
 #pragma once
 
 #include "platform/frontend.h"
+#include "platform/transcript.h"
 #include "platform/virtual_display.h"
 #include "platform/virtual_keyboard.h"
 
@@ -21,6 +23,8 @@ struct Machine {
   ConsoleFlags flags;
   VirtualDisplay display;
   VirtualKeyboard keyboard;
+  // Its sink is set by whoever chose the frontend, if the frontend keeps one.
+  Transcript transcript;
 };
 
 }  // namespace polyreg

@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "platform/font.h"
-#include "platform/glyphs.h"
 
 namespace polyreg {
 namespace {
@@ -149,40 +148,6 @@ std::array<std::uint8_t, kPixelWidth * kPixelHeight> RenderPixels(const VirtualD
     }
   }
   return pixels;
-}
-
-void JournalCharacter(VirtualDisplay& display, std::uint8_t code) {
-  if (display.journal.suppressed > 0) {
-    return;
-  }
-  if (code >= 32 && code <= 126) {
-    display.journal.text.push_back(static_cast<char>(code));
-  } else {
-    display.journal.text += GlyphUtf8(code);
-  }
-}
-
-void JournalText(VirtualDisplay& display, const std::string& text) {
-  const int suppressed = display.journal.suppressed;
-  display.journal.suppressed = 0;
-  for (const char c : text) {
-    if (c == '\n') {
-      display.journal.text.push_back('\n');
-    } else {
-      JournalCharacter(display, static_cast<std::uint8_t>(c));
-    }
-  }
-  display.journal.suppressed = suppressed;
-}
-
-void JournalNewLine(VirtualDisplay& display) {
-  if (display.journal.suppressed == 0) {
-    display.journal.text.push_back('\n');
-  }
-}
-
-void JournalBell(VirtualDisplay& display) {
-  display.journal.text.push_back('\a');
 }
 
 }  // namespace polyreg

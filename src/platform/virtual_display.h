@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace polyreg {
 
@@ -46,15 +45,6 @@ struct HardwareCursor {
   friend bool operator==(const HardwareCursor&, const HardwareCursor&) = default;
 };
 
-// What was printed, in order, for the redirected-output transcript: characters
-// as UTF-8, line ends as "\n", the bell as byte 7. Frontends that show the
-// screen simply drop it.
-struct OutputJournal {
-  std::string text;
-  // While positive, character output is not journalled (the line editor's echo).
-  int suppressed = 0;
-};
-
 struct VirtualDisplay {
   DisplayMode mode = DisplayMode::Text;
   int columns = 80;
@@ -67,7 +57,6 @@ struct VirtualDisplay {
   std::array<std::uint8_t, 4> palette{0, 11, 13, 15};
   std::uint8_t border = 0;
   HardwareCursor cursor;
-  OutputJournal journal;
   // Bumped on every change, so a frontend can skip presenting an unchanged screen.
   std::uint64_t revision = 0;
 };
@@ -96,13 +85,5 @@ void FillPixels(VirtualDisplay& display, std::uint8_t attribute);
 // The 320x200 picture as presented: one attribute per pixel, with the graphics
 // cursor (the inverted cell) applied when it is visible.
 std::array<std::uint8_t, kPixelWidth * kPixelHeight> RenderPixels(const VirtualDisplay& display);
-
-// Journal helpers used by the character output. JournalCharacter respects the
-// suppression of the echo; JournalText always writes (a finished typed line, the
-// error report), each byte as a character code and "\n" as a line end.
-void JournalCharacter(VirtualDisplay& display, std::uint8_t code);
-void JournalText(VirtualDisplay& display, const std::string& text);
-void JournalNewLine(VirtualDisplay& display);
-void JournalBell(VirtualDisplay& display);
 
 }  // namespace polyreg

@@ -18,7 +18,7 @@ class RecordingFrontend : public HeadlessFrontend {
  public:
   std::vector<VirtualDisplay> frames;
 
-  void Present(VirtualDisplay& display) override {
+  void Present(const VirtualDisplay& display) override {
     HeadlessFrontend::Present(display);
     frames.push_back(display);
   }

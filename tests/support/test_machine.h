@@ -17,6 +17,7 @@ namespace polyreg::testing {
 struct TestMachine {
   explicit TestMachine(ConsoleFlags flags = {true, true}, bool redirectedInput = false)
       : machine(frontend, flags) {
+    machine.transcript.sink = &frontend.transcriptSink();
     frontend.redirectedInput = redirectedInput;
     frontend.Start(machine.display, machine.keyboard);
     RecordStartupDisplay(services);
@@ -45,9 +46,9 @@ struct TestMachine {
   std::string Cursor() const {
     return DumpCursor(machine.display);
   }
-  // The transcript so far, including what has not been presented yet.
+  // The transcript so far.
   std::string Transcript() const {
-    return frontend.transcript() + machine.display.journal.text;
+    return frontend.transcript();
   }
 
   HeadlessFrontend frontend;

@@ -28,12 +28,10 @@ void HeadlessFrontend::Start(VirtualDisplay& /*display*/, VirtualKeyboard& keybo
   keyboard.redirected = redirectedInput;
 }
 
-void HeadlessFrontend::Present(VirtualDisplay& display) {
+void HeadlessFrontend::Present(const VirtualDisplay& display) {
   if (recordLastRow > 0) {
     snapshots.push_back(DumpRows(display, recordFirstRow, recordLastRow) + DumpCursor(display));
   }
-  transcript_ += display.journal.text;
-  display.journal.text.clear();
   ++presentCount_;
 }
 
@@ -57,9 +55,7 @@ void HeadlessFrontend::Bell() {
   ++bellCount_;
 }
 
-void HeadlessFrontend::End(VirtualDisplay& display) {
-  transcript_ += display.journal.text;
-  display.journal.text.clear();
+void HeadlessFrontend::End(const VirtualDisplay& /*display*/) {
   ended_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/transcript.h"
 
 namespace polyreg {
 
@@ -41,21 +42,32 @@ class HeadlessFrontend : public Frontend {
   bool ended() const {
     return ended_;
   }
-  // Everything journalled so far: what the redirected output would have shown.
+  // The sink that records the transcript, for the machine's Transcript, and
+  // everything recorded so far: what the redirected output would have shown.
+  TranscriptSink& transcriptSink() {
+    return recorder_;
+  }
   const std::string& transcript() const {
-    return transcript_;
+    return recorder_.text;
   }
 
   void Start(VirtualDisplay& display, VirtualKeyboard& keyboard) override;
-  void Present(VirtualDisplay& display) override;
+  void Present(const VirtualDisplay& display) override;
   void TakeKeys(VirtualKeyboard& keyboard,
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
-  void End(VirtualDisplay& display) override;
+  void End(const VirtualDisplay& display) override;
 
  private:
+  struct Recorder : TranscriptSink {
+    void Write(std::string_view more) override {
+      text += more;
+    }
+    std::string text;
+  };
+
   std::deque<std::vector<KeyPress>> bursts_;
-  std::string transcript_;
+  Recorder recorder_;
   int bellCount_ = 0;
   int presentCount_ = 0;
   bool ended_ = false;

@@ -6,25 +6,18 @@
 #include <array>
 #include <cerrno>
 
-namespace polyreg {
+#include "platform/program_ended.h"
+#include "platform/terminal/restore.h"
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
+namespace polyreg {
+namespace {
+
+constexpr std::size_t kReadSize = 4096;
+
+}  // namespace
 
 TranscriptFrontend::TranscriptFrontend(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd) {}
+    : inputFd_(inputFd), stream_(outputFd) {}
 
 TranscriptFrontend::~TranscriptFrontend() {
   RestoreInput();
@@ -33,28 +26,30 @@ TranscriptFrontend::~TranscriptFrontend() {
 // A keyboard on standard input is read key by key, without echo or signals, so
 // Enter arrives as CR and Ctrl+C as code 3.
 void TranscriptFrontend::Start(VirtualDisplay& /*display*/, VirtualKeyboard& keyboard) {
-  termios mode{};
-  if (isatty(inputFd_) && tcgetattr(inputFd_, &mode) == 0) {
-    savedInputMode_ = mode;
+  termios saved{};
+  if (isatty(inputFd_) && tcgetattr(inputFd_, &saved) == 0) {
+    termios mode = saved;
     mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
+    // Nothing is drawn, so there is nothing to undo on the output.
+    ArmTerminalRestore(inputFd_, inputFd_, saved, mode, "", "");
+    inputRaw_ = true;
     tcsetattr(inputFd_, TCSAFLUSH, &mode);
   } else {
     keyboard.redirected = true;
   }
 }
 
-void TranscriptFrontend::Present(VirtualDisplay& display) {
-  std::string& text = display.journal.text;
-  WriteAll(outputFd_, text.data(), text.size());
-  text.clear();
+void TranscriptFrontend::Present(const VirtualDisplay& /*display*/) {
+  Flush();
 }
 
 void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
                                   std::optional<std::chrono::milliseconds> timeout) {
-  if (keyboard.inputEnded) {
+  Flush();
+  if (keyboard.inputEnded || keyboard.buffer.size() >= kReadSize) {
     return;
   }
   pollfd input{inputFd_, POLLIN, 0};
@@ -63,7 +58,7 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   if (ready <= 0) {
     return;
   }
-  std::array<char, 4096> bytes{};
+  std::array<char, kReadSize> bytes{};
   const ssize_t count = read(inputFd_, bytes.data(), bytes.size());
   if (count < 0 && errno == EINTR) {
     return;
@@ -73,7 +68,7 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
     return;
   }
   for (ssize_t i = 0; i < count; ++i) {
-    const auto code = static_cast<std::uint8_t>(bytes[i]);
+    const auto code = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
     const bool lineEndsPair = keyboard.redirected && code == '\n' && afterCarriageReturn_;
     afterCarriageReturn_ = code == '\r';
     if (code != kDroppedCode && !lineEndsPair) {
@@ -84,15 +79,24 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
 
 void TranscriptFrontend::Bell() {}
 
-void TranscriptFrontend::End(VirtualDisplay& display) {
-  Present(display);
+void TranscriptFrontend::End(const VirtualDisplay& /*display*/) {
+  stream_.Flush();
   RestoreInput();
 }
 
+// A transcript that can no longer be written ends the run: there is no one to
+// show anything to.
+void TranscriptFrontend::Flush() {
+  stream_.Flush();
+  if (stream_.error() != 0) {
+    throw ProgramEnded{1};
+  }
+}
+
 void TranscriptFrontend::RestoreInput() {
-  if (savedInputMode_) {
-    tcsetattr(inputFd_, TCSAFLUSH, &*savedInputMode_);
-    savedInputMode_.reset();
+  if (inputRaw_) {
+    RestoreTerminal();
+    inputRaw_ = false;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/escape_grammar.h"
+#include "platform/write_all.h"
 
 namespace polyreg {
 namespace {
@@ -213,15 +214,8 @@ std::chrono::milliseconds ProbeTimeLimit() {
 
 ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
-  for (std::string_view query = kProbeQuery; !query.empty();) {
-    const ssize_t written = write(outputFd, query.data(), query.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return {};
-    }
-    query.remove_prefix(static_cast<std::size_t>(written));
+  if (WriteAll(outputFd, kProbeQuery) != 0) {
+    return {};
   }
   const auto deadline = Clock::now() + limit;
   std::string input;

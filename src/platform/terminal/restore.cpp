@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 namespace polyreg {
 namespace {
 
@@ -68,19 +70,19 @@ struct RestoreRecord {
 RestoreRecord record;
 
 // Async-signal-safe.
-void WriteAll(std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(record.outputFd, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+void Send(std::string_view bytes) {
+  WriteAll(record.outputFd, bytes);
+}
+
+void Send(const Bytes& bytes) {
+  Send(std::string_view(bytes.data.data(), bytes.length));
+}
+
+// After a signal, which may have cut a frame short: nothing to end where
+// nothing is drawn (an empty undo string).
+void EndCutSequence() {
+  if (record.undo.length > 0) {
+    Send(kEndCutSequence);
   }
 }
 
@@ -88,23 +90,19 @@ void Notify(char event) {
   [[maybe_unused]] const ssize_t written = write(record.noticePipe[1], &event, 1);
 }
 
-void WriteAll(const Bytes& bytes) {
-  WriteAll(std::string_view(bytes.data.data(), bytes.length));
-}
-
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreNow() {
   if (!record.armed.exchange(false)) {
     return;
   }
-  WriteAll(record.undo);
+  Send(record.undo);
   tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
 }
 
 // The same from a signal handler, which may have cut a frame short.
 void RestoreAfterSignal() {
   if (record.armed) {
-    WriteAll(kEndCutSequence);
+    EndCutSequence();
   }
   RestoreNow();
 }
@@ -123,8 +121,8 @@ void SetSuspendAction(void (*handler)(int)) {
 void OnSuspend(int number) {
   const int savedErrno = errno;
   if (record.armed) {
-    WriteAll(kEndCutSequence);
-    WriteAll(record.undo);
+    EndCutSequence();
+    Send(record.undo);
     tcsetattr(record.inputFd, TCSAFLUSH, &record.saved);
   }
   SetSuspendAction(SIG_DFL);
@@ -141,7 +139,7 @@ void OnContinue(int /*number*/) {
   const int savedErrno = errno;
   if (record.armed) {
     tcsetattr(record.inputFd, TCSANOW, &record.raw);
-    WriteAll(record.setup);
+    Send(record.setup);
     Notify(kResumed);
   }
   errno = savedErrno;

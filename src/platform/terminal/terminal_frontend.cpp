@@ -12,6 +12,7 @@
 #include "platform/terminal/probe.h"
 #include "platform/terminal/restore.h"
 #include "platform/terminal/terminal_modes.h"
+#include "platform/write_all.h"
 
 namespace polyreg {
 namespace {
@@ -95,8 +96,7 @@ void TerminalFrontend::Probe(bool rawMode) {
   FeedDecoder(replies.keys);
 }
 
-void TerminalFrontend::Present(VirtualDisplay& display) {
-  display.journal.text.clear();  // only a transcript needs it
+void TerminalFrontend::Present(const VirtualDisplay& display) {
   display_ = &display;
   const auto now = Clock::now();
   if (now - lastFrame_ < kFrameInterval) {
@@ -271,30 +271,18 @@ void TerminalFrontend::Bell() {
   Write("\a");
 }
 
-void TerminalFrontend::End(VirtualDisplay& display) {
+void TerminalFrontend::End(const VirtualDisplay& display) {
   if (!started_ || ended_) {
     return;
   }
-  display.journal.text.clear();
   PresentNow(display, Clock::now());
   ended_ = true;
   RestoreTerminal();
 }
 
+// A terminal that is gone is not written to again: nothing more can be shown.
 void TerminalFrontend::Write(const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(outputFd_, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;  // the terminal is gone; nothing more to show
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  WriteAll(outputFd_, bytes);
 }
 
 }  // namespace polyreg

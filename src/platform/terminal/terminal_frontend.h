@@ -49,11 +49,11 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   void Start(VirtualDisplay& display, VirtualKeyboard& keyboard) override;
-  void Present(VirtualDisplay& display) override;
+  void Present(const VirtualDisplay& display) override;
   void TakeKeys(VirtualKeyboard& keyboard,
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
-  void End(VirtualDisplay& display) override;
+  void End(const VirtualDisplay& display) override;
 
  private:
   using Clock = std::chrono::steady_clock;

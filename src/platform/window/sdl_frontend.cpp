@@ -138,8 +138,7 @@ void SdlFrontend::Start(VirtualDisplay& display, VirtualKeyboard& keyboard) {
   Present(display);
 }
 
-void SdlFrontend::Present(VirtualDisplay& display) {
-  display.journal.text.clear();  // the window shows the screen, not the transcript
+void SdlFrontend::Present(const VirtualDisplay& display) {
   if (renderer_ == nullptr) {
     return;
   }
@@ -205,7 +204,7 @@ bool SdlFrontend::beeping() const {
   return audio_ != 0 && SDL_GetQueuedAudioSize(audio_) > 0;
 }
 
-void SdlFrontend::End(VirtualDisplay& display) {
+void SdlFrontend::End(const VirtualDisplay& display) {
   if (ended_) {
     return;
   }

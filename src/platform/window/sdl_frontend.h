@@ -43,11 +43,11 @@ class SdlFrontend : public Frontend {
   SdlFrontend& operator=(const SdlFrontend&) = delete;
 
   void Start(VirtualDisplay& display, VirtualKeyboard& keyboard) override;
-  void Present(VirtualDisplay& display) override;
+  void Present(const VirtualDisplay& display) override;
   void TakeKeys(VirtualKeyboard& keyboard,
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
-  void End(VirtualDisplay& display) override;
+  void End(const VirtualDisplay& display) override;
 
   // The window's pixels as they are drawn now (the last presented display in
   // the current blink phase), read back from the renderer.
@@ -85,8 +85,7 @@ class SdlFrontend : public Frontend {
   std::uint32_t audio_ = 0;  // SDL_AudioDeviceID, 0 when silent
   std::vector<std::int16_t> beep_;
 
-  // The display as last presented (without its journal), and the blink phase
-  // it was drawn in.
+  // The display as last presented, and the blink phase it was drawn in.
   std::optional<VirtualDisplay> shown_;
   BlinkPhase drawnPhase_;
   bool redrawWanted_ = false;
