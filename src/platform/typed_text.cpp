@@ -9,7 +9,7 @@ std::optional<KeyPress> TextKey(char32_t codePoint) {
     return std::nullopt;
   }
   const std::optional<std::uint8_t> code = CodeForCodePoint(codePoint);
-  if (!code || *code < 0x20) {
+  if (!code || *code < 0x20 || *code == 0x7F) {
     return RefusedKey();
   }
   if (*code == kDroppedCode) {

@@ -74,8 +74,8 @@ const std::vector<Case> kKeyCases = {
     {"backspace and ctrl+backspace", "\x7f\x08", {C(8), C(127)}},
     {"ctrl+2 sends NUL", std::string(1, '\0'), {X(ek::kCtrl2)}},
     {"utf-8 to code page 437",
-     "\xc3\xa9\xc3\x9c\xe2\x96\x91\xe2\x8c\x82",
-     {C(0x82), C(0x9A), C(0xB0), C(0x7F)}},
+     "\xc3\xa9\xc3\x9c\xe2\x96\x91\xcf\x80",
+     {C(0x82), C(0x9A), C(0xB0), C(0xE3)}},
     {"code 253 is dropped", "\xc2\xb2", {}},
     {"broken utf-8 is dropped",
      "\xc3"
@@ -172,12 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderKeys, ::testing::ValuesIn(kKeyCases),
 
 // The contract for text: typed or pasted characters enter characters only.
 // The glyphs of control codes (U+2665 is code 3, U+266A code 13, U+25D8 code
-// 8, U+2190 code 27) and characters without a glyph are refused; only a
-// paste's line ends are Enter.
+// 8, U+2190 code 27, U+2302 code 127) and characters without a glyph are
+// refused; only a paste's line ends are Enter.
 const std::vector<Case> kTextCases = {
     {"typed glyphs of control codes",
-     "\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x86\x90\xe2\x98\xba\xe2\x96\xba",
-     {R, R, R, R, R, R}},
+     "\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x86\x90\xe2\x98\xba\xe2\x96\xba"
+     "\xe2\x8c\x82",
+     {R, R, R, R, R, R, R}},
     {"typed character without a glyph", "a\xe2\x82\xac\xf0\x9f\x98\x80z", {C('a'), R, R, C('z')}},
     {"pasted 1,2 heart", "\x1b[200~1,2\xe2\x99\xa5\x1b[201~", {C('1'), C(','), C('2'), R}},
     {"pasted points ended by note glyphs",
