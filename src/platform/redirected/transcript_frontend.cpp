@@ -52,10 +52,18 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   if (keyboard.inputEnded || keyboard.buffer.size() >= kReadSize) {
     return;
   }
-  pollfd input{inputFd_, POLLIN, 0};
+  // The output is watched too: a reader that has gone (`| head`) shows there
+  // as an error at once, while the next write may be far off.
+  std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {stream_.fd(), 0, 0}}};
   const int waitMs = timeout ? static_cast<int>(timeout->count()) : -1;
-  const int ready = poll(&input, 1, waitMs);
-  if (ready <= 0) {
+  if (poll(watched.data(), watched.size(), waitMs) <= 0) {
+    return;
+  }
+  if ((watched[1].revents & (POLLERR | POLLHUP)) != 0) {
+    stream_.Lose(EPIPE);
+    throw ProgramEnded{1};
+  }
+  if (watched[0].revents == 0) {
     return;
   }
   std::array<char, kReadSize> bytes{};

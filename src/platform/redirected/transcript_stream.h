@@ -24,6 +24,15 @@ class TranscriptStream : public TranscriptSink {
   int error() const {
     return error_;
   }
+  int fd() const {
+    return fd_;
+  }
+  // Gives the transcript up, as if a write had failed with `error`.
+  void Lose(int error) {
+    if (error_ == 0) {
+      error_ = error;
+    }
+  }
 
  private:
   void Send(std::string_view bytes);

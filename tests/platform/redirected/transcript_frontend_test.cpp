@@ -88,5 +88,22 @@ TEST(TranscriptFrontend, EndsWhenTheTranscriptCannotBeWritten) {
   close(full);
 }
 
+// A reader that has gone ends a run that waits for a key at once, with nothing
+// left to write and no key typed.
+TEST(TranscriptFrontend, EndsWhileWaitingWhenTheReaderHasGone) {
+  Pipes pipes;
+  TranscriptFrontend frontend(pipes.keys[0], pipes.output[1]);
+  VirtualDisplay display;
+  VirtualKeyboard keyboard;
+  frontend.Start(display, keyboard);
+  frontend.Output().Write("Data Point 1 =  ? ");
+  frontend.TakeKeys(keyboard, milliseconds{0});
+  close(pipes.output[0]);
+  pipes.output[0] = -1;
+  EXPECT_THROW(frontend.TakeKeys(keyboard, milliseconds{10000}), ProgramEnded);
+  EXPECT_EQ(frontend.OutputError(), EPIPE);
+  EXPECT_TRUE(keyboard.buffer.empty());
+}
+
 }  // namespace
 }  // namespace polyreg
