@@ -8,4 +8,15 @@ string(REPLACE "/" "/\\:" POLYREG_MAN_DOCDIR "${POLYREG_MAN_DOCDIR}")
 set(page $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${POLYREG_MANDIR}/man1/polyreg.1)
 message(STATUS "Installing: ${page}")
 configure_file(${POLYREG_SOURCE_DIR}/docs/polyreg.1.in ${page} @ONLY)
+# The Debian package holds it compressed, as Debian's manual pages are
+# (gzip -9n: no name or time stamp in the file, so that packages are
+# reproducible); cpack sets POLYREG_COMPRESS_MAN_PAGE.
+if(POLYREG_COMPRESS_MAN_PAGE)
+  file(REMOVE ${page}.gz)
+  execute_process(COMMAND gzip -9n ${page} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip -9n ${page} failed")
+  endif()
+  set(page ${page}.gz)
+endif()
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${page})
