@@ -331,7 +331,9 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
   const Panel& panel = layout.residual;
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
-  DrawZeroLines(cairo, panel);
+  if (input.coefficients) {
+    DrawZeroLines(cairo, panel);
+  }
   for (std::size_t i = 0; i < scene.residuals.size(); ++i) {
     if (!std::isnan(scene.residuals[i])) {
       DrawMarker(cairo, panel.X(input.points[i].x), panel.Y(scene.residuals[i]));
@@ -339,7 +341,15 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
   }
   cairo_restore(cairo);
   DrawFrame(cairo, panel.box);
-  DrawTicks(cairo, panel, layout.x, layout.residualAxis, true);
+  if (input.coefficients) {
+    DrawTicks(cairo, panel, layout.x, layout.residualAxis, true);
+    return;
+  }
+  DrawTicks(cairo, panel, layout.x, Axis{}, true);  // no residuals, no scale for them
+  SetColour(cairo, kZeroColour);
+  cairo_set_font_size(cairo, kTitleFontSize);
+  ShowText(cairo, "no fit", panel.box.left + panel.box.width / 2,
+           panel.box.top + panel.box.height / 2, 0.5);
 }
 
 void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts) {
