@@ -1,19 +1,33 @@
-// The plot of a fit of 50 points at order 10, rendered to memory in each format.
+// The plot of a fit of 50 points at order 10, rendered to memory in each
+// format; and the whole fit in one command, the report and the plot included.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "plot/plot_file.h"
 
+extern char** environ;
+
 namespace polyreg {
 namespace {
+
+// 50 points near a sine.
+PlotPoint Point(int j) {
+  const double x = 0.2 * j - 5;
+  return {x, std::sin(x) + 0.01 * ((j * 7) % 5 - 2)};
+}
 
 PlotInput FiftyPointsOrderTen() {
   PlotInput input;
   for (int j = 1; j <= 50; ++j) {
-    const double x = 0.2 * j - 5;
-    input.points.push_back({x, std::sin(x) + 0.01 * ((j * 7) % 5 - 2)});
+    input.points.push_back(Point(j));
   }
   input.order = 10;
   input.coefficients =
@@ -42,6 +56,48 @@ BENCHMARK(BM_RenderPlot)
     ->Arg(static_cast<int>(PlotFormat::Pdf))
     ->Arg(static_cast<int>(PlotFormat::Png))
     ->Unit(benchmark::kMillisecond);
+
+// polyreg --points data.csv --order 10 --report fit.json --plot fit.svg
+//   < /dev/null > /dev/null, timed from the start to the end of the process,
+// with the plot in each format.
+void BM_FitInOneCommand(benchmark::State& bench) {
+  constexpr const char* kExtensions[] = {".svg", ".pdf", ".png"};
+  const std::string base = "/tmp/polyreg_bench_plot-" + std::to_string(getpid());
+  {
+    std::ofstream data(base + ".csv");
+    for (int j = 1; j <= 50; ++j) {
+      data << Point(j).x << "," << Point(j).y << "\n";
+    }
+  }
+  const std::string points = base + ".csv", report = base + ".json",
+                    plot = base + kExtensions[bench.range(0)];
+  char program[] = POLYREG_PROGRAM;
+  const char* argv[] = {program,    "--points",     points.c_str(), "--order",    "10",
+                        "--report", report.c_str(), "--plot",       plot.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : bench) {
+    pid_t pid = -1;
+    int status = -1;
+    if (posix_spawn(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) !=
+            0 ||
+        waitpid(pid, &status, 0) != pid || status != 0) {
+      bench.SkipWithError("the program failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  for (const std::string& file : {points, report, plot}) {
+    std::remove(file.c_str());
+  }
+}
+BENCHMARK(BM_FitInOneCommand)
+    ->ArgName("svg0_pdf1_png2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace polyreg

@@ -1,6 +1,8 @@
 # Run by cpack: the package's Depends are what dpkg-shlibdeps finds for the
-# program, and its Recommends what it finds for the window module beyond those
-# (SDL2), since the program runs without the module.
+# program and the plot module (cairo), with the plots' font (the files the
+# module reads; it falls back on another font without them), and its
+# Recommends what it finds for the window module beyond those (SDL2), since
+# the program runs without the module.
 cmake_policy(VERSION 3.25)
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
@@ -40,6 +42,16 @@ foreach(entry IN LISTS depends)
   polyreg_package_name("${entry}" name)
   list(APPEND needed_names ${name})
 endforeach()
+polyreg_shared_library_packages(${POLYREG_PACKAGE_PLOT_MODULE} plot_depends)
+foreach(entry IN LISTS plot_depends)
+  polyreg_package_name("${entry}" name)
+  if(NOT name IN_LIST needed_names)
+    list(APPEND depends "${entry}")
+    list(APPEND needed_names ${name})
+  endif()
+endforeach()
+list(APPEND depends fonts-dejavu-core)
+list(APPEND needed_names fonts-dejavu-core)
 set(recommends)
 if(POLYREG_PACKAGE_MODULE)
   polyreg_shared_library_packages(${POLYREG_PACKAGE_MODULE} module_depends)

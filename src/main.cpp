@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "console/termination.h"
 #include "import/points_file.h"
@@ -17,8 +20,10 @@
 #include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
 #include "platform/terminal/terminal_frontend.h"
+#include "plot/plot_writer.h"
 #include "program/messages.h"
 #include "program/options.h"
+#include "program/plot_loader.h"
 #include "program/standard_streams.h"
 #include "program/window_loader.h"
 #include "report/report_file.h"
@@ -61,7 +66,7 @@ std::unique_ptr<polyreg::Frontend> OpenWindow() {
 }
 
 // Whether two paths name one existing file (a typo that would write the
-// report over the measurements).
+// report or the plot over the measurements).
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
@@ -82,6 +87,25 @@ int TranscriptLost(int error) {
   return 1;
 }
 
+// Types the order ahead at the first order prompt, as if typed there.
+polyreg::WorkflowObserver TypeAheadOrder(polyreg::VirtualKeyboard& keyboard,
+                                         const std::string& order) {
+  polyreg::WorkflowObserver observer;
+  observer.orderAsked = [&keyboard, order, typed = false]() mutable {
+    if (!typed) {
+      typed = true;
+      polyreg::TypeAheadLines(keyboard, std::span(&order, 1));
+    }
+  };
+  return observer;
+}
+
+// Whether the plot and the screenshot would be one file, the one written last
+// over the other.
+bool SameOutput(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  return a && b && (*a == *b || SameFile(*a, *b));
+}
+
 int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams) {
   using namespace polyreg;
   // The points file is checked whole before the terminal is touched.
@@ -92,10 +116,32 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
       std::fprintf(stderr, "polyreg: %s\n", points.error.c_str());
       return 2;
     }
-    if (options.report && SameFile(*options.points, *options.report)) {
-      std::fprintf(stderr, "polyreg: the report '%s' would overwrite the points file\n",
-                   options.report->c_str());
-      return 2;
+    for (const auto& [what, path] :
+         {std::pair{"report", options.report}, std::pair{"plot", options.plot}}) {
+      if (path && SameFile(*options.points, *path)) {
+        std::fprintf(stderr, "polyreg: the %s '%s' would overwrite the points file\n", what,
+                     path->c_str());
+        return 2;
+      }
+    }
+  }
+  if (SameOutput(options.plot, options.screenshot)) {
+    std::fprintf(stderr, "polyreg: the plot and the screenshot would be the same file '%s'\n",
+                 options.plot->c_str());
+    return 2;
+  }
+  // cairo and its libraries are loaded only for a plot, and before anything is
+  // written, so that a plot that cannot be drawn at all is said at once.
+  PlotModule plotModule;
+  if (options.plot) {
+    std::string problem;
+    plotModule = LoadPlotModule(problem);
+    if (!plotModule.render) {
+      SayProblem("cannot draw the plot: " + problem);
+      return 1;
+    }
+    if (!plotModule.fontProblem.empty()) {
+      SayProblem(plotModule.fontProblem);
     }
   }
   // The report is written at once, so that no report of an earlier run is
@@ -106,6 +152,14 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
     report.emplace(*options.report, SayProblem);
     report->Write();
     observer = report->Observer();
+  }
+  std::optional<PlotWriter> plot;
+  if (options.plot) {
+    plot.emplace(*options.plot, *PlotFormatOf(*options.plot), plotModule.render, SayProblem);
+    if (report) {
+      plot->UseFitsOf(*report);
+    }
+    observer = Combined(observer, plot->Observer());
   }
   ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   // The terminal's screen or the window goes away at the end, and the error
@@ -139,6 +193,9 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
   RecordStartupDisplay(services);
   if (options.points) {
     TypeAheadPoints(machine.keyboard, points.points);
+  }
+  if (options.order) {
+    observer = Combined(observer, TypeAheadOrder(machine.keyboard, *options.order));
   }
   if (options.screenshot) {
     services.termination.beforeRestore = [&](const VirtualDisplay& display) {

@@ -9,7 +9,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake pkg-config
   libpng-dev zlib1g-dev libsdl2-dev
-  libcairo2-dev libfreetype-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgmp-dev libmpfr-dev nlohmann-json3-dev
   console-setup-linux console-data
 )
@@ -18,7 +18,7 @@ test_packages=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
-  kitty libgl1-mesa-dri fonts-dejavu-core libxml2-dev poppler-utils
+  kitty libgl1-mesa-dri libxml2-dev poppler-utils
   locales-all man-db groff-base
 )
 # The whole-program benchmark (bench/startup.sh).

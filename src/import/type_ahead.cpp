@@ -17,17 +17,22 @@ std::uint8_t EnterCode(const VirtualKeyboard& keyboard) {
 }  // namespace
 
 void TypeAheadPoints(VirtualKeyboard& keyboard, std::span<const PointText> points) {
+  std::vector<std::string> lines;
+  for (const PointText& point : points) {
+    lines.push_back(TypedPointLine(point));
+  }
+  lines.push_back("0,0");
+  TypeAheadLines(keyboard, lines);
+}
+
+void TypeAheadLines(VirtualKeyboard& keyboard, std::span<const std::string> lines) {
   std::vector<KeyPress> keys;
-  const auto typeLine = [&keys, &keyboard](const std::string& line) {
+  for (const std::string& line : lines) {
     for (const char c : line) {
       keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
     }
     keys.push_back(CharacterKey(EnterCode(keyboard)));
-  };
-  for (const PointText& point : points) {
-    typeLine(TypedPointLine(point));
   }
-  typeLine("0,0");
   keyboard.buffer.insert(keyboard.buffer.begin(), keys.begin(), keys.end());
 }
 

@@ -1,7 +1,9 @@
-// The points of a file entered as if typed at the point prompts.
+// Lines entered as if typed: the points of a file at the point prompts, the
+// order of --order at the order prompt.
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "import/points_file.h"
 #include "platform/virtual_keyboard.h"
@@ -15,5 +17,9 @@ namespace polyreg {
 // keys of the real source follow them. Call it once the frontend has started
 // (it decides whether the keyboard is redirected).
 void TypeAheadPoints(VirtualKeyboard& keyboard, std::span<const PointText> points);
+
+// Puts the key presses of typing each line and Enter into the keyboard buffer
+// before any press already waiting, as TypeAheadPoints does.
+void TypeAheadLines(VirtualKeyboard& keyboard, std::span<const std::string> lines);
 
 }  // namespace polyreg

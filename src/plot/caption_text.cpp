@@ -66,7 +66,7 @@ std::string RSquaredText(double value) {
   return Fixed(value, 4);
 }
 
-std::string StatisticsLine(const PlotInput& input) {
+std::string StatisticsLine(const PlotInput& input, bool exactShown) {
   std::string line = "Order " + IntegerText(input.order);
   if (input.order < 0) {
     line += " (the polynomial 0)";
@@ -76,7 +76,7 @@ std::string StatisticsLine(const PlotInput& input) {
   if (!input.coefficients) {
     line += std::string(kSeparator) + "no fit";
   }
-  line += std::string(kSeparator) + "R\u00b2 ";
+  line += std::string(kSeparator) + (exactShown ? "exact least squares: R\u00b2 " : "R\u00b2 ");
   line += input.rSquared ? "= " + RSquaredText(*input.rSquared) : std::string("n/a");
   line += std::string(kSeparator) + "residual standard deviation ";
   line += input.residualStandardDeviation ? SignificantText(*input.residualStandardDeviation, 4)

@@ -19,6 +19,8 @@ std::string IntegerText(long long value);
 std::string RSquaredText(double value);
 
 // "Order 3 · 21 points · R² = 0.998761 · residual standard deviation 0.0123".
-std::string StatisticsLine(const PlotInput& input);
+// The statistics are those of the exact solution; where its curve is drawn
+// apart from the fit (`exactShown`), the line says so before them.
+std::string StatisticsLine(const PlotInput& input, bool exactShown);
 
 }  // namespace polyreg

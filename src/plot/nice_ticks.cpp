@@ -1,16 +1,22 @@
 #include "plot/nice_ticks.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace polyreg {
 namespace {
 
 constexpr int kMantissas[] = {1, 2, 5};
 constexpr long double kOnLimit = 1e-9L;  // of a step: a tick this close to a limit is on it
+// Labels up to this many characters (digits, point, minus sign) are written in
+// plain decimals; longer ones as multiples of a power of ten where that is
+// shorter.
+constexpr std::size_t kLongestPlainLabel = 6;
 
 long double PowerOfTen(int exponent) {
   return std::pow(10.0L, static_cast<long double>(exponent));
@@ -27,17 +33,26 @@ long long LastIndex(double high, long double step) {
 // The integer n written as n × 10^shift in plain decimals, with -shift
 // decimals when shift is negative.
 std::string DecimalText(long long n, int shift) {
+  std::string text = n < 0 ? "\u2212" : "";
   std::string digits = std::to_string(std::llabs(n));
   if (shift >= 0) {
-    digits.append(n == 0 ? 0 : static_cast<std::size_t>(shift), '0');
-  } else {
-    const std::size_t decimals = static_cast<std::size_t>(-shift);
-    if (digits.size() <= decimals) {
-      digits.insert(0, decimals + 1 - digits.size(), '0');
-    }
-    digits.insert(digits.size() - decimals, ".");
+    return text.append(digits).append(n == 0 ? 0 : static_cast<std::size_t>(shift), '0');
   }
-  return n < 0 ? "\u2212" + digits : digits;
+  // Built from its parts, never by inserting into the digits: GCC 12 warns
+  // falsely (-Wrestrict) about such an insert at -O3.
+  const std::size_t decimals = static_cast<std::size_t>(-shift);
+  if (digits.size() <= decimals) {
+    digits = std::string(decimals + 1 - digits.size(), '0').append(digits);
+  }
+  const std::size_t point = digits.size() - decimals;
+  return text.append(digits, 0, point).append(".").append(digits, point, decimals);
+}
+
+// The characters of a UTF-8 text.
+std::size_t CharacterCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 }  // namespace
@@ -75,19 +90,28 @@ std::vector<double> TickValues(const TickScale& scale) {
 }
 
 TickLabels LabelTicks(const TickScale& scale) {
+  const auto labelled = [&scale](int power) {
+    TickLabels labels;
+    labels.power = power;
+    std::size_t longest = 0;
+    for (int i = 0; i < scale.count; ++i) {
+      labels.texts.push_back(
+          DecimalText((scale.firstIndex + i) * scale.mantissa, scale.exponent - power));
+      longest = std::max(longest, CharacterCount(labels.texts.back()));
+    }
+    return std::pair{labels, longest};
+  };
   double largest = 0;
   for (const double value : TickValues(scale)) {
     largest = std::fmax(largest, std::fabs(value));
   }
-  TickLabels labels;
-  if (largest >= 1e5 || (largest > 0 && largest < 1e-3)) {
-    labels.power = static_cast<int>(std::floor(std::log10(largest)));
+  const auto [plain, plainLength] = labelled(0);
+  if (largest == 0 || plainLength <= kLongestPlainLabel) {
+    return plain;
   }
-  for (int i = 0; i < scale.count; ++i) {
-    labels.texts.push_back(
-        DecimalText((scale.firstIndex + i) * scale.mantissa, scale.exponent - labels.power));
-  }
-  return labels;
+  const auto [factored, factoredLength] =
+      labelled(static_cast<int>(std::floor(std::log10(largest))));
+  return factoredLength < plainLength ? factored : plain;
 }
 
 std::string PowerOfTenText(int power) {

@@ -25,8 +25,9 @@ TickScale NiceTicks(double low, double high, int maxTicks);
 double TickValue(const TickScale& scale, int i);
 std::vector<double> TickValues(const TickScale& scale);
 
-// The labels of an axis. Where the ticks are very large or very small, they are
-// written as multiples of 10^power and the axis shows the factor.
+// The labels of an axis. Where plain decimals would be long (very large or
+// very small ticks), they are written as multiples of 10^power, the power of
+// the largest tick, and the axis shows the factor.
 struct TickLabels {
   std::vector<std::string> texts;  // UTF-8, the minus sign as U+2212
   int power = 0;                   // 0: no factor

@@ -17,7 +17,7 @@ namespace {
 constexpr double kTickFontSize = 8;
 constexpr double kTitleFontSize = 9;
 constexpr double kCaptionFontSize = 8;
-constexpr double kLegendFontSize = 7.5;
+constexpr double kLegendFontSize = 8;
 constexpr double kCapHeight = 0.73;  // of the font size: the height of digits and capitals
 constexpr double kCaptionLineHeight = 10.5;
 constexpr int kMostWarningLines = 4;
@@ -155,13 +155,20 @@ std::vector<std::string> WarningLines(cairo_t* cairo, const std::vector<std::str
 
 // Layout.
 
+// In which panels the exact curve is drawn: where it lies more than a pixel
+// from the fit.
+struct ReferenceShown {
+  bool main = false;
+  bool residual = false;
+};
+
 struct Layout {
   Panel main;
   Panel residual;
   Axis x;
   Axis y;
   Axis residualAxis;
-  std::string statistics;
+  std::vector<std::string> statistics;
   std::vector<std::string> warnings;
   double captionTop = 0;
 };
@@ -181,7 +188,9 @@ int FittingTickCount(cairo_t* cairo, AxisRange range, double width) {
   }
 }
 
-Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene) {
+// The layout of the page; `reference` tells whether the exact curve is drawn
+// (the caption says so).
+Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene, bool reference) {
   Layout layout;
   cairo_set_font_size(cairo, kTickFontSize);
   layout.y = MakeAxis(scene.y, 7);
@@ -193,9 +202,11 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
   layout.x = MakeAxis(scene.x, FittingTickCount(cairo, scene.x, width));
 
   cairo_set_font_size(cairo, kCaptionFontSize);
-  layout.statistics = StatisticsLine(input);
-  layout.warnings = WarningLines(cairo, input.warnings, kPageWidthPoints - 2 * kOuterMargin);
-  const double captionHeight = kCaptionLineHeight * (1 + layout.warnings.size());
+  const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
+  layout.statistics = Wrapped(cairo, StatisticsLine(input, reference), captionWidth);
+  layout.warnings = WarningLines(cairo, input.warnings, captionWidth);
+  const double captionHeight =
+      kCaptionLineHeight * static_cast<double>(layout.statistics.size() + layout.warnings.size());
   layout.captionTop = kPageHeightPoints - kOuterMargin - captionHeight;
 
   const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2);
@@ -326,13 +337,18 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   DrawTicks(cairo, panel, layout.x, layout.y, false);
 }
 
+// The residuals against the fit; where the exact curve is drawn too, it is
+// drawn here as well, as its distance from the fit.
 void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
-                       const PlotScene& scene) {
+                       const PlotScene& scene, bool reference) {
   const Panel& panel = layout.residual;
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
   if (input.coefficients) {
     DrawZeroLines(cairo, panel);
+  }
+  if (reference) {
+    DrawCurve(cairo, panel, scene.referenceOffset, true, kReferenceColour);
   }
   for (std::size_t i = 0; i < scene.residuals.size(); ++i) {
     if (!std::isnan(scene.residuals[i])) {
@@ -472,11 +488,14 @@ void DrawCaption(cairo_t* cairo, const Layout& layout) {
   cairo_set_font_size(cairo, kCaptionFontSize);
   SetColour(cairo, kInk);
   double middle = layout.captionTop + kCaptionLineHeight / 2;
-  ShowText(cairo, layout.statistics, kOuterMargin, middle, 0);
+  for (const std::string& line : layout.statistics) {
+    ShowText(cairo, line, kOuterMargin, middle, 0);
+    middle += kCaptionLineHeight;
+  }
   SetColour(cairo, kWarningColour);
   for (const std::string& line : layout.warnings) {
-    middle += kCaptionLineHeight;
     ShowText(cairo, line, kOuterMargin, middle, 0);
+    middle += kCaptionLineHeight;
   }
 }
 
@@ -499,10 +518,18 @@ void DrawPlot(cairo_t* cairo, const PlotInput& input) {
   cairo_set_source_rgb(cairo, 1, 1, 1);
   cairo_paint(cairo);
   const PlotScene scene = BuildScene(input);
-  const Layout layout = MakeLayout(cairo, input, scene);
-  const bool reference = ShowsReference(scene, layout.main.box.height * kPixelsPerPoint);
-  DrawMainPanel(cairo, layout, input, scene, reference);
-  DrawResidualPanel(cairo, layout, input, scene);
+  // Where the exact curve is drawn is decided on the layout without it; the
+  // caption's longer line may take a line more, but the decision stands.
+  Layout layout = MakeLayout(cairo, input, scene, false);
+  const ReferenceShown shown{
+      ShowsReference(scene, layout.main.box.height * kPixelsPerPoint),
+      ShowsReferenceOffset(scene, layout.residual.box.height * kPixelsPerPoint)};
+  const bool reference = shown.main || shown.residual;
+  if (reference) {
+    layout = MakeLayout(cairo, input, scene, true);
+  }
+  DrawMainPanel(cairo, layout, input, scene, shown.main);
+  DrawResidualPanel(cairo, layout, input, scene, shown.residual);
   DrawAxisTitles(cairo, layout, fonts);
   DrawLegend(cairo, layout, input, scene, reference);
   DrawCaption(cairo, layout);

@@ -4,11 +4,8 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
-#include "platform/file_output.h"
 #include "plot/plot_drawing.h"
 #include "plot/plot_png.h"
 
@@ -60,26 +57,6 @@ bool Draw(cairo_surface_t* surface, double scale, const PlotInput& input, std::s
 
 }  // namespace
 
-std::optional<PlotFormat> PlotFormatOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) {
-    return std::nullopt;
-  }
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == "svg") {
-    return PlotFormat::Svg;
-  }
-  if (extension == "pdf") {
-    return PlotFormat::Pdf;
-  }
-  if (extension == "png") {
-    return PlotFormat::Png;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> RenderPlot(const PlotInput& input, PlotFormat format,
                                       std::string& error) {
   std::string bytes;
@@ -108,16 +85,6 @@ std::optional<std::string> RenderPlot(const PlotInput& input, PlotFormat format,
     }
   }
   return bytes;
-}
-
-std::optional<std::string> WritePlot(const std::string& path, PlotFormat format,
-                                     const PlotInput& input) {
-  std::string error;
-  const std::optional<std::string> bytes = RenderPlot(input, format, error);
-  if (!bytes) {
-    return error;
-  }
-  return WriteWholeFile(path, *bytes);
 }
 
 }  // namespace polyreg

@@ -116,6 +116,12 @@ PlotScene BuildScene(const PlotInput& input) {
   if (input.referenceCoefficients) {
     scene.reference = Sample(*input.referenceCoefficients, scene.x);
   }
+  if (!scene.fit.empty() && !scene.reference.empty()) {
+    for (std::size_t i = 0; i < scene.fit.size(); ++i) {
+      const double offset = scene.reference[i].y - scene.fit[i].y;
+      scene.referenceOffset.push_back({scene.fit[i].x, std::isfinite(offset) ? offset : kNaN});
+    }
+  }
   scene.y = YRange(input, scene);
   scene.residual = ResidualRange(scene.residuals);
   return scene;
@@ -134,6 +140,12 @@ bool ShowsReference(const PlotScene& scene, double heightPixels) {
     }
   }
   return false;
+}
+
+bool ShowsReferenceOffset(const PlotScene& scene, double heightPixels) {
+  const double pixel = (scene.residual.high - scene.residual.low) / heightPixels;
+  return std::any_of(scene.referenceOffset.begin(), scene.referenceOffset.end(),
+                     [pixel](const PlotPoint& offset) { return std::fabs(offset.y) > pixel; });
 }
 
 }  // namespace polyreg

@@ -21,7 +21,10 @@ struct PlotScene {
   // the doubles; empty without coefficients.
   std::vector<PlotPoint> fit;        // the screen's coefficients
   std::vector<PlotPoint> reference;  // the exact solution
-  std::vector<double> residuals;     // of the points against the fit; empty without a fit
+  // The exact solution less the fit, at the same x: the exact curve as the
+  // residual panel shows it; empty without both.
+  std::vector<PlotPoint> referenceOffset;
+  std::vector<double> residuals;  // of the points against the fit; empty without a fit
 };
 
 // More samples than a plot has pixel columns; a multiple of 4, plus 1, so that
@@ -38,5 +41,11 @@ PlotScene BuildScene(const PlotInput& input);
 // heightPixels high: it lies more than a pixel from the fit somewhere, or
 // there is no fit.
 bool ShowsReference(const PlotScene& scene, double heightPixels);
+
+// Whether the reference curve is worth drawing in the residual panel, as its
+// distance from the fit, on a panel heightPixels high: it lies more than a
+// pixel from the zero line somewhere (NaN where a curve leaves the doubles
+// counts as near).
+bool ShowsReferenceOffset(const PlotScene& scene, double heightPixels);
 
 }  // namespace polyreg

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "plot/plot_format.h"
+
 namespace polyreg {
 namespace {
 
@@ -17,6 +19,8 @@ enum LongOnly : int {
   kWindow,
   kPoints,
   kReport,
+  kPlot,
+  kOrder,
 };
 
 constexpr option kOptions[] = {
@@ -27,11 +31,16 @@ constexpr option kOptions[] = {
     {"window", no_argument, nullptr, kWindow},
     {"points", required_argument, nullptr, kPoints},
     {"report", required_argument, nullptr, kReport},
+    {"plot", required_argument, nullptr, kPlot},
+    {"order", required_argument, nullptr, kOrder},
     {nullptr, 0, nullptr, 0},
 };
 
 // What the value of an option is, for the message when it is missing.
 const char* ValueOf(int value) {
+  if (value == kOrder) {
+    return "an order";
+  }
   return value == kGraphics ? "a value" : "a file name";
 }
 
@@ -72,6 +81,37 @@ bool EndsInPng(std::string_view name) {
              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+std::optional<CommandLine> TakePlot(const std::string& name, Options& options) {
+  if (name.empty()) {
+    return Refusal("option '--plot' needs a file name");
+  }
+  if (!PlotFormatOf(name)) {
+    return Refusal(
+        "option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png ('" + name +
+        "')");
+  }
+  options.plot = name;
+  return std::nullopt;
+}
+
+// The order is typed at the order prompt as it stands, so it must be a line the
+// prompt can take: printable characters, not too many.
+std::optional<CommandLine> TakeOrder(const std::string& text, Options& options) {
+  constexpr std::size_t kLongestLine = 255;
+  if (text.empty()) {
+    return Refusal("option '--order' needs an order");
+  }
+  if (text.size() > kLongestLine ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+    return Refusal(
+        "option '--order' takes one line as typed at the order prompt, up to 255 printable "
+        "characters ('" +
+        text + "')");
+  }
+  options.order = text;
+  return std::nullopt;
+}
+
 // Takes one option's value into the options; a refusal when it is not valid.
 std::optional<CommandLine> Take(int value, const char* argument, Options& options) {
   switch (value) {
@@ -101,6 +141,10 @@ std::optional<CommandLine> Take(int value, const char* argument, Options& option
       }
       (value == kPoints ? options.points : options.report) = argument;
       return std::nullopt;
+    case kPlot:
+      return TakePlot(argument, options);
+    case kOrder:
+      return TakeOrder(argument, options);
     default:
       return Refusal("unknown option", true);
   }
@@ -131,6 +175,10 @@ std::string UsageText() {
       "      --report=FILE.json     write every fit to FILE.json: the coefficients,\n"
       "                             their exact values and trusted digits, and the\n"
       "                             statistics of the fit\n"
+      "      --order=N              type N and Enter ahead at the first order prompt\n"
+      "      --plot=FILE            draw the latest fit to FILE after every fit: a plot\n"
+      "                             with scales, the residuals and the statistics, as\n"
+      "                             SVG, PDF or PNG (the name ends in .svg, .pdf, .png)\n"
       "      --screenshot=FILE.png  write the screen as the program leaves it\n"
       "                             to FILE.png\n"
       "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
@@ -150,7 +198,10 @@ std::string UsageText() {
       "With standard output redirected, polyreg writes a plain-text transcript of\n"
       "its screens; with standard input redirected, it reads the keys from it.\n"
       "Batch plotting: polyreg --screenshot plot.png < session.txt > transcript.txt\n"
-      "Batch fitting:  polyreg --points data.csv --report fit.json < keys.txt > out.txt\n";
+      "Batch fitting:  polyreg --points data.csv --report fit.json < keys.txt > out.txt\n"
+      "A fit in one command:\n"
+      "  polyreg --points data.csv --order 3 --report fit.json --plot fit.svg \\\n"
+      "          < /dev/null > /dev/null\n";
 #ifdef POLYREG_HAVE_WINDOW
   text +=
       "With --window, the window is the screen and the keyboard whatever the\n"

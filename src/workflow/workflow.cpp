@@ -48,6 +48,9 @@ void RunWorkflow(Services& services, WorkflowState& state, const WorkflowObserve
       EnterPoints(services, state);
       FindPlotRange(services, state);
     }
+    if (observer.orderAsked) {
+      observer.orderAsked();
+    }
     AskOrder(services, state);
     watch.active = true;
     watch.tableShown = false;

@@ -1,5 +1,6 @@
-// What the workflow tells a watcher beside the screens (a report) about its
-// results. It changes nothing on the screens; every member may be left empty.
+// What the workflow tells a watcher beside the screens (a report, a plot) about
+// its results. It changes nothing on the screens; every member may be left
+// empty.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,12 @@ struct WorkflowObserver {
   // evaluation) ends the program with this run-time error report line;
   // `tableShown` tells whether coefficientsShown came for this fit.
   std::function<void(const WorkflowState&, const std::string& errorLine, bool tableShown)> fitEnded;
+  // The order prompt is about to be shown and read: after the points, and after
+  // every command O. A watcher may type keys ahead for it.
+  std::function<void()> orderAsked;
 };
+
+// An observer that tells every event to `first`, then to `second`.
+WorkflowObserver Combined(WorkflowObserver first, WorkflowObserver second);
 
 }  // namespace polyreg

@@ -9,7 +9,8 @@ if(NOT status EQUAL 0)
 endif()
 set(program ${PREFIX}/bin/polyreg)
 set(page ${PREFIX}/share/man/man1/polyreg.1)
-foreach(file ${program} ${page} ${PREFIX}/share/doc/polyreg/README.md
+foreach(file ${program} ${page} ${PREFIX}/lib/polyreg/polyreg-plot.so
+             ${PREFIX}/share/doc/polyreg/README.md
              ${PREFIX}/share/doc/polyreg/docs/terminal-keys.md)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
@@ -23,6 +24,20 @@ execute_process(COMMAND ${program} INPUT_FILE ${session}.in OUTPUT_VARIABLE tran
 file(READ ${session}.out expected)
 if(NOT status EQUAL 0 OR NOT transcript STREQUAL expected)
   message(FATAL_ERROR "the installed program (status ${status}) wrote:\n${transcript}")
+endif()
+
+# The installed program finds its plot module and draws the fit of a points
+# file in one command.
+set(plot_dir ${PREFIX}/plot-run)
+file(MAKE_DIRECTORY ${plot_dir})
+file(WRITE ${plot_dir}/data.csv "1,2\n2,4\n3,7\n")
+execute_process(COMMAND ${program} --points data.csv --order 1 --plot fit.pdf
+                INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE problem
+                WORKING_DIRECTORY ${plot_dir} RESULT_VARIABLE status)
+file(READ ${plot_dir}/fit.pdf start LIMIT 8)
+string(REGEX MATCH "^%PDF-" pdf "${start}")
+if(NOT status EQUAL 0 OR NOT problem STREQUAL "" OR NOT pdf)
+  message(FATAL_ERROR "--plot with the installed program (status ${status}): ${problem}")
 endif()
 
 # Without a display the window fails in SDL, after the module was found and

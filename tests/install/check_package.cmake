@@ -1,6 +1,6 @@
 # Makes the Debian package with cpack and reads its control fields back: the
-# program's libraries are dependencies, SDL2 (the window module's) only
-# recommended. Arguments: BUILD_DIR, OUTPUT_DIR, VERSION, WINDOW.
+# program's and the plot module's libraries and the plots' font are
+# dependencies, SDL2 (the window module's) only recommended. Arguments: BUILD_DIR, OUTPUT_DIR, VERSION, WINDOW.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUTPUT_DIR}
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
@@ -18,7 +18,7 @@ endif()
 execute_process(COMMAND dpkg-deb -f ${package} Depends OUTPUT_VARIABLE depends)
 execute_process(COMMAND dpkg-deb -f ${package} Recommends OUTPUT_VARIABLE recommends)
 execute_process(COMMAND dpkg-deb -c ${package} OUTPUT_VARIABLE contents)
-foreach(expected "libc6 (>=" "libstdc++6 (>=" "zlib1g (>=")
+foreach(expected "libc6 (>=" "libstdc++6 (>=" "zlib1g (>=" "libcairo2 (>=" "fonts-dejavu-core")
   string(FIND "${depends}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "Depends lacks ${expected}: ${depends}")
@@ -28,7 +28,8 @@ string(FIND "${depends}" "libsdl2" sdl_depends)
 if(NOT sdl_depends EQUAL -1)
   message(FATAL_ERROR "SDL2 is a dependency: ${depends}")
 endif()
-foreach(file ./usr/bin/polyreg ./usr/share/man/man1/polyreg.1.gz ./usr/share/doc/polyreg/README.md)
+foreach(file ./usr/bin/polyreg ./usr/lib/polyreg/polyreg-plot.so ./usr/share/man/man1/polyreg.1.gz
+             ./usr/share/doc/polyreg/README.md)
   string(FIND "${contents}" " ${file}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${file} is not in the package:\n${contents}")

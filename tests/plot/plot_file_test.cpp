@@ -3,12 +3,9 @@
 #include "plot/plot_file.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +13,10 @@
 #include <string>
 
 #include "platform/screenshot.h"
+#include "plot/plot_fonts.h"
 #include "plot/plot_style.h"
 #include "support/png_reader.h"
+#include "support/svg_plot.h"
 
 namespace polyreg {
 namespace {
@@ -59,65 +58,16 @@ std::string Contents(const fs::path& file) {
   return text.str();
 }
 
-// The paths of an SVG document: how many are stroked in the markers' colour and
-// how many are dashed.
-struct SvgPaths {
-  int markers = 0;
-  int dashed = 0;
-};
-
-bool IsMarkerColour(const std::string& style) {
-  const std::size_t at = style.find("stroke:rgb(");
-  double red = 0, green = 0, blue = 0;
-  if (at == std::string::npos ||
-      std::sscanf(style.c_str() + at, "stroke:rgb(%lf%%,%lf%%,%lf%%)", &red, &green, &blue) != 3) {
-    return false;
-  }
-  return std::fabs(red - 100 * kPointColour.red) < 0.5 &&
-         std::fabs(green - 100 * kPointColour.green) < 0.5 &&
-         std::fabs(blue - 100 * kPointColour.blue) < 0.5;
-}
-
-void CountPaths(xmlNode* node, SvgPaths& paths) {
-  for (; node != nullptr; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "path")) {
-      xmlChar* style = xmlGetProp(node, BAD_CAST "style");
-      const std::string text = style != nullptr ? reinterpret_cast<const char*>(style) : "";
-      xmlFree(style);
-      paths.markers += IsMarkerColour(text) ? 1 : 0;
-      paths.dashed += text.find("stroke-dasharray") != std::string::npos ? 1 : 0;
-    }
-    CountPaths(node->children, paths);
-  }
-}
-
-// Parses the document (a failure if it is not well-formed XML) and checks the
-// page size: 16 by 12 cm, in points.
-SvgPaths ReadSvg(const std::string& document) {
-  SvgPaths paths;
-  xmlDoc* doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "plot.svg",
-                              nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  EXPECT_NE(doc, nullptr) << "not well-formed XML";
-  if (doc == nullptr) {
-    return paths;
-  }
-  xmlNode* root = xmlDocGetRootElement(doc);
-  EXPECT_TRUE(xmlStrEqual(root->name, BAD_CAST "svg"));
-  for (const auto& [name, size] : {std::pair{"width", 453.543}, std::pair{"height", 340.157}}) {
-    xmlChar* value = xmlGetProp(root, BAD_CAST name);
-    EXPECT_NEAR(std::atof(reinterpret_cast<const char*>(value)), size, 0.01) << name;
-    xmlFree(value);
-  }
-  CountPaths(root, paths);
-  xmlFreeDoc(doc);
-  return paths;
-}
-
 std::string Render(const PlotInput& input, PlotFormat format) {
   std::string error;
   const std::optional<std::string> bytes = RenderPlot(input, format, error);
   EXPECT_TRUE(bytes) << error;
   return bytes.value_or("");
+}
+
+// The plot written to a file as a whole, for the tools that read it back.
+void WriteTo(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 TEST(PlotFile, FormatFromTheExtension) {
@@ -130,23 +80,25 @@ TEST(PlotFile, FormatFromTheExtension) {
 }
 
 // One marker a point in each panel and one in the legend; the reference curve
-// and its legend line dashed only where it differs from the fit.
+// dashed, in the main panel, in the residual panel and in the legend, only
+// where it differs from the fit.
 TEST(PlotFile, SvgMarkersAndReferenceCurve) {
   const PlotInput good = WellConditioned();
   const int markers = 2 * static_cast<int>(good.points.size()) + 1;
-  const SvgPaths goodPaths = ReadSvg(Render(good, PlotFormat::Svg));
+  const testing::SvgPaths goodPaths = testing::ReadSvgPlot(Render(good, PlotFormat::Svg));
   EXPECT_EQ(goodPaths.markers, markers);
   EXPECT_EQ(goodPaths.dashed, 0);
-  const SvgPaths illPaths = ReadSvg(Render(IllConditioned(), PlotFormat::Svg));
+  const testing::SvgPaths illPaths =
+      testing::ReadSvgPlot(Render(IllConditioned(), PlotFormat::Svg));
   EXPECT_EQ(illPaths.markers, markers);
-  EXPECT_EQ(illPaths.dashed, 2);
+  EXPECT_EQ(illPaths.dashed, 3);
 }
 
 // poppler reads the PDF: a page of 16 by 12 cm with the caption, the legend
 // and the warning as text.
 TEST(PlotFile, PdfOpensWithPoppler) {
   const fs::path file = TempFile("plot.pdf");
-  ASSERT_EQ(WritePlot(file, PlotFormat::Pdf, IllConditioned()), std::nullopt);
+  WriteTo(file, Render(IllConditioned(), PlotFormat::Pdf));
   const std::string base = TempFile("pdf-page").string();
   const std::string command = "pdftoppm -r 72 -png -singlefile '" + file.string() + "' '" + base +
                               "' && pdftotext -layout '" + file.string() + "' '" + base + ".txt'";
@@ -156,10 +108,11 @@ TEST(PlotFile, PdfOpensWithPoppler) {
   EXPECT_NEAR(page->width, 453.5, 1);
   EXPECT_NEAR(page->height, 340.2, 1);
   const std::string text = Contents(base + ".txt");
-  for (const char* expected : {"Order 2 \u00b7 12 points \u00b7 R\u00b2 = 0.9987 \u00b7 residual "
-                               "standard deviation 0.4321",
-                               "Warning: coefficient 2 has only 2 trusted digits", "fit, order 2",
-                               "exact least squares"}) {
+  for (const char* expected :
+       {"Order 2 \u00b7 12 points \u00b7 exact least squares: R\u00b2 = 0.9987 \u00b7 residual "
+        "standard deviation 0.4321",
+        "Warning: coefficient 2 has only 2 trusted digits", "fit, order 2",
+        "exact least squares"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
   fs::remove(file);
@@ -169,7 +122,7 @@ TEST(PlotFile, PdfOpensWithPoppler) {
 
 TEST(PlotFile, PngSizeAndColours) {
   const fs::path file = TempFile("plot.png");
-  ASSERT_EQ(WritePlot(file, PlotFormat::Png, WellConditioned()), std::nullopt);
+  WriteTo(file, Render(WellConditioned(), PlotFormat::Png));
   const std::optional<Image> image = ReadPng(file);
   fs::remove(file);
   ASSERT_TRUE(image);
@@ -186,15 +139,26 @@ TEST(PlotFile, PngSizeAndColours) {
   EXPECT_GT(markerPixels, 25 * 20) << "the 25 markers in full colour";
 }
 
-// A plot replaces the old file as a whole; one that cannot be written says why.
-TEST(PlotFile, RewriteAndFailure) {
-  const fs::path file = TempFile("rewrite.svg");
-  std::ofstream(file) << "an older plot";
-  ASSERT_EQ(WritePlot(file, PlotFormat::Svg, WellConditioned()), std::nullopt);
-  EXPECT_EQ(ReadSvg(Contents(file)).markers, 25);
-  EXPECT_EQ(WritePlot(file.string() + "/inside.svg", PlotFormat::Svg, WellConditioned()),
-            "Not a directory");
-  fs::remove(file);
+// Without the DejaVu files the plot is still drawn, in the nearest font the
+// system's font search finds, and the user is told why it looks different.
+TEST(PlotFile, MissingFontFallsBack) {
+  EXPECT_EQ(MissingFontProblem(), "");
+  EXPECT_EQ(MissingFontProblem("/nonexistent"),
+            "the plots' font /nonexistent/DejaVuSans.ttf is missing (Debian package "
+            "fonts-dejavu-core); the nearest font installed is used");
+  const PlotFonts fonts("/nonexistent");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 30);
+  cairo_t* cairo = cairo_create(surface);
+  for (cairo_font_face_t* face : {fonts.Regular(), fonts.Oblique()}) {
+    cairo_set_font_face(cairo, face);
+    cairo_set_font_size(cairo, 10);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo, "R\u00b2 = 0.99", &extents);
+    EXPECT_GT(extents.width, 20);
+  }
+  EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cairo);
+  cairo_surface_destroy(surface);
 }
 
 }  // namespace

@@ -21,23 +21,27 @@ PlotInput Line(double intercept, double slope) {
 }
 
 // The y range is 12 wide with its margins (curves from -1 to 11): on a panel
-// 600 pixels high a pixel is 0.02.
+// 600 pixels high a pixel is 0.02. The residuals are 0, so their range is
+// 2.3 wide: on a panel 200 pixels high a pixel is 0.0115.
 TEST(PlotScene, ReferenceShownWhereItIsMoreThanAPixelAway) {
   const struct {
     double intercept, slope;
-    bool shown;
+    bool shown, offsetShown;
   } cases[] = {
-      {0, 1, false},    {0.015, 1, false},
-      {0.03, 1, true},  {0, 1.002, false},  // 0.022 at x = 11, but the range grows with the curve
-      {0, 1.004, true},
+      {0, 1, false, false},   {0.01, 1, false, false}, {0.015, 1, false, true},
+      {0.03, 1, true, true},  {0, 1.002, false, true},  // 0.022 at x = 11, but the range grows
+      {0, 1.004, true, true},
   };
   for (const auto& c : cases) {
     const PlotScene scene = BuildScene(Line(c.intercept, c.slope));
     EXPECT_EQ(ShowsReference(scene, 600), c.shown) << c.intercept << " + " << c.slope << " x";
+    EXPECT_EQ(ShowsReferenceOffset(scene, 200), c.offsetShown)
+        << c.intercept << " + " << c.slope << " x";
   }
   PlotInput withoutFit = Line(0, 1);
   withoutFit.coefficients.reset();
   EXPECT_TRUE(ShowsReference(BuildScene(withoutFit), 600));
+  EXPECT_FALSE(ShowsReferenceOffset(BuildScene(withoutFit), 200));
   EXPECT_TRUE(BuildScene(withoutFit).residuals.empty());
 }
 
@@ -80,9 +84,16 @@ TEST(CaptionText, Numbers) {
   input.order = -2;
   input.points = {{1, 2}};
   input.coefficients = std::vector<double>{};
-  EXPECT_EQ(StatisticsLine(input),
+  EXPECT_EQ(StatisticsLine(input, false),
             "Order \u22122 (the polynomial 0) \u00b7 1 point \u00b7 R\u00b2 n/a \u00b7 residual "
             "standard deviation n/a");
+  input.order = 1;
+  input.points.push_back({2, 5});
+  input.coefficients.reset();
+  input.rSquared = 0.98;
+  EXPECT_EQ(StatisticsLine(input, true),
+            "Order 1 \u00b7 2 points \u00b7 no fit \u00b7 exact least squares: R\u00b2 = 0.9800 "
+            "\u00b7 residual standard deviation n/a");
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct Accepted {
   std::optional<std::string> screenshot = std::nullopt;
   std::optional<std::string> points = std::nullopt;
   std::optional<std::string> report = std::nullopt;
+  std::optional<std::string> plot = std::nullopt;
+  std::optional<std::string> order = std::nullopt;
   bool window = false;
   GraphicsChoice graphics = GraphicsChoice::Auto;
 };
@@ -40,6 +42,13 @@ TEST(Options, Accepted) {
        .points = "d.csv",
        .report = "f.json"},
       {.arguments = {"--poi=-", "--rep", "-"}, .points = "-", .report = "-"},
+      {.arguments = {"--plot", "fit.svg", "--order=3"}, .plot = "fit.svg", .order = "3"},
+      {.arguments = {"--plot=out/Fit.PDF", "--order", " -2 "},
+       .plot = "out/Fit.PDF",
+       .order = " -2 "},
+      {.arguments = {"--plot=a.png", "--order=11"},
+       .plot = "a.png",
+       .order = "11"},  // the prompt refuses 11
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
@@ -48,6 +57,8 @@ TEST(Options, Accepted) {
     EXPECT_EQ(line.options.screenshot, c.screenshot);
     EXPECT_EQ(line.options.points, c.points);
     EXPECT_EQ(line.options.report, c.report);
+    EXPECT_EQ(line.options.plot, c.plot);
+    EXPECT_EQ(line.options.order, c.order);
     EXPECT_EQ(line.options.window, c.window);
     EXPECT_EQ(line.options.graphics, c.graphics);
   }
@@ -96,6 +107,19 @@ TEST(Options, AnsweredAtOnce) {
       {{"--points"}, 2, "", "polyreg: option '--points' needs a file name\n"},
       {{"--points="}, 2, "", "polyreg: option '--points' needs a file name\n"},
       {{"--report"}, 2, "", "polyreg: option '--report' needs a file name\n"},
+      {{"--plot"}, 2, "", "polyreg: option '--plot' needs a file name\n"},
+      {{"--plot=fit.jpg"},
+       2,
+       "",
+       "polyreg: option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png "
+       "('fit.jpg')\n"},
+      {{"--order"}, 2, "", "polyreg: option '--order' needs an order\n"},
+      {{"--order="}, 2, "", "polyreg: option '--order' needs an order\n"},
+      {{"--order", "3\n4"},
+       2,
+       "",
+       "polyreg: option '--order' takes one line as typed at the order prompt, up to 255 "
+       "printable characters ('3\n4')\n"},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
   };
   for (const Answered& c : cases) {

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "program/module_loader.h"
+
 namespace polyreg {
 namespace {
 
@@ -93,6 +95,11 @@ TEST(WindowModule, LoadProblems) {
                               "directory"),
             "the SDL2 library is missing (libSDL2-2.0.so.0: cannot open shared object file: No "
             "such file or directory); install the Debian package libsdl2-2.0-0");
+  EXPECT_EQ(ModuleLoadProblem("/usr/lib/polyreg/polyreg-plot.so",
+                              "libcairo.so.2: cannot open shared object file: No such file or "
+                              "directory"),
+            "the cairo library is missing (libcairo.so.2: cannot open shared object file: No "
+            "such file or directory); install the Debian package libcairo2");
   EXPECT_EQ(ModuleLoadProblem("/x/polyreg-window.so", "/x/polyreg-window.so: invalid ELF header"),
             "cannot load /x/polyreg-window.so: /x/polyreg-window.so: invalid ELF header");
 }

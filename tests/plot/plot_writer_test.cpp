@@ -1,0 +1,177 @@
+// The plot file of whole sessions: the latest fit drawn after every fit, the
+// file replaced as a whole, a failure said once with the session unharmed.
+#include "plot/plot_writer.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "plot/plot_file.h"
+#include "support/svg_plot.h"
+#include "support/test_machine.h"
+#include "workflow/routines.h"
+
+namespace polyreg {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempFolder(const std::string& name) {
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("plot_writer-" + name + "-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool IsWholeXml(const std::string& text) {
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "plot.svg", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlFreeDoc(doc);
+  return doc != nullptr;
+}
+
+// A session whose plots are drawn by RenderPlot, and each input kept.
+struct Session {
+  explicit Session(const fs::path& path, PlotFormat format = PlotFormat::Svg)
+      : writer(
+            path.string(), format,
+            [this](const PlotInput& input, PlotFormat plotFormat, std::string& error) {
+              drawn.push_back(input);
+              return RenderPlot(input, plotFormat, error);
+            },
+            [this](const std::string& problem) { problems.push_back(problem); }) {}
+
+  // Runs the workflow on `keys` (a redirected input) until they run out.
+  void Run(const std::string& keys) {
+    testing::TestMachine pc({false, false}, true);
+    pc.Type(keys);
+    WorkflowState state;
+    const WorkflowObserver observer = writer.Observer();
+    pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+    transcript = pc.Transcript();
+  }
+
+  PlotWriter writer;
+  std::vector<PlotInput> drawn;
+  std::vector<std::string> problems;
+  std::string transcript;
+};
+
+// Order 1, then command O with an order the two points cannot determine: the
+// screen's fit ends the program at its third pivot, and the plot says so.
+TEST(PlotWriter, LatestFitAfterEveryFit) {
+  const fs::path folder = TempFolder("latest");
+  const fs::path plot = folder / "fit.svg";
+  std::ofstream(plot) << "an older plot";
+  Session session(plot);
+  session.Run("1,1\n2,2\n0,0\n1\n o2\n");
+  ASSERT_EQ(session.drawn.size(), 2U);
+  const PlotInput& first = session.drawn[0];
+  EXPECT_EQ(first.order, 1);
+  EXPECT_EQ(first.coefficients, (std::vector<double>{0, 1}));
+  EXPECT_EQ(first.referenceCoefficients, (std::vector<double>{0, 1}));
+  EXPECT_EQ(std::make_pair(first.xMin, first.xMax), std::make_pair(double{0.95F}, double{2.0525F}));
+  const PlotInput& failed = session.drawn[1];
+  EXPECT_EQ(failed.order, 2);
+  EXPECT_EQ(failed.coefficients, std::nullopt);
+  EXPECT_EQ(failed.referenceCoefficients, std::nullopt);
+  ASSERT_EQ(failed.warnings.size(), 2U);
+  EXPECT_EQ(failed.warnings[1],
+            "the screen's computation ended the program: Overflow in module KESTORAN at address "
+            "0105:0042");
+  // The file holds the latest plot, whole, and nothing else is left beside it.
+  EXPECT_EQ(testing::ReadSvgPlot(Slurp(plot)).markers, 2 + 1);  // no residuals without a fit
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_TRUE(session.problems.empty());
+  fs::remove_all(folder);
+}
+
+// A reader polling the file while it is rewritten fit after fit always finds
+// a whole document.
+TEST(PlotWriter, ReaderNeverSeesAPartialPlot) {
+  const fs::path folder = TempFolder("atomic");
+  const fs::path plot = folder / "fit.svg";
+  Session session(plot);
+  std::string keys;
+  for (int j = 1; j <= 50; ++j) {
+    keys += std::to_string(j) + "," + std::to_string(j * j % 17) + "\n";
+  }
+  keys += "0,0\n0\n ";
+  for (int order = 1; order <= 10; ++order) {
+    keys += "o" + std::to_string(order) + "\n ";
+  }
+  std::atomic<bool> done = false;
+  std::atomic<int> reads = 0;
+  std::atomic<int> partial = 0;
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = Slurp(plot);
+      partial += !text.empty() && !IsWholeXml(text) ? 1 : 0;
+      ++reads;
+    }
+  });
+  session.Run(keys + "e");
+  done = true;
+  reader.join();
+  EXPECT_EQ(session.drawn.size(), 11U);
+  EXPECT_GT(reads, 10);
+  EXPECT_EQ(partial, 0);
+  fs::remove_all(folder);
+}
+
+// A plot that cannot be written, or drawn, is said once; the session's screens
+// are those without a plot.
+TEST(PlotWriter, ProblemSaidOnceAndTheSessionGoesOn) {
+  const std::string keys = "1,2\n2,4\n3,7\n0,0\n1\n y1\no2\n e";
+  testing::TestMachine pc({false, false}, true);
+  pc.Type(keys);
+  WorkflowState state;
+  pc.Run([&] { RunWorkflow(pc.services, state); });
+
+  Session unwritable("/nonexistent/folder/fit.png", PlotFormat::Png);
+  unwritable.Run(keys);
+  EXPECT_EQ(unwritable.drawn.size(), 2U);
+  EXPECT_EQ(unwritable.problems,
+            std::vector<std::string>{
+                "cannot write the plot '/nonexistent/folder/fit.png': No such file or directory"});
+  EXPECT_EQ(unwritable.transcript, pc.Transcript());
+
+  const fs::path folder = TempFolder("undrawable");
+  const fs::path plot = folder / "fit.pdf";
+  std::ofstream(plot) << "an older plot";
+  std::vector<std::string> problems;
+  PlotWriter failing(
+      plot.string(), PlotFormat::Pdf,
+      [](const PlotInput&, PlotFormat, std::string& error) -> std::optional<std::string> {
+        error = "out of memory";
+        return std::nullopt;
+      },
+      [&problems](const std::string& problem) { problems.push_back(problem); });
+  testing::TestMachine again({false, false}, true);
+  again.Type(keys);
+  WorkflowState againState;
+  const WorkflowObserver observer = failing.Observer();
+  again.Run([&] { RunWorkflow(again.services, againState, observer); });
+  EXPECT_EQ(problems, std::vector<std::string>{"cannot write the plot '" + plot.string() +
+                                               "': out of memory"});
+  EXPECT_EQ(Slurp(plot), "an older plot");
+  EXPECT_EQ(again.Transcript(), pc.Transcript());
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace polyreg
