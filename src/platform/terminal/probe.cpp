@@ -212,9 +212,22 @@ std::chrono::milliseconds ProbeTimeLimit() {
   return std::chrono::milliseconds(ssh ? 1500 : 300);
 }
 
-ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::chrono::milliseconds limit) {
+std::string ProbeQuery(ProbeQuestions questions) {
+  std::string query = "\x1b[>0q";
+  if (questions.graphics) {
+    query += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  }
+  query += "\x1b[?u\x1b[?2026$p";
+  if (questions.pixelSizes) {
+    query += "\x1b[?1;1;0S\x1b[?2;1;0S\x1b[16t\x1b[14t";
+  }
+  return query + "\x1bP$q q\x1b\\\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
+}
+
+ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::string_view query,
+                           std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
-  if (WriteAll(outputFd, kProbeQuery) != 0) {
+  if (WriteAll(outputFd, query) != 0) {
     return {};
   }
   const auto deadline = Clock::now() + limit;

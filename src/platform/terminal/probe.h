@@ -16,22 +16,24 @@
 
 namespace polyreg {
 
-// In this order: the terminal's name and version (XTVERSION), a kitty graphics
-// query for a 1x1 image that is never stored, the kitty keyboard flags, the
-// synchronized-output mode (DECRQM 2026), the sixel colour registers and
-// geometry (XTSMGRAPHICS), the cell and text-area sizes in pixels, the cursor
-// shape (DECRQSS DECSCUSR), a 24-bit pen set and asked back (DECRQSS SGR; the
-// pen is reset at once), and DA1 last.
-inline constexpr std::string_view kProbeQuery =
-    "\x1b[>0q"
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[?u"
-    "\x1b[?2026$p"
-    "\x1b[?1;1;0S\x1b[?2;1;0S"
-    "\x1b[16t\x1b[14t"
-    "\x1bP$q q\x1b\\"
-    "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
-    "\x1b[c";
+// Which questions the probe asks beyond those it always asks.
+struct ProbeQuestions {
+  // The kitty graphics query (an APC, which tmux takes for the pane's title).
+  bool graphics = true;
+  // The sizes in pixels (of a cell, of the text area, of the largest sixel
+  // image), which a picture protocol scales to.
+  bool pixelSizes = true;
+
+  friend bool operator==(const ProbeQuestions&, const ProbeQuestions&) = default;
+};
+
+// The query, in this order: the terminal's name and version (XTVERSION), a
+// kitty graphics query for a 1x1 image that is never stored, the kitty
+// keyboard flags, the synchronized-output mode (DECRQM 2026), the sixel colour
+// registers and geometry (XTSMGRAPHICS), the cell and text-area sizes in
+// pixels, the cursor shape (DECRQSS DECSCUSR), a 24-bit pen set and asked back
+// (DECRQSS SGR; the pen is reset at once), and DA1 last.
+std::string ProbeQuery(ProbeQuestions questions);
 
 struct TerminalCapabilities {
   bool answered = false;            // the DA1 reply came
@@ -65,8 +67,9 @@ ProbeReplies ParseProbeReplies(std::string_view input);
 // SSH_CONNECTION set), where a round trip can take that long.
 std::chrono::milliseconds ProbeTimeLimit();
 
-// Sends the queries to outputFd and reads inputFd (in raw mode) until the DA1
+// Sends `query` to outputFd and reads inputFd (in raw mode) until the DA1
 // reply comes or `limit` passes.
-ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::chrono::milliseconds limit);
+ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::string_view query,
+                           std::chrono::milliseconds limit);
 
 }  // namespace polyreg

@@ -96,4 +96,10 @@ TerminalFeatures ChooseFeatures(const TerminalCapabilities& capabilities, Graphi
   return features;
 }
 
+ProbeQuestions QuestionsFor(GraphicsChoice choice, const TerminalEnvironment& environment) {
+  const bool decides = choice == GraphicsChoice::Auto && !environment.tmux;
+  const bool picture = choice == GraphicsChoice::Kitty || choice == GraphicsChoice::Sixel;
+  return {.graphics = decides, .pixelSizes = decides || picture};
+}
+
 }  // namespace polyreg

@@ -67,4 +67,9 @@ struct TerminalFeatures {
 TerminalFeatures ChooseFeatures(const TerminalCapabilities& capabilities, GraphicsChoice choice,
                                 const TerminalEnvironment& environment, PixelSize cell);
 
+// What the probe needs to ask: the graphics query only where the probe decides
+// the protocol (--graphics=auto, outside tmux), the pixel sizes only where the
+// graph may be a picture.
+ProbeQuestions QuestionsFor(GraphicsChoice choice, const TerminalEnvironment& environment);
+
 }  // namespace polyreg

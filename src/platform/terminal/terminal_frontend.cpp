@@ -80,16 +80,17 @@ void TerminalFrontend::Start(VirtualDisplay& display, VirtualKeyboard& /*keyboar
 // The probe runs in the alternate screen, which is cleared afterwards: some
 // terminals print the graphics query as text.
 void TerminalFrontend::Probe(bool rawMode) {
+  const TerminalEnvironment environment = ReadTerminalEnvironment();
+  const std::string query = ProbeQuery(QuestionsFor(options_.graphics, environment));
   const ProbeReplies replies =
-      rawMode ? ProbeTerminal(inputFd_, outputFd_, ProbeTimeLimit()) : ProbeReplies{};
+      rawMode ? ProbeTerminal(inputFd_, outputFd_, query, ProbeTimeLimit()) : ProbeReplies{};
   winsize size{};
   WindowSize window{geometry_.columns, geometry_.rows, {}};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0) {
     window.pixels = {size.ws_xpixel, size.ws_ypixel};
   }
   geometry_.cell = ChooseCellSize(replies.capabilities, window);
-  features_ = ChooseFeatures(replies.capabilities, options_.graphics, ReadTerminalEnvironment(),
-                             geometry_.cell);
+  features_ = ChooseFeatures(replies.capabilities, options_.graphics, environment, geometry_.cell);
   SetTerminalStrings(FullSetup(features_), UndoString(features_));
   Write(KeyboardSetup(features_) + "\x1b[0m\x1b[H\x1b[2J");
   painter_ = TerminalPainter(SettingsFor(options_, features_));

@@ -211,5 +211,35 @@ TEST(Probe, FeaturesFromRepliesEnvironmentAndOption) {
   EXPECT_EQ(ParseGraphicsChoice("Sixel"), std::nullopt);
 }
 
+// The probe asks only what decides something: no graphics query where the
+// protocol is decided already (tmux shows it as the pane's title), no pixel
+// sizes where the graph is drawn in half blocks.
+TEST(Probe, AsksOnlyWhatItUses) {
+  struct Case {
+    GraphicsChoice choice;
+    bool tmux;
+    ProbeQuestions questions;
+  };
+  const Case cases[] = {
+      {GraphicsChoice::Auto, false, {.graphics = true, .pixelSizes = true}},
+      {GraphicsChoice::Auto, true, {.graphics = false, .pixelSizes = false}},
+      {GraphicsChoice::Blocks, false, {.graphics = false, .pixelSizes = false}},
+      {GraphicsChoice::Kitty, false, {.graphics = false, .pixelSizes = true}},
+      {GraphicsChoice::Sixel, true, {.graphics = false, .pixelSizes = true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QuestionsFor(c.choice, {c.tmux, "xterm", ""}), c.questions)
+        << static_cast<int>(c.choice) << " " << c.tmux;
+  }
+  const std::string all = ProbeQuery({});
+  const std::string least = ProbeQuery({.graphics = false, .pixelSizes = false});
+  EXPECT_NE(all.find("\x1b_G"), std::string::npos);
+  EXPECT_NE(all.find("\x1b[16t"), std::string::npos);
+  EXPECT_EQ(
+      least,
+      "\x1b[>0q\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c");
+  EXPECT_TRUE(all.ends_with("\x1b[c"));
+}
+
 }  // namespace
 }  // namespace polyreg

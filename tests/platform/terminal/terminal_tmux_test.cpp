@@ -197,6 +197,9 @@ TEST(TerminalTmux, GraphInHalfBlocks) {
   Tmux tmux;
   const ShellRun shell(tmux);
   ASSERT_TRUE(tmux.WaitFor("Data Point 1 =  ?")) << tmux.Run("capture-pane -p");
+  // The probe asked nothing that tmux takes for the pane's title (it starts
+  // as the host's name).
+  EXPECT_EQ(tmux.Show("#{pane_title}"), tmux.Show("#{host}"));
   tmux.Run("send-keys 1,1 Enter 2,3 Enter 3,2 Enter 4,5 Enter 0,0 Enter");
   ASSERT_TRUE(tmux.WaitFor("Polynomial Order =  ?")) << tmux.Run("capture-pane -p");
   tmux.Run("send-keys 2 Enter");
@@ -224,6 +227,7 @@ TEST(TerminalTmux, GraphInHalfBlocks) {
   EXPECT_EQ(testing::CheckHalfBlocks(screen, frames.answered).wrong, 0);
   tmux.Run("send-keys e");
   shell.ExpectEndedCleanly();
+  EXPECT_EQ(tmux.Show("#{pane_title}"), tmux.Show("#{host}"));
 }
 
 // Where most terminals open, 80x24: no notice, the screen's rows 1 to 24 (row
