@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds polyreg and runs the whole test suite: lint, a plain build with its
-# tests, then an address and undefined-behaviour sanitizer build with its tests.
+# tests, then an address and undefined-behaviour sanitizer build with its
+# tests, then a fuzz build (clang's libFuzzer) whose targets each run for
+# POLYREG_FUZZ_SECONDS (50 by default, all at the same time; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +17,11 @@ ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
+
+fuzz_seconds=${POLYREG_FUZZ_SECONDS:-50}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  cmake -S . -B build-fuzz -DPOLYREG_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ -DPOLYREG_FUZZ=ON \
+    -DBUILD_TESTING=OFF -DPOLYREG_BENCHMARKS=OFF -DPOLYREG_WINDOW=OFF
+  cmake --build build-fuzz -j "$jobs" --target fuzz
+  tools/fuzz.sh build-fuzz "$fuzz_seconds"
+fi

@@ -15,7 +15,7 @@ build_packages=(
 )
 # The tests, the lint and the benchmark programs.
 test_packages=(
-  clang-format
+  clang-format clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri libxml2-dev poppler-utils

@@ -1,0 +1,40 @@
+// The whole program in-process, its keys a redirected byte stream (a memory
+// file read by the transcript frontend), its transcript thrown away: whatever
+// the bytes, it ends through the termination steps.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/termination.h"
+#include "platform/machine.h"
+#include "platform/redirected/transcript_frontend.h"
+#include "services/services.h"
+#include "workflow/routines.h"
+#include "workflow/workflow_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace polyreg;
+  static const int output = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int input = memfd_create("keys", MFD_CLOEXEC);
+  if (input < 0 || write(input, data, size) != static_cast<ssize_t>(size) ||
+      lseek(input, 0, SEEK_SET) != 0) {
+    return 0;
+  }
+  TranscriptFrontend frontend(input, output);
+  Machine machine(frontend, {false, false});
+  machine.transcript.sink = &frontend.Output();
+  Services services(machine);
+  frontend.Start(machine.display, machine.keyboard);
+  RecordStartupDisplay(services);
+  WorkflowState state;
+  try {
+    RunWorkflow(services, state);
+  } catch (const ProgramEnded&) {
+    frontend.End(machine.display);
+  }
+  close(input);
+  return 0;
+}
