@@ -48,7 +48,12 @@ void TranscriptFrontend::Present(const VirtualDisplay& /*display*/) {
 
 void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
                                   std::optional<std::chrono::milliseconds> timeout) {
-  Flush();
+  // While keys typed ahead wait in the buffer the program goes on at once: its
+  // text goes out when they are used up (or the buffer is full), not in a
+  // write for every key it takes.
+  if (keyboard.buffer.empty()) {
+    Flush();
+  }
   if (keyboard.inputEnded || keyboard.buffer.size() >= kReadSize) {
     return;
   }

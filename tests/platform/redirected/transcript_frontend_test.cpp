@@ -65,6 +65,24 @@ TEST(TranscriptFrontend, StreamsThroughABoundedBuffer) {
   EXPECT_EQ(frontend.OutputError(), 0);
 }
 
+// Keys typed ahead and still in the buffer mean no wait: the text waits for
+// them to be used up rather than go out in a write for every key taken.
+TEST(TranscriptFrontend, KeysTypedAheadKeepTheTextBackUntilUsedUp) {
+  Pipes pipes;
+  TranscriptFrontend frontend(pipes.keys[0], pipes.output[1]);
+  VirtualDisplay display;
+  VirtualKeyboard keyboard;
+  frontend.Start(display, keyboard);
+  keyboard.buffer.push_back(CharacterKey('1'));
+  frontend.Output().Write("Data Point 1 =  ? ");
+  frontend.TakeKeys(keyboard, milliseconds{0});
+  EXPECT_EQ(pipes.Written(), "");
+  keyboard.buffer.pop_front();
+  frontend.TakeKeys(keyboard, milliseconds{0});
+  EXPECT_EQ(pipes.Written(), "Data Point 1 =  ? ");
+  frontend.End(display);
+}
+
 // A write that fails ends the run at the next key, and what follows is dropped.
 TEST(TranscriptFrontend, EndsWhenTheTranscriptCannotBeWritten) {
   Pipes pipes;
