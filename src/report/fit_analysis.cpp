@@ -94,11 +94,16 @@ void AddWarnings(FitAnalysis& analysis) {
   }
   for (std::size_t k = 0; k < analysis.trustedDigits.size(); ++k) {
     const std::optional<double> digits = analysis.trustedDigits[k];
-    if (digits && *digits < kFewTrustedDigits) {
-      analysis.warnings.push_back("coefficient " + std::to_string(k) + " has only " +
-                                  Decimal("%.1f", std::floor(*digits * 10) / 10) +
-                                  " trusted digits");
+    if (!digits || *digits >= kFewTrustedDigits) {
+      continue;
     }
+    // An error as large as the value itself leaves no digit to count.
+    const double tenths = std::floor(*digits * 10) / 10;
+    analysis.warnings.push_back("coefficient " + std::to_string(k) +
+                                (tenths > 0
+                                     ? " has only " + Decimal("%.1f", tenths) + " trusted digits"
+                                     : std::string(" has no trusted digits (its error is about as "
+                                                   "large as its value, or larger)")));
   }
 }
 

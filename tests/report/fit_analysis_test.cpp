@@ -214,5 +214,22 @@ TEST(FitAnalysis, IllConditionedFitWarns) {
   EXPECT_TRUE(a.warnings.back().starts_with("coefficient ")) << a.warnings.back();
 }
 
+// Far from the origin the screen's cubic loses every digit of some
+// coefficients: their warning says so instead of counting negative digits.
+TEST(FitAnalysis, CoefficientWithoutTrustedDigits) {
+  const std::vector<DataPoint> points =
+      Points({10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010},
+             [](double x) { return 1 + x / 1000 + std::sin(x); });
+  const FitAnalysis a = AnalyseFit(points, 3, ScreenFit(points, 3));
+  bool none = false;
+  for (const std::string& warning : a.warnings) {
+    EXPECT_EQ(warning.find("only -"), std::string::npos) << warning;
+    none = none || warning.ends_with(
+                       " has no trusted digits (its error is about as large as its "
+                       "value, or larger)");
+  }
+  EXPECT_TRUE(none);
+}
+
 }  // namespace
 }  // namespace polyreg
