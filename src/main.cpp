@@ -33,11 +33,21 @@
 
 namespace {
 
-// The last screen, just before the display is put back, as a PNG file.
-void WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& display) {
+// The last screen, just before the display is put back, as a PNG file;
+// whether it was written.
+bool WriteScreenshot(const std::string& path, const polyreg::VirtualDisplay& display) {
   if (const auto error = polyreg::WritePng(polyreg::RenderScreen(display), path)) {
     polyreg::SayProblem("cannot write the screenshot '" + path + "': " + *error);
+    return false;
   }
+  return true;
+}
+
+// A session that ended well but left a file of the command line (screenshot,
+// report, plot) behind, its last write failed, ends with status 1: a script
+// learns of the failure as well as the user reading the message.
+int StatusWithFiles(int status, bool fileBehind) {
+  return status == 0 && fileBehind ? 1 : status;
 }
 
 // The screen and the keys on the terminal when both standard streams are one.
@@ -197,9 +207,10 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
   if (options.order) {
     observer = Combined(observer, TypeAheadOrder(machine.keyboard, *options.order));
   }
+  bool screenshotBehind = false;
   if (options.screenshot) {
     services.termination.beforeRestore = [&](const VirtualDisplay& display) {
-      WriteScreenshot(*options.screenshot, display);
+      screenshotBehind = !WriteScreenshot(*options.screenshot, display);
     };
   }
   if (terminal || options.window) {
@@ -214,7 +225,9 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
     if (transcript != nullptr && transcript->OutputError() != 0) {
       return TranscriptLost(transcript->OutputError());
     }
-    return ended.status;
+    const bool fileBehind = screenshotBehind || (report && report->LastWriteFailed()) ||
+                            (plot && plot->LastWriteFailed());
+    return StatusWithFiles(ended.status, fileBehind);
   }
 }
 

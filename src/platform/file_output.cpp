@@ -52,6 +52,30 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The path at the end of a chain of symbolic links that starts at `path`
+// (the path itself when it is none) and names nothing yet; an errno on failure.
+int DanglingLinkTarget(const std::string& path, std::string& target) {
+  constexpr int kMostLinks = 40;  // as the kernel follows them
+  target = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat status {};
+    if (lstat(target.c_str(), &status) != 0) {
+      return errno == ENOENT ? 0 : errno;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      return EEXIST;  // it appeared meanwhile
+    }
+    char named[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), named, sizeof named);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof named)) {
+      return length < 0 ? errno : ENAMETOOLONG;
+    }
+    const std::string next(named, static_cast<std::size_t>(length));
+    target = next.starts_with('/') ? next : FolderOf(target) + "/" + next;
+  }
+  return ELOOP;
+}
+
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -106,17 +130,13 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   if (errno != ENOENT) {
     return Reason(errno);
   }
-  struct stat link {};
-  if (lstat(path.c_str(), &link) == 0) {
-    // A symbolic link to nothing: the file is made where the link points.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      return Reason(errno);
-    }
-    close(fd);
-    return WriteWholeFile(path, contents);
+  // A symbolic link to nothing: the new file goes where the link points, and
+  // appears there only when it is whole.
+  std::string target;
+  if (const int error = DanglingLinkTarget(path, target); error != 0) {
+    return Reason(error);
   }
-  return WriteAndRename(path, contents, NewFileMode());
+  return WriteAndRename(target, contents, NewFileMode());
 }
 
 }  // namespace polyreg

@@ -72,6 +72,7 @@ void PlotWriter::Write(const WorkflowState& state, bool tableShown, const std::s
   const std::optional<std::string> bytes =
       render_(PlotOfFit(fit, state.PlotRange.xMin, state.PlotRange.xMax), format_, reason);
   const std::optional<std::string> error = bytes ? WriteWholeFile(path_, *bytes) : reason;
+  lastWriteFailed_ = error.has_value();
   if (error && !problemSaid_) {
     problemSaid_ = true;
     if (sayProblem_) {

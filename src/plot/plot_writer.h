@@ -34,6 +34,11 @@ class PlotWriter {
     report_ = &report;
   }
 
+  // Whether the file on disk is behind the session: its last write failed.
+  bool LastWriteFailed() const {
+    return lastWriteFailed_;
+  }
+
  private:
   void Write(const WorkflowState& state, bool tableShown, const std::string& errorLine);
 
@@ -43,6 +48,7 @@ class PlotWriter {
   PlotRenderer render_;
   std::function<void(const std::string&)> sayProblem_;
   bool problemSaid_ = false;
+  bool lastWriteFailed_ = false;
 };
 
 // What the plot of a recorded fit shows, over the x range of the graph

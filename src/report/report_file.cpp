@@ -37,6 +37,7 @@ WorkflowObserver ReportFile::Observer() {
 void ReportFile::Write() {
   const std::optional<std::string> error =
       WriteWholeFile(path_, ReportJson(fits_, POLYREG_VERSION));
+  lastWriteFailed_ = error.has_value();
   if (error && !problemSaid_) {
     problemSaid_ = true;
     if (sayProblem_) {

@@ -29,6 +29,11 @@ class ReportFile {
     return fits_;
   }
 
+  // Whether the file on disk is behind the session: its last write failed.
+  bool LastWriteFailed() const {
+    return lastWriteFailed_;
+  }
+
  private:
   void CoefficientsShown(const WorkflowState& state);
   void Evaluated(const WorkflowState& state);
@@ -37,6 +42,7 @@ class ReportFile {
   std::string path_;
   std::function<void(const std::string&)> sayProblem_;
   bool problemSaid_ = false;
+  bool lastWriteFailed_ = false;
   std::vector<ReportedFit> fits_;
 };
 

@@ -72,6 +72,10 @@ TEST_F(FileOutput, ThroughASymbolicLink) {
   ASSERT_EQ(WriteWholeFile(folder / "dangling.png", "made"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(folder / "dangling.png"));
   EXPECT_EQ(Contents(folder / "real" / "missing.png"), "made");
+  fs::create_symlink("real/chained.png", folder / "chain.png");
+  fs::create_symlink("../second.png", folder / "real" / "chained.png");
+  ASSERT_EQ(WriteWholeFile(folder / "chain.png", "end"), std::nullopt);
+  EXPECT_EQ(Contents(folder / "second.png"), "end");
 }
 
 // Devices are written in place and never removed; a failure says why.
@@ -81,6 +85,8 @@ TEST_F(FileOutput, FaultsLeaveTheTargetAsItWas) {
     std::optional<std::string> error;
   };
   fs::create_symlink("/dev/full", folder / "full-link");
+  fs::create_symlink("missing/x.png", folder / "to-no-folder");
+  fs::create_symlink("loop", folder / "loop");
   std::ofstream(folder / "file") << "kept";
   const Case cases[] = {
       {"/dev/null", std::nullopt},
@@ -88,6 +94,8 @@ TEST_F(FileOutput, FaultsLeaveTheTargetAsItWas) {
       {folder / "full-link", "No space left on device"},
       {folder / "missing" / "x.png", "No such file or directory"},
       {folder / "file" / "x.png", "Not a directory"},
+      {folder / "to-no-folder", "No such file or directory"},
+      {folder / "loop", "Too many levels of symbolic links"},
       {"", "No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -96,7 +104,7 @@ TEST_F(FileOutput, FaultsLeaveTheTargetAsItWas) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_TRUE(fs::is_symlink(folder / "full-link"));
   EXPECT_EQ(Contents(folder / "file"), "kept");
-  ExpectOnly({"full-link", "file"});
+  ExpectOnly({"full-link", "to-no-folder", "loop", "file"});
 }
 
 }  // namespace

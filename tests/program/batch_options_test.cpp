@@ -91,10 +91,10 @@ TEST(ReportOption, WrittenBesideTheUnchangedTranscript) {
 }
 
 // The report is written once at the start and after every fit and every Y;
-// its failure is said once.
+// its failure is said once, the session goes on, and its status says it.
 TEST(ReportOption, WriteFailureSaidOnce) {
   const ProgramRun run = RunProgram("--report /nonexistent/fit.json", "1,2\n2,4\n0,0\n1\n y1\ne");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
       run.error,
       "polyreg: cannot write the report '/nonexistent/fit.json': No such file or directory\n");

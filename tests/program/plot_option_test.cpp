@@ -123,7 +123,7 @@ TEST(PlotOption, LatestFitAndWriteFailure) {
   EXPECT_EQ(twice.error, "polyreg: the plot and the screenshot would be the same file 'fit.png'\n");
 
   const ProgramRun failed = RunProgram("--plot /nonexistent/fit.png", keys);
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.output, plain.output);
   EXPECT_EQ(failed.error,
             "polyreg: cannot write the plot '/nonexistent/fit.png': No such file or directory\n");

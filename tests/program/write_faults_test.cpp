@@ -114,18 +114,18 @@ const Fault kFaults[] = {
        return mknod((folder / "node.png").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
      },
      "node.png", Output::File, "transcript",
-     "polyreg: cannot write the screenshot 'FOLDER/node.png': No space left on device\n"},
+     "polyreg: cannot write the screenshot 'FOLDER/node.png': No space left on device\n", 1},
     {"ScreenshotToALinkToADevice",
      [](const fs::path& folder) {
        fs::create_symlink("/dev/full", folder / "link.png");
        return true;
      },
      "link.png", Output::File, "transcript",
-     "polyreg: cannot write the screenshot 'FOLDER/link.png': No space left on device\n"},
+     "polyreg: cannot write the screenshot 'FOLDER/link.png': No space left on device\n", 1},
     {"ScreenshotOntoAFullFileSystem",
      [](const fs::path& folder) { return MountFullFileSystem(folder / "small"); }, "small/plot.png",
      Output::File, "transcript",
-     "polyreg: cannot write the screenshot 'FOLDER/small/plot.png': No space left on device\n"},
+     "polyreg: cannot write the screenshot 'FOLDER/small/plot.png': No space left on device\n", 1},
     {"TranscriptToAFullDevice", [](const fs::path&) { return true; }, nullptr, Output::File,
      "/dev/full", "polyreg: cannot write the transcript: No space left on device\n", 1},
     {"TranscriptOntoAFullFileSystem",
