@@ -58,6 +58,7 @@ std::unique_ptr<polyreg::Frontend> ChooseFrontend(const polyreg::ConsoleFlags& f
   using namespace polyreg;
   if (flags.inputIsConsole && flags.outputIsConsole) {
     TerminalOptions options = TerminalOptionsFromEnvironment();
+    options.sayProblem = SayProblem;
     options.graphics = graphics;
     return std::make_unique<TerminalFrontend>(STDIN_FILENO, STDOUT_FILENO, options);
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/program_ended.h"
+#include "platform/terminal/raw_mode.h"
 #include "platform/terminal/restore.h"
 
 namespace polyreg {
@@ -28,13 +29,11 @@ TranscriptFrontend::~TranscriptFrontend() {
 void TranscriptFrontend::Start(VirtualDisplay& /*display*/, VirtualKeyboard& keyboard) {
   termios saved{};
   if (isatty(inputFd_) && tcgetattr(inputFd_, &saved) == 0) {
-    termios mode = saved;
-    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    // Nothing is drawn, so there is nothing to undo on the output.
-    ArmTerminalRestore(inputFd_, inputFd_, saved, mode, "", "");
+    const termios mode = KeyByKeyInput(saved);
+    // Nothing is drawn, so there is nothing to undo on the output, and no
+    // resize or resume to notice: the notice pipe does not matter.
+    [[maybe_unused]] const int noticeError =
+        ArmTerminalRestore(inputFd_, inputFd_, saved, mode, "", "");
     inputRaw_ = true;
     tcsetattr(inputFd_, TCSAFLUSH, &mode);
   } else {

@@ -62,6 +62,7 @@ struct RestoreRecord {
   struct sigaction previousResize {};
   struct sigaction previousSuspend {};
   struct sigaction previousContinue {};
+  bool jobControl = false;
   bool suspendHandled = false;
   std::array<int, 2> noticePipe = {-1, -1};
   bool exitHookInstalled = false;
@@ -87,7 +88,9 @@ void EndCutSequence() {
 }
 
 void Notify(char event) {
-  [[maybe_unused]] const ssize_t written = write(record.noticePipe[1], &event, 1);
+  if (record.noticePipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t written = write(record.noticePipe[1], &event, 1);
+  }
 }
 
 // Async-signal-safe: write() and tcsetattr() only.
@@ -167,6 +170,7 @@ void OnResize(int /*number*/) {
 }
 
 void InstallJobControl() {
+  record.jobControl = true;
   struct sigaction previous {};
   sigaction(SIGTSTP, nullptr, &previous);
   record.suspendHandled = previous.sa_handler != SIG_IGN;
@@ -181,7 +185,7 @@ void InstallJobControl() {
   sigaction(SIGCONT, &resume, &record.previousContinue);
 }
 
-void InstallHandlers() {
+void InstallEndingHandlers() {
   struct sigaction action {};
   action.sa_sigaction = OnEndingSignal;
   action.sa_flags = SA_SIGINFO;
@@ -195,18 +199,29 @@ void InstallHandlers() {
       sigaction(number, &action, &record.previous[i]);
     }
   }
-  if (pipe(record.noticePipe.data()) == 0) {
-    for (const int fd : record.noticePipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    struct sigaction resize {};
-    resize.sa_handler = OnResize;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    sigaction(SIGWINCH, &resize, &record.previousResize);
-    InstallJobControl();
+}
+
+// The notice pipe, non-blocking and closed across exec: 0, or the error that
+// kept it from being made.
+int OpenNoticePipe() {
+  if (pipe(record.noticePipe.data()) != 0) {
+    const int error = errno;
+    record.noticePipe = {-1, -1};
+    return error;
   }
+  for (const int fd : record.noticePipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return 0;
+}
+
+void InstallResizeHandler() {
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &record.previousResize);
 }
 
 void RemoveHandlers() {
@@ -217,13 +232,16 @@ void RemoveHandlers() {
       record.handled[i] = false;
     }
   }
-  if (record.noticePipe[0] >= 0) {
-    sigaction(SIGWINCH, &record.previousResize, nullptr);
+  if (record.jobControl) {
     sigaction(SIGCONT, &record.previousContinue, nullptr);
     if (record.suspendHandled) {
       sigaction(SIGTSTP, &record.previousSuspend, nullptr);
       record.suspendHandled = false;
     }
+    record.jobControl = false;
+  }
+  if (record.noticePipe[0] >= 0) {
+    sigaction(SIGWINCH, &record.previousResize, nullptr);
     for (int& fd : record.noticePipe) {
       close(fd);
       fd = -1;
@@ -251,8 +269,8 @@ class SignalsHeld {
 
 }  // namespace
 
-void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const termios& raw,
-                        std::string_view setup, std::string_view undo) {
+int ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const termios& raw,
+                       std::string_view setup, std::string_view undo) {
   record.inputFd = inputFd;
   record.outputFd = outputFd;
   record.saved = saved;
@@ -263,8 +281,16 @@ void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const t
     std::atexit(RestoreNow);
     record.exitHookInstalled = true;
   }
-  InstallHandlers();
+  InstallEndingHandlers();
+  // Job control stands without the notices: a resume sets the raw settings
+  // again either way.
+  InstallJobControl();
+  const int noticeError = OpenNoticePipe();
+  if (noticeError == 0) {
+    InstallResizeHandler();
+  }
   record.armed = true;
+  return noticeError;
 }
 
 void SetTerminalStrings(std::string_view setup, std::string_view undo) {

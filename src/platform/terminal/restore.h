@@ -32,9 +32,12 @@ inline constexpr std::string_view kEndCutSequence = "\x18\x1b\\\x1b[?2026l";
 
 // From now on any way out writes `undo` to `outputFd` and sets `saved` on
 // `inputFd` (with TCSAFLUSH, so unread input is not left to the shell); a
-// resume sets `raw` and writes `setup`.
-void ArmTerminalRestore(int inputFd, int outputFd, const termios& saved, const termios& raw,
-                        std::string_view setup, std::string_view undo);
+// resume sets `raw` and writes `setup`. Returns 0, or the error that kept the
+// notice pipe from being made: everything else is armed all the same, but no
+// resize or resume is noticed (TerminalNotifications() is -1).
+[[nodiscard]] int ArmTerminalRestore(int inputFd, int outputFd, const termios& saved,
+                                     const termios& raw, std::string_view setup,
+                                     std::string_view undo);
 
 // Replaces the setup and undo strings (once the probe has decided the modes).
 void SetTerminalStrings(std::string_view setup, std::string_view undo);

@@ -7,9 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/terminal/probe.h"
+#include "platform/terminal/raw_mode.h"
 #include "platform/terminal/restore.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/write_all.h"
@@ -18,19 +20,6 @@ namespace polyreg {
 namespace {
 
 constexpr std::chrono::microseconds kFrameInterval{1'000'000 / TerminalFrontend::kFramesPerSecond};
-
-termios RawMode(termios mode) {
-  mode.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // No ISIG: Ctrl+C arrives as code 3, Ctrl+Z as code 26.
-  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  mode.c_cflag |= CS8;
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
-  return mode;
-}
 
 PainterSettings SettingsFor(const TerminalOptions& options, const TerminalFeatures& features) {
   const ColourDepth depth = features.directColour ? ColourDepth::TrueColour : options.depth;
@@ -67,8 +56,13 @@ void TerminalFrontend::Start(VirtualDisplay& display, VirtualKeyboard& /*keyboar
   const bool terminal = tcgetattr(inputFd_, &saved) == 0;
   if (terminal) {
     decoder_ = KeyDecoder(saved.c_cc[VERASE] == 0x08 ? 0x08 : 0x7F);
-    const termios raw = RawMode(saved);
-    ArmTerminalRestore(inputFd_, outputFd_, saved, raw, kScreenSetup, UndoString(features_));
+    const termios raw = RawTerminal(saved);
+    const int noticeError =
+        ArmTerminalRestore(inputFd_, outputFd_, saved, raw, kScreenSetup, UndoString(features_));
+    if (noticeError != 0 && options_.sayProblem) {
+      options_.sayProblem(std::string("a resize or a resume does not redraw the screen: ") +
+                          "cannot make a pipe: " + std::strerror(noticeError));
+    }
     tcsetattr(inputFd_, TCSANOW, &raw);
   }
   started_ = true;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ namespace polyreg {
 struct TerminalOptions {
   ColourDepth depth = ColourDepth::Ansi16;
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  // Where a problem that leaves the run going is said (none: not said).
+  std::function<void(const std::string&)> sayProblem;
 };
 
 // Exact colours where COLORTERM says the terminal has them ("truecolor",

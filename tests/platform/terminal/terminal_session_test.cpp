@@ -27,13 +27,13 @@ using testing::VtermScreen;
 
 using testing::kGraphPrompt;
 
-// A run of the real program, its output mirrored into a terminal emulator.
-// The probe is answered by libvterm itself, or, given `answers`, by those
-// bytes (a fake terminal; "" answers nothing).
+// A run of the real program (or of `program`, which starts it), its output
+// mirrored into a terminal emulator. The probe is answered by libvterm itself,
+// or, given `answers`, by those bytes (a fake terminal; "" answers nothing).
 struct ProgramRun {
   explicit ProgramRun(std::optional<std::string_view> fakeAnswers = std::nullopt,
-                      const PtyOptions& options = {})
-      : session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"}, 25, 80, options),
+                      const PtyOptions& options = {}, const std::string& program = POLYREG_PROGRAM)
+      : session(program, {"TERM=xterm-256color", "COLORTERM=truecolor"}, 25, 80, options),
         answers(fakeAnswers) {}
 
   // Reads until `done(output)` holds, keeping the emulator up to date.
@@ -393,6 +393,44 @@ TEST(TerminalSession, SuspendAndResume) {
   EXPECT_TRUE(run.terminal.Shows("POLYNOMIAL REGRESSION"));
   run.session.Send("2,3\r");
   EXPECT_TRUE(run.WaitFor("Data Point 3 =  ?"));
+}
+
+// With no file left for the notice pipe, job control still gives the terminal
+// back and takes it again, and the run goes on; at its end it says that a
+// resize or a resume does not redraw the screen.
+TEST(TerminalSession, SuspendAndResumeWithoutTheNoticePipe) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' own checks need file descriptors (a pipe, /proc) and
+  // fail in a process that has none left.
+  GTEST_SKIP() << "the sanitizer build's program cannot run out of file descriptors";
+#endif
+  const PtyOptions options{
+      .arguments = {"-c", "exec 3>&-; ulimit -n 4 && exec \"$0\"", POLYREG_PROGRAM},
+      .separateInput = false,
+      .jobControl = true};
+  ProgramRun run(std::nullopt, options, "/bin/sh");
+  ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
+  kill(run.session.pid(), SIGTSTP);
+  ASSERT_TRUE(run.session.WaitStopped(5s));
+  EXPECT_EQ(run.session.Stty(), run.session.initialStty());
+  const std::size_t before = run.session.output().size();
+  kill(run.session.pid(), SIGCONT);
+  // The screen's setup is written once the keys are read raw again.
+  ASSERT_TRUE(run.WaitForOutput("\x1b[?1049h", before));
+  run.session.Send("1,1\r");
+  ASSERT_TRUE(run.WaitFor("Data Point 2 =  ?")) << run.terminal.Rows(1, 25);
+  EXPECT_NE(run.session.Stty(), run.session.initialStty());
+  for (const char* keys : {"2,3\r", "0,0\r", "1\r", " ", "e"}) {
+    run.Type(keys);
+  }
+  const std::optional<int> status = run.session.Wait(5s);
+  ASSERT_TRUE(status && WIFEXITED(*status)) << run.session.output();
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_NE(run.session.output().find("polyreg: a resize or a resume does not redraw the screen: "
+                                      "cannot make a pipe: "),
+            std::string::npos)
+      << run.session.output();
+  EXPECT_EQ(run.session.Stty(), run.session.initialStty());
 }
 
 // A terminal too small for the screen gets a notice; enlarged again, the screen
