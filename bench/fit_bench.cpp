@@ -207,7 +207,9 @@ void BM_ScriptedSession(benchmark::State& bench) {
   }
   script += "0,0\n3\ng";
   for (int j = 0; j < 5; ++j) {
-    script += "y" + std::to_string(j) + ".5\n";
+    script += 'y';
+    script += std::to_string(j);
+    script += ".5\n";
   }
   script += "e";
   for (auto _ : bench) {

@@ -194,7 +194,8 @@ std::string Table(const std::vector<Font>& sources, int height, const std::strin
       }
     }
     if (!glyph || static_cast<int>(glyph->size()) != height) {
-      missing += " " + std::to_string(code);
+      missing += ' ';
+      missing += std::to_string(code);
       continue;
     }
     out += "    {{";

@@ -1,9 +1,8 @@
 #include "platform/screenshot.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <cstdint>
-#include <string_view>
+#include <vector>
 
 #include "platform/file_output.h"
 #include "platform/font.h"
@@ -13,24 +12,6 @@ namespace {
 
 constexpr int kTextCellWidth = 8;
 constexpr int kTextCellHeight = 16;
-
-void AppendBigEndian(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<char>((value >> shift) & 0xFF));
-  }
-}
-
-// A PNG chunk: the data's length, the type, the data, and the CRC-32 of the
-// type and the data.
-void AppendChunk(std::string& png, std::string_view type, std::string_view data) {
-  AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = png.size();
-  png.append(type);
-  png.append(data);
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(png.data() + typeAt),
-                          static_cast<uInt>(type.size() + data.size()));
-  AppendBigEndian(png, static_cast<std::uint32_t>(crc));
-}
 
 Image RenderGraphics(const VirtualDisplay& display) {
   Image image{kPixelWidth, kPixelHeight, {}};
@@ -76,35 +57,27 @@ std::string EncodePng(const Image& image) {
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
     return {};
   }
-  // Each row of 8-bit RGB pixels after its filter type 0 (none), compressed
-  // whole into one IDAT chunk.
-  std::string rows;
-  rows.reserve(image.pixels.size() * 3 + image.height);
-  for (std::size_t at = 0; at < image.pixels.size(); ++at) {
-    if (at % image.width == 0) {
-      rows.push_back('\0');
+  std::vector<png_byte> bytes;
+  bytes.reserve(image.pixels.size() * 3);
+  for (const Rgb& p : image.pixels) {
+    bytes.insert(bytes.end(), {p.red, p.green, p.blue});
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  std::string encoded;
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0) {
+    encoded.resize(size);
+    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, bytes.data(), 0, nullptr) == 0) {
+      size = 0;
     }
-    const Rgb& p = image.pixels[at];
-    rows.append({static_cast<char>(p.red), static_cast<char>(p.green), static_cast<char>(p.blue)});
+    encoded.resize(size);
   }
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  std::string compressed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK) {
-    return {};
-  }
-  compressed.resize(size);
-  std::string header;
-  AppendBigEndian(header, static_cast<std::uint32_t>(image.width));
-  AppendBigEndian(header, static_cast<std::uint32_t>(image.height));
-  // 8 bits a sample, RGB; deflate, filter method 0, no interlace.
-  header.append({8, 2, 0, 0, 0});
-  std::string png = "\x89PNG\r\n\x1a\n";
-  AppendChunk(png, "IHDR", header);
-  AppendChunk(png, "IDAT", compressed);
-  AppendChunk(png, "IEND", "");
-  return png;
+  png_image_free(&png);
+  return encoded;
 }
 
 std::optional<std::string> WritePng(const Image& image, const std::string& path) {

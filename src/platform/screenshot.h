@@ -27,8 +27,7 @@ struct Image {
 // blinking text shows steady.
 Image RenderScreen(const VirtualDisplay& display);
 
-// The PNG file of a picture (8-bit RGB, compressed with zlib); empty if it
-// cannot be encoded.
+// The PNG file of a picture (8-bit RGB); empty if it cannot be encoded.
 std::string EncodePng(const Image& image);
 
 // Writes the PNG file safely (WriteWholeFile); nothing on success, else the reason.

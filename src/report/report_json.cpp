@@ -93,7 +93,10 @@ void Write(const Json& value, int indent, std::string& out) {
       }
       Write(*member, indent + 2, out);
     }
-    out += first ? "" : "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+    if (!first) {
+      out += '\n';
+      out.append(static_cast<std::size_t>(indent), ' ');
+    }
     out += object ? "}" : "]";
   } else if (value.is_array()) {
     out += "[";

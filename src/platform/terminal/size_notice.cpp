@@ -19,8 +19,10 @@ std::vector<std::string> WrappedLines(const std::string& text, int width) {
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
       lines.emplace_back();
     }
-    lines.back() +=
-        (lines.back().empty() ? "" : " ") + word.substr(0, static_cast<std::size_t>(width));
+    if (!lines.back().empty()) {
+      lines.back() += ' ';
+    }
+    lines.back().append(word, 0, static_cast<std::size_t>(width));
   }
   return lines;
 }
