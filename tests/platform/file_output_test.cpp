@@ -9,17 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_contents.h"
+
 namespace polyreg {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::Slurp;
 
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 class FileOutput : public ::testing::Test {
  protected:
@@ -50,10 +47,10 @@ class FileOutput : public ::testing::Test {
 TEST_F(FileOutput, NewAndReplacedFiles) {
   const fs::path file = folder / "plot.png";
   ASSERT_EQ(WriteWholeFile(file, "first"), std::nullopt);
-  EXPECT_EQ(Contents(file), "first");
+  EXPECT_EQ(Slurp(file), "first");
   chmod(file.c_str(), 0640);
   ASSERT_EQ(WriteWholeFile(file, "second"), std::nullopt);
-  EXPECT_EQ(Contents(file), "second");
+  EXPECT_EQ(Slurp(file), "second");
   struct stat status {};
   ASSERT_EQ(stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
@@ -67,15 +64,15 @@ TEST_F(FileOutput, ThroughASymbolicLink) {
   fs::create_symlink("real/target.png", folder / "link.png");
   ASSERT_EQ(WriteWholeFile(folder / "link.png", "new"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
-  EXPECT_EQ(Contents(folder / "real" / "target.png"), "new");
+  EXPECT_EQ(Slurp(folder / "real" / "target.png"), "new");
   fs::create_symlink("real/missing.png", folder / "dangling.png");
   ASSERT_EQ(WriteWholeFile(folder / "dangling.png", "made"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(folder / "dangling.png"));
-  EXPECT_EQ(Contents(folder / "real" / "missing.png"), "made");
+  EXPECT_EQ(Slurp(folder / "real" / "missing.png"), "made");
   fs::create_symlink("real/chained.png", folder / "chain.png");
   fs::create_symlink("../second.png", folder / "real" / "chained.png");
   ASSERT_EQ(WriteWholeFile(folder / "chain.png", "end"), std::nullopt);
-  EXPECT_EQ(Contents(folder / "second.png"), "end");
+  EXPECT_EQ(Slurp(folder / "second.png"), "end");
 }
 
 // Devices are written in place and never removed; a failure says why.
@@ -103,7 +100,7 @@ TEST_F(FileOutput, FaultsLeaveTheTargetAsItWas) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_TRUE(fs::is_symlink(folder / "full-link"));
-  EXPECT_EQ(Contents(folder / "file"), "kept");
+  EXPECT_EQ(Slurp(folder / "file"), "kept");
   ExpectOnly({"full-link", "to-no-folder", "loop", "file"});
 }
 

@@ -15,11 +15,14 @@
 #include "platform/screenshot.h"
 #include "plot/plot_fonts.h"
 #include "plot/plot_style.h"
+#include "support/file_contents.h"
 #include "support/png_reader.h"
 #include "support/svg_plot.h"
 
 namespace polyreg {
 namespace {
+
+using testing::Slurp;
 
 namespace fs = std::filesystem;
 
@@ -49,13 +52,6 @@ PlotInput IllConditioned() {
 
 fs::path TempFile(const std::string& name) {
   return fs::path(::testing::TempDir()) / ("polyreg_plot-" + std::to_string(getpid()) + "-" + name);
-}
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Render(const PlotInput& input, PlotFormat format) {
@@ -107,7 +103,7 @@ TEST(PlotFile, PdfOpensWithPoppler) {
   ASSERT_TRUE(page);
   EXPECT_NEAR(page->width, 453.5, 1);
   EXPECT_NEAR(page->height, 340.2, 1);
-  const std::string text = Contents(base + ".txt");
+  const std::string text = Slurp(base + ".txt");
   for (const char* expected :
        {"Order 2 \u00b7 12 points \u00b7 exact least squares: R\u00b2 = 0.9987 \u00b7 residual "
         "standard deviation 0.4321",

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "plot/plot_file.h"
+#include "support/file_contents.h"
 #include "support/svg_plot.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
 namespace {
+
+using testing::Slurp;
 
 namespace fs = std::filesystem;
 
@@ -28,13 +31,6 @@ fs::path TempFolder(const std::string& name) {
       fs::path(::testing::TempDir()) / ("plot_writer-" + name + "-" + std::to_string(getpid()));
   fs::create_directories(folder);
   return folder;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 bool IsWholeXml(const std::string& text) {

@@ -11,33 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_run.h"
+
 namespace polyreg {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string error;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-ProgramRun RunProgram(const std::string& arguments, const std::string& keys) {
-  const std::string base = ::testing::TempDir() + "polyreg_points-" + std::to_string(getpid());
-  std::ofstream(base + ".in", std::ios::binary) << keys;
-  const std::string command = std::string(POLYREG_PROGRAM) + " " + arguments + " < " + base +
-                              ".in > " + base + ".out 2> " + base + ".err";
-  ProgramRun run;
-  run.status = WEXITSTATUS(std::system(command.c_str()));
-  run.output = Slurp(base + ".out");
-  run.error = Slurp(base + ".err");
-  return run;
-}
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::Slurp;
 
 std::string WriteFile(const std::string& name, const std::string& text) {
   const std::string path = ::testing::TempDir() + name + "-" + std::to_string(getpid());

@@ -11,39 +11,18 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_run.h"
 #include "support/svg_plot.h"
 
 namespace polyreg {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string error;
-};
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::Slurp;
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "polyreg_plot_option-" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-ProgramRun RunProgram(const std::string& arguments, const std::string& keys,
-                      const std::string& program = POLYREG_PROGRAM) {
-  const std::string base = TempPath("run");
-  std::ofstream(base + ".in", std::ios::binary) << keys;
-  const std::string command =
-      program + " " + arguments + " < " + base + ".in > " + base + ".out 2> " + base + ".err";
-  ProgramRun run;
-  run.status = WEXITSTATUS(std::system(command.c_str()));
-  run.output = Slurp(base + ".out");
-  run.error = Slurp(base + ".err");
-  return run;
 }
 
 const std::string kThreePoints = "1,2\n2,4\n3,7\n0,0\n";

@@ -14,14 +14,12 @@
 #include <string>
 
 #include "program/module_loader.h"
+#include "support/file_contents.h"
 
 namespace polyreg {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using testing::Slurp;
 
 std::string CommandOutput(const std::string& command) {
   std::string output;

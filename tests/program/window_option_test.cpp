@@ -9,13 +9,12 @@
 #include <iterator>
 #include <string>
 
+#include "support/file_contents.h"
+
 namespace polyreg {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using testing::Slurp;
 
 // The program itself: without a display, --window fails before any output,
 // whether the X11 driver is asked for or SDL chooses (and would fall back on

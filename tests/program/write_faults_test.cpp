@@ -18,20 +18,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_contents.h"
+
 namespace polyreg {
 namespace {
+
+using testing::Slurp;
 
 namespace fs = std::filesystem;
 
 // Three points, order 2, the graph, command E.
 constexpr const char* kKeys = "0,1\r10,4\r20,2\r0,0\r2\r e";
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 enum class Output { File, Closed, GoneReader };
 
@@ -77,9 +74,9 @@ Outcome RunProgram(const fs::path& folder, const std::vector<std::string>& argum
   Outcome run;
   waitpid(child, &run.status, 0);
   if (output == Output::File && fs::is_regular_file(outputFile)) {
-    run.transcript = Contents(outputFile);
+    run.transcript = Slurp(outputFile);
   }
-  run.errors = Contents(folder / "errors");
+  run.errors = Slurp(folder / "errors");
   return run;
 }
 
@@ -155,7 +152,7 @@ std::string Describe(const fs::path& path) {
     return "device " + std::to_string(major(status.st_rdev)) + "," +
            std::to_string(minor(status.st_rdev));
   }
-  return "file " + Contents(path);
+  return "file " + Slurp(path);
 }
 
 class WriteFaults : public ::testing::TestWithParam<Fault> {

@@ -11,23 +11,19 @@
 #include <sstream>
 #include <thread>
 
+#include "support/file_contents.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
 namespace {
 
+using testing::Slurp;
+
 using nlohmann::json;
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "report-" + name + "-" + std::to_string(getpid()) + ".json";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 struct Session {
