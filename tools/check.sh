@@ -14,7 +14,8 @@ cmake -S . -B build -DPOLYREG_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DPOLYREG_BENCHMARKS=OFF  # the plain build has built them
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
 
