@@ -117,12 +117,12 @@ bool SameOutput(const std::optional<std::string>& a, const std::optional<std::st
   return a && b && (*a == *b || SameFile(*a, *b));
 }
 
-int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams) {
-  using namespace polyreg;
-  // The points file is checked whole before the terminal is touched.
-  PointsFile points;
+// The points file read and checked whole, and the files of the command line
+// checked against each other, before the terminal is touched; the exit status
+// when the run is refused.
+std::optional<int> CheckFiles(const polyreg::Options& options, polyreg::PointsFile& points) {
   if (options.points) {
-    points = ReadPointsFile(*options.points);
+    points = polyreg::ReadPointsFile(*options.points);
     if (!points.error.empty()) {
       std::fprintf(stderr, "polyreg: %s\n", points.error.c_str());
       return 2;
@@ -141,60 +141,82 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
                  options.plot->c_str());
     return 2;
   }
-  // cairo and its libraries are loaded only for a plot, and before anything is
-  // written, so that a plot that cannot be drawn at all is said at once.
-  PlotModule plotModule;
-  if (options.plot) {
-    std::string problem;
-    plotModule = LoadPlotModule(problem);
-    if (!plotModule.render) {
-      SayProblem("cannot draw the plot: " + problem);
-      return 1;
-    }
-    if (!plotModule.fontProblem.empty()) {
-      SayProblem(plotModule.fontProblem);
-    }
+  return std::nullopt;
+}
+
+// cairo and its libraries are loaded only for a plot, and before anything is
+// written, so that a plot that cannot be drawn at all is said at once; whether
+// the plot can be drawn.
+bool LoadPlot(polyreg::PlotModule& plotModule) {
+  std::string problem;
+  plotModule = polyreg::LoadPlotModule(problem);
+  if (!plotModule.render) {
+    polyreg::SayProblem("cannot draw the plot: " + problem);
+    return false;
   }
-  // The report is written at once, so that no report of an earlier run is
-  // left, and a file that cannot be written is said before the screen starts.
-  std::optional<ReportFile> report;
-  WorkflowObserver observer;
+  if (!plotModule.fontProblem.empty()) {
+    polyreg::SayProblem(plotModule.fontProblem);
+  }
+  return true;
+}
+
+// The files written beside the screens after every fit, and the observer that
+// tells them of the fits. Made in place: the observer points into the files.
+struct SideFiles {
+  std::optional<polyreg::ReportFile> report;
+  std::optional<polyreg::PlotWriter> plot;
+  polyreg::WorkflowObserver observer;
+
+  // Whether a file on disk is behind the session: its last write failed.
+  bool Behind() const {
+    return (report && report->LastWriteFailed()) || (plot && plot->LastWriteFailed());
+  }
+};
+
+// The report is written at once, so that no report of an earlier run is left,
+// and a file that cannot be written is said before the screen starts.
+void OpenSideFiles(const polyreg::Options& options, const polyreg::PlotModule& plotModule,
+                   SideFiles& files) {
+  using namespace polyreg;
   if (options.report) {
-    report.emplace(*options.report, SayProblem);
-    report->Write();
-    observer = report->Observer();
+    files.report.emplace(*options.report, SayProblem);
+    files.report->Write();
+    files.observer = files.report->Observer();
   }
-  std::optional<PlotWriter> plot;
   if (options.plot) {
-    plot.emplace(*options.plot, *PlotFormatOf(*options.plot), plotModule.render, SayProblem);
-    if (report) {
-      plot->UseFitsOf(*report);
+    files.plot.emplace(*options.plot, *PlotFormatOf(*options.plot), plotModule.render, SayProblem);
+    if (files.report) {
+      files.plot->UseFitsOf(*files.report);
     }
-    observer = Combined(observer, plot->Observer());
+    files.observer = Combined(files.observer, files.plot->Observer());
   }
-  ConsoleFlags flags{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
-  // The terminal's screen or the window goes away at the end, and the error
-  // report with it: the report line is said once more on standard error. The
-  // terminal's screen would also hide what is said there meanwhile.
-  const bool terminal = !options.window && flags.inputIsConsole && flags.outputIsConsole;
-  if (terminal) {
+}
+
+// The window, the terminal or the transcript, and the console flags it gives;
+// nothing when the window cannot be opened. The terminal's screen or the
+// window goes away at the end, and the error report with it: the report line
+// is said once more on standard error. The terminal's screen would also hide
+// what is said there meanwhile, so that waits until it is given back.
+std::unique_ptr<polyreg::Frontend> OpenFrontend(const polyreg::Options& options,
+                                                polyreg::ConsoleFlags& flags) {
+  using namespace polyreg;
+  flags = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  if (options.window) {
+    flags = {true, true};
+    return OpenWindow();
+  }
+  if (flags.inputIsConsole && flags.outputIsConsole) {
     HoldProblems();
   }
-  std::unique_ptr<Frontend> frontendOwner;
-  if (options.window) {
-    frontendOwner = OpenWindow();
-    if (!frontendOwner) {
-      return 1;
-    }
-    flags = {true, true};
-  } else {
-    frontendOwner = ChooseFrontend(flags, options.graphics);
-  }
-  Frontend& frontend = *frontendOwner;
+  return ChooseFrontend(flags, options.graphics);
+}
+
+// The session on a frontend, from the start-up display to its end; the exit
+// status.
+int RunSession(const polyreg::Options& options, const polyreg::PointsFile& points,
+               polyreg::Frontend& frontend, polyreg::ConsoleFlags flags, SideFiles& files) {
+  using namespace polyreg;
   auto* const transcript = dynamic_cast<TranscriptFrontend*>(&frontend);
-  if (transcript != nullptr && streams.outputClosed) {
-    return TranscriptLost(EBADF);
-  }
   Machine machine(frontend, flags);
   if (transcript != nullptr) {
     machine.transcript.sink = &transcript->Output();
@@ -205,6 +227,7 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
   if (options.points) {
     TypeAheadPoints(machine.keyboard, points.points);
   }
+  WorkflowObserver observer = files.observer;
   if (options.order) {
     observer = Combined(observer, TypeAheadOrder(machine.keyboard, *options.order));
   }
@@ -214,7 +237,7 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
       screenshotBehind = !WriteScreenshot(*options.screenshot, display);
     };
   }
-  if (terminal || options.window) {
+  if (transcript == nullptr) {
     services.termination.reported = [](const std::string& line) { SayProblem(line); };
   }
   WorkflowState state;
@@ -226,10 +249,31 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
     if (transcript != nullptr && transcript->OutputError() != 0) {
       return TranscriptLost(transcript->OutputError());
     }
-    const bool fileBehind = screenshotBehind || (report && report->LastWriteFailed()) ||
-                            (plot && plot->LastWriteFailed());
-    return StatusWithFiles(ended.status, fileBehind);
+    return StatusWithFiles(ended.status, screenshotBehind || files.Behind());
   }
+}
+
+int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams) {
+  polyreg::PointsFile points;
+  if (const std::optional<int> refused = CheckFiles(options, points)) {
+    return *refused;
+  }
+  polyreg::PlotModule plotModule;
+  if (options.plot && !LoadPlot(plotModule)) {
+    return 1;
+  }
+  SideFiles files;
+  OpenSideFiles(options, plotModule, files);
+  polyreg::ConsoleFlags flags;
+  const std::unique_ptr<polyreg::Frontend> frontend = OpenFrontend(options, flags);
+  if (!frontend) {
+    return 1;
+  }
+  const bool transcript = dynamic_cast<polyreg::TranscriptFrontend*>(frontend.get()) != nullptr;
+  if (transcript && streams.outputClosed) {
+    return TranscriptLost(EBADF);
+  }
+  return RunSession(options, points, *frontend, flags, files);
 }
 
 }  // namespace
