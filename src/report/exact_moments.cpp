@@ -1,0 +1,259 @@
+#include "report/exact_moments.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+namespace polyreg {
+namespace {
+
+// The mpn layer, not mpz: a point adds 3 order + 3 products to the sums, and
+// at a million points the mpz calls' own bookkeeping (allocation checks, sign
+// handling, normalisation) would cost more than the arithmetic itself.
+
+constexpr int kLimbDigits = 19;  // decimal digits that always fit in a limb
+static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
+
+constexpr std::array<mp_limb_t, kLimbDigits + 1> kPowersOfTen = [] {
+  std::array<mp_limb_t, kLimbDigits + 1> powers{};
+  powers[0] = 1;
+  for (int i = 1; i <= kLimbDigits; ++i) {
+    powers[i] = powers[i - 1] * 10;
+  }
+  return powers;
+}();
+
+bool IsZero(std::string_view digits) {
+  return digits.find_first_not_of('0') == std::string_view::npos;
+}
+
+mpz_class ToMpz(const std::vector<mp_limb_t>& limbs) {
+  mpz_class value;
+  if (!limbs.empty()) {
+    mpz_import(value.get_mpz_t(), limbs.size(), -1, sizeof(mp_limb_t), 0, 0, limbs.data());
+  }
+  return value;
+}
+
+std::vector<mp_limb_t> FromMpz(const mpz_class& value) {
+  std::vector<mp_limb_t> limbs(mpz_size(value.get_mpz_t()));
+  std::size_t count = 0;
+  mpz_export(limbs.data(), &count, -1, sizeof(mp_limb_t), 0, 0, value.get_mpz_t());
+  limbs.resize(count);
+  return limbs;
+}
+
+mpz_class PowerOfTen(unsigned long exponent) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, exponent);
+  return power;
+}
+
+// Adds n limbs into an accumulator that grows as it needs to.
+void AddInto(std::vector<mp_limb_t>& sum, const mp_limb_t* value, std::size_t n) {
+  if (sum.size() < n) {
+    sum.resize(n, 0);
+  }
+  mp_limb_t carry = mpn_add_n(sum.data(), sum.data(), value, static_cast<mp_size_t>(n));
+  for (std::size_t i = n; carry != 0; ++i) {
+    if (i == sum.size()) {
+      sum.push_back(1);
+      break;
+    }
+    carry = ++sum[i] == 0 ? 1 : 0;
+  }
+}
+
+// Leaves out the high zero limbs of a product of n limbs.
+std::size_t Normalised(const mp_limb_t* value, std::size_t n) {
+  while (n > 0 && value[n - 1] == 0) {
+    --n;
+  }
+  return n;
+}
+
+}  // namespace
+
+MomentAccumulator::MomentAccumulator(int order)
+    : order_(order),
+      xPowers_(static_cast<std::size_t>(2 * order + 1)),
+      xyPowers_(static_cast<std::size_t>(order + 1)) {
+  assert(order >= 0);
+}
+
+void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) const {
+  if (powerOfTen == 0) {
+    return;
+  }
+  const mpz_class factor = PowerOfTen(powerOfTen);
+  sum.positive = FromMpz(ToMpz(sum.positive) * factor);
+  sum.negative = FromMpz(ToMpz(sum.negative) * factor);
+}
+
+// A finer scale of x: every sum of X^k is worth 10^(k d) times more units.
+void MomentAccumulator::RaiseXScale(int scale) {
+  const unsigned long d = static_cast<unsigned long>(scale - xScale_);
+  for (std::size_t k = 0; k < xPowers_.size(); ++k) {
+    Rescale(xPowers_[k], k * d);
+  }
+  for (std::size_t k = 0; k < xyPowers_.size(); ++k) {
+    Rescale(xyPowers_[k], k * d);
+  }
+  xScale_ = scale;
+}
+
+void MomentAccumulator::RaiseYScale(int scale) {
+  const unsigned long d = static_cast<unsigned long>(scale - yScale_);
+  for (Sum& sum : xyPowers_) {
+    Rescale(sum, d);
+  }
+  Rescale(y_, d);
+  Rescale(ySquare_, 2 * d);
+  yScale_ = scale;
+}
+
+void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs& out) {
+  std::string_view digits = number.digits;
+  digits.remove_prefix(std::min(digits.size(), digits.find_first_not_of('0')));
+  out.clear();
+  if (digits.empty()) {
+    return;
+  }
+  if (digits.size() <= kLimbDigits) {
+    mp_limb_t value = 0;
+    for (const char c : digits) {
+      value = value * 10 + static_cast<mp_limb_t>(c - '0');
+    }
+    out.push_back(value);
+  } else {
+    digitValues_.assign(digits);
+    for (char& c : digitValues_) {
+      c = static_cast<char>(c - '0');
+    }
+    out.resize(digits.size() / kLimbDigits + 2);
+    const mp_size_t n = mpn_set_str(
+        out.data(), reinterpret_cast<unsigned char*>(digitValues_.data()), digitValues_.size(), 10);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  for (int shift = scale + number.exponent; shift > 0; shift -= kLimbDigits) {
+    const mp_limb_t factor = kPowersOfTen[static_cast<std::size_t>(std::min(shift, kLimbDigits))];
+    const mp_limb_t carry =
+        mpn_mul_1(out.data(), out.data(), static_cast<mp_size_t>(out.size()), factor);
+    if (carry != 0) {
+      out.push_back(carry);
+    }
+  }
+}
+
+// The first order + 1 distinct x are enough to tell whether the points
+// determine a polynomial of the order, and which they are.
+void MomentAccumulator::CountDistinct(const DecimalNumber& x) {
+  std::string_view digits = x.digits;
+  digits.remove_prefix(std::min(digits.size(), digits.find_first_not_of('0')));
+  std::string key = "0";
+  if (!digits.empty()) {
+    const std::size_t last = digits.find_last_not_of('0');
+    const long exponent = x.exponent + static_cast<long>(digits.size() - 1 - last);
+    key = (x.negative ? "-" : "") + std::string(digits.substr(0, last + 1)) + "e" +
+          std::to_string(exponent);
+  }
+  if (std::find(distinct_.begin(), distinct_.end(), key) == distinct_.end()) {
+    distinct_.push_back(std::move(key));
+  }
+}
+
+void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
+  ++count_;
+  const bool xZero = IsZero(x.digits);
+  const bool yZero = IsZero(y.digits);
+  if (!xZero && -x.exponent > xScale_) {
+    RaiseXScale(-x.exponent);
+  }
+  if (!yZero && -y.exponent > yScale_) {
+    RaiseYScale(-y.exponent);
+  }
+  if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
+    CountDistinct(x);
+  }
+  const mp_limb_t one = 1;
+  AddInto(xPowers_[0].positive, &one, 1);
+  const bool yNegative = y.negative && !yZero;
+  std::size_t yn = 0;
+  if (!yZero) {
+    ToInteger(y, yScale_, yInt_);
+    yn = yInt_.size();
+    AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
+    product_.resize(2 * yn);
+    mpn_sqr(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn));
+    AddInto(ySquare_.positive, product_.data(), Normalised(product_.data(), 2 * yn));
+    AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
+  }
+  if (xZero || order_ == 0) {
+    return;
+  }
+  ToInteger(x, xScale_, x_);
+  const bool xNegative = x.negative;
+  const std::size_t xn = x_.size();
+  const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 1;
+  if (power_.size() < most) {
+    power_.resize(most);
+    next_.resize(most);
+  }
+  std::copy(x_.begin(), x_.end(), power_.begin());
+  std::size_t pn = xn;
+  for (std::size_t k = 1; k < xPowers_.size(); ++k) {
+    if (k > 1) {
+      if (xn == 1) {
+        const mp_limb_t carry =
+            mpn_mul_1(power_.data(), power_.data(), static_cast<mp_size_t>(pn), x_[0]);
+        if (carry != 0) {
+          power_[pn++] = carry;
+        }
+      } else {
+        mpn_mul(next_.data(), power_.data(), static_cast<mp_size_t>(pn), x_.data(),
+                static_cast<mp_size_t>(xn));
+        pn = Normalised(next_.data(), pn + xn);
+        std::swap(power_, next_);
+      }
+    }
+    const bool negative = xNegative && k % 2 == 1;
+    Sum& sum = xPowers_[k];
+    AddInto(negative ? sum.negative : sum.positive, power_.data(), pn);
+    if (k < xyPowers_.size() && !yZero) {
+      product_.resize(pn + yn);
+      if (pn >= yn) {
+        mpn_mul(product_.data(), power_.data(), static_cast<mp_size_t>(pn), yInt_.data(),
+                static_cast<mp_size_t>(yn));
+      } else {
+        mpn_mul(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn), power_.data(),
+                static_cast<mp_size_t>(pn));
+      }
+      Sum& xy = xyPowers_[k];
+      AddInto(negative != yNegative ? xy.negative : xy.positive, product_.data(),
+              Normalised(product_.data(), pn + yn));
+    }
+  }
+}
+
+IntegerMoments MomentAccumulator::Moments() const {
+  const auto value = [](const Sum& sum) -> mpz_class {
+    return ToMpz(sum.positive) - ToMpz(sum.negative);
+  };
+  IntegerMoments moments;
+  moments.order = order_;
+  for (const Sum& sum : xPowers_) {
+    moments.xPowerSums.push_back(value(sum));
+  }
+  for (const Sum& sum : xyPowers_) {
+    moments.xyPowerSums.push_back(value(sum));
+  }
+  moments.ySum = value(y_);
+  moments.ySquareSum = value(ySquare_);
+  moments.xScale = {1, PowerOfTen(static_cast<unsigned long>(xScale_))};
+  moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
+  moments.count = count_;
+  moments.distinctX = static_cast<int>(distinct_.size());
+  return moments;
+}
+
+}  // namespace polyreg
