@@ -11,9 +11,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/termination.h"
+#include "fit/fit_command.h"
 #include "import/points_file.h"
 #include "import/type_ahead.h"
 #include "platform/machine.h"
@@ -280,6 +282,12 @@ int Run(const polyreg::Options& options, const polyreg::StandardStreams& streams
 
 int main(int argc, char** argv) {
   const polyreg::StandardStreams streams = polyreg::GuardStandardStreams();
+  if (argc > 1 && std::string_view(argv[1]) == "fit") {
+    return polyreg::RunFitCommand({argv + 2, argv + argc}, [](std::string& problem) {
+      const polyreg::PlotModule plot = polyreg::LoadPlotModule(problem);
+      return polyreg::FitPlotter{plot.render, plot.fontProblem};
+    });
+  }
   const polyreg::CommandLine line = polyreg::ParseCommandLine(argc, argv);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);

@@ -183,6 +183,8 @@ DataSet DataScanner::Finish() {
     partial_.clear();
   }
   data_.moments = sums_.Moments();
+  data_.xColumn = static_cast<int>(xIndex_ + 1);
+  data_.yColumn = static_cast<int>(yIndex_ + 1);
   return std::move(data_);
 }
 

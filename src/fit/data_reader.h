@@ -33,7 +33,9 @@ struct DataOptions {
 struct DataSet {
   IntegerMoments moments;
   std::vector<DataPoint> points;  // the nearest doubles, when kept
-  std::string xName;              // the chosen columns' names in the header, if any
+  int xColumn = 1;                // the chosen columns, from 1
+  int yColumn = 2;
+  std::string xName;  // the chosen columns' names in the header, if any
   std::string yName;
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
 };

@@ -28,6 +28,28 @@ constexpr double kCurveWidth = 1.1;
 constexpr double kMarkerRadius = 2.4;
 constexpr double kMarkerLineWidth = 0.85;
 constexpr double kDash[] = {4.0, 2.5};
+constexpr double kPlotTitleFontSize = 11;
+constexpr double kPlotTitleRoom = 16;  // above the main panel, for a title
+
+// Rings for a few points; for many, where rings would run together into a
+// blot, small translucent dots, smaller the more there are, so that the
+// density still shows (at 10,000 points a dot of 0.8 points at 35 % ink).
+constexpr std::size_t kManyPoints = 500;
+constexpr double kSmallestDot = 0.8;
+constexpr double kDotAlpha = 0.35;
+
+struct MarkerStyle {
+  double radius = kMarkerRadius;
+  bool dot = false;
+};
+
+MarkerStyle MarkerStyleFor(std::size_t points) {
+  if (points <= kManyPoints) {
+    return {};
+  }
+  const double shrink = std::sqrt(static_cast<double>(kManyPoints) / static_cast<double>(points));
+  return {std::max(kSmallestDot, kMarkerRadius * 0.8 * shrink), true};
+}
 
 struct Box {
   double left = 0;
@@ -209,7 +231,8 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
       kCaptionLineHeight * static_cast<double>(layout.statistics.size() + layout.warnings.size());
   layout.captionTop = kPageHeightPoints - kOuterMargin - captionHeight;
 
-  const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2);
+  const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2) +
+                     (input.title.empty() ? 0 : kPlotTitleRoom);
   const double residualGap = kPanelGap + (layout.residualAxis.labels.power != 0 ? kPowerRoom : 0);
   const double xAxisRoom = kTickLength + kLabelGap + 2 * kTickFontSize + kTitleFontSize + 4;
   const double shared = layout.captionTop - top - residualGap - xAxisRoom;
@@ -280,7 +303,15 @@ void DrawZeroLines(cairo_t* cairo, const Panel& panel) {
 }
 
 // One path a marker, so that each is an element of its own in a vector file.
-void DrawMarker(cairo_t* cairo, double x, double y) {
+void DrawMarker(cairo_t* cairo, double x, double y, MarkerStyle style = {}) {
+  if (style.dot) {
+    cairo_set_source_rgba(cairo, kPointColour.red, kPointColour.green, kPointColour.blue,
+                          kDotAlpha);
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x, y, style.radius, 0, 2 * M_PI);
+    cairo_fill(cairo);
+    return;
+  }
   SetColour(cairo, kPointColour);
   cairo_set_line_width(cairo, kMarkerLineWidth);
   cairo_new_sub_path(cairo);
@@ -326,7 +357,7 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   ClipTo(cairo, panel.box);
   DrawZeroLines(cairo, panel);
   for (const PlotPoint& point : input.points) {
-    DrawMarker(cairo, panel.X(point.x), panel.Y(point.y));
+    DrawMarker(cairo, panel.X(point.x), panel.Y(point.y), MarkerStyleFor(input.points.size()));
   }
   DrawCurve(cairo, panel, scene.fit, false, kFitColour);
   if (reference) {
@@ -352,7 +383,8 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
   }
   for (std::size_t i = 0; i < scene.residuals.size(); ++i) {
     if (!std::isnan(scene.residuals[i])) {
-      DrawMarker(cairo, panel.X(input.points[i].x), panel.Y(scene.residuals[i]));
+      DrawMarker(cairo, panel.X(input.points[i].x), panel.Y(scene.residuals[i]),
+                 MarkerStyleFor(input.points.size()));
     }
   }
   cairo_restore(cairo);
@@ -368,7 +400,8 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
            panel.box.top + panel.box.height / 2, 0.5);
 }
 
-void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts) {
+void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input,
+                    const PlotFonts& fonts) {
   SetColour(cairo, kInk);
   const Box& main = layout.main.box;
   const Box& residual = layout.residual.box;
@@ -380,11 +413,20 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts
   }
   const double titleLeft = kOuterMargin + kTitleFontSize / 2;
   cairo_set_font_size(cairo, kTitleFontSize);
-  cairo_set_font_face(cairo, fonts.Oblique());
-  ShowText(cairo, "x", residual.left + residual.width / 2, xLabelsBottom + kTitleFontSize * 0.7,
-           0.5);
-  ShowUpwardText(cairo, "y", titleLeft, main.top + main.height / 2);
+  // The default titles are the variables' letters, in italics; titles given
+  // are words, upright.
+  cairo_set_font_face(cairo, input.xLabel.empty() ? fonts.Oblique() : fonts.Regular());
+  ShowText(cairo, input.xLabel.empty() ? "x" : input.xLabel, residual.left + residual.width / 2,
+           xLabelsBottom + kTitleFontSize * 0.7, 0.5);
+  cairo_set_font_face(cairo, input.yLabel.empty() ? fonts.Oblique() : fonts.Regular());
+  ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
+                 main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
+  if (!input.title.empty()) {
+    cairo_set_font_size(cairo, kPlotTitleFontSize);
+    const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
+    ShowText(cairo, input.title, kPageWidthPoints / 2, above - kPlotTitleRoom / 2, 0.5);
+  }
   ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
 }
 
@@ -447,9 +489,13 @@ Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& sce
   return best;
 }
 
-void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double middle) {
+void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double middle,
+                      std::size_t points) {
   if (symbol == LegendSymbol::Marker) {
-    DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle);
+    // Dots as the panel draws them, a little larger to be seen.
+    MarkerStyle style = MarkerStyleFor(points);
+    style.radius = style.dot ? std::max(style.radius, 1.6) : style.radius;
+    DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle, style);
     return;
   }
   cairo_move_to(cairo, left, middle);
@@ -477,7 +523,7 @@ void DrawLegend(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   cairo_stroke(cairo);
   double middle = box.top + kLegendPadding + kLegendRow / 2;
   for (const LegendEntry& entry : entries) {
-    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle);
+    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle, input.points.size());
     SetColour(cairo, kInk);
     ShowText(cairo, entry.text, box.left + 2 * kLegendPadding + kLegendSymbolWidth, middle, 0);
     middle += kLegendRow;
@@ -530,7 +576,7 @@ void DrawPlot(cairo_t* cairo, const PlotInput& input) {
   }
   DrawMainPanel(cairo, layout, input, scene, shown.main);
   DrawResidualPanel(cairo, layout, input, scene, shown.residual);
-  DrawAxisTitles(cairo, layout, fonts);
+  DrawAxisTitles(cairo, layout, input, fonts);
   DrawLegend(cairo, layout, input, scene, reference);
   DrawCaption(cairo, layout);
 }

@@ -89,7 +89,7 @@ void Write(const Json& value, int indent, std::string& out) {
       first = false;
       out += inner;
       if (object) {
-        out += Json(member.key()).dump() + ": ";
+        out += Json(member.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
       }
       Write(*member, indent + 2, out);
     }
@@ -106,7 +106,9 @@ void Write(const Json& value, int indent, std::string& out) {
     }
     out += "]";
   } else {
-    out += value.dump();
+    // Text that is not UTF-8 (a header's name from a file) gets U+FFFD for
+    // its bad bytes rather than failing the document.
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
@@ -126,6 +128,10 @@ std::string ReportJson(std::span<const ReportedFit> fits, std::string_view versi
   for (const ReportedFit& fit : fits) {
     document["fits"].push_back(FitObject(fit));
   }
+  return JsonText(document);
+}
+
+std::string JsonText(const nlohmann::ordered_json& document) {
   std::string out;
   Write(document, 0, out);
   out += "\n";
