@@ -66,12 +66,10 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   const auto [low, high] =
       std::minmax_element(data.points.begin(), data.points.end(),
                           [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-  input.xMin = low->x;
-  input.xMax = high->x;
-  if (input.xMin == input.xMax) {
-    input.xMin -= 1;
-    input.xMax += 1;
-  }
+  // A margin of 2 % either side, so that the outermost markers show whole.
+  const double margin = high->x > low->x ? (high->x - low->x) * 0.02 : 1;
+  input.xMin = low->x - margin;
+  input.xMax = high->x + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(data.xName);

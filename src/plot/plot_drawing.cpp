@@ -422,12 +422,12 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input
   ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
                  main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
+  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
   if (!input.title.empty()) {
     cairo_set_font_size(cairo, kPlotTitleFontSize);
     const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
     ShowText(cairo, input.title, kPageWidthPoints / 2, above - kPlotTitleRoom / 2, 0.5);
   }
-  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
 }
 
 // The legend.
