@@ -10,7 +10,7 @@ build_packages=(
   build-essential cmake pkg-config
   libpng-dev zlib1g-dev libsdl2-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libgmp-dev libmpfr-dev nlohmann-json3-dev
+  libgmp-dev libmpfr-dev nlohmann-json3-dev libboost-math-dev
   console-setup-linux console-data
 )
 # The tests, the lint and the benchmark programs.

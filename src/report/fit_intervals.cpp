@@ -1,0 +1,163 @@
+#include "report/fit_intervals.h"
+
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+
+#include "report/exact_statistics.h"
+#include "report/high_precision.h"
+
+namespace polyreg {
+namespace {
+
+// p_m(t) and sum_(j<=m) pi_j(t)^2 / norm_j, by the recurrence, in Real.
+std::pair<Real, Real> EvaluateBasis(const OrthogonalBasis& basis, int order, const Real& t) {
+  Real previous = 0;
+  Real current = 1;
+  Real value = 0;
+  Real christoffel = 0;
+  for (int j = 0; j <= order; ++j) {
+    value += RealOf(basis.projections[j]) * current;
+    christoffel += current * current / RealOf(basis.norms[j]);
+    if (j < order) {
+      Real next = (t - RealOf(basis.alpha[j])) * current - RealOf(basis.beta[j]) * previous;
+      previous = current;
+      current = next;
+    }
+  }
+  return {value, christoffel};
+}
+
+struct RealValue {
+  Real value;
+  Real meanVariance;        // of p(x)
+  Real predictionVariance;  // of a new observation
+};
+
+RealValue RealValueAt(const OrthogonalBasis& basis, int order, const ErrorModel& model,
+                      const Real& t) {
+  const auto [value, christoffel] = EvaluateBasis(basis, order, t);
+  RealValue result{value, 0, 0};
+  if (model.factor) {
+    const Real factor = RealOf(*model.factor);
+    result.meanVariance = factor * christoffel;
+    result.predictionVariance = factor * (christoffel + RealOf(model.newObservation));
+  }
+  return result;
+}
+
+Interval Around(const Real& centre, const Real& halfWidth) {
+  return {DoubleOf(centre - halfWidth), DoubleOf(centre + halfWidth)};
+}
+
+}  // namespace
+
+ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSigma,
+                        const mpq_class& newObservation) {
+  ErrorModel model;
+  model.absoluteSigma = absoluteSigma;
+  model.degreesOfFreedom = std::max(0LL, basis.count - (order + 1));
+  model.chiSquare = ResidualSumOfSquares(basis, order);
+  model.newObservation = newObservation;
+  if (absoluteSigma) {
+    model.factor = 1;
+  } else if (model.degreesOfFreedom > 0) {
+    model.factor = model.chiSquare / mpq_class(static_cast<long>(model.degreesOfFreedom));
+  }
+  return model;
+}
+
+std::optional<double> ReducedChiSquare(const ErrorModel& model) {
+  if (model.degreesOfFreedom == 0) {
+    return std::nullopt;
+  }
+  const mpz_class dof(static_cast<long>(model.degreesOfFreedom));
+  return RoundToDouble(Ratio{model.chiSquare.get_num(), model.chiSquare.get_den() * dof});
+}
+
+std::optional<long double> CriticalValue(const ErrorModel& model, double level) {
+  const long double tail = (1.0L - static_cast<long double>(level)) / 2;
+  if (model.absoluteSigma) {
+    return boost::math::quantile(
+        boost::math::complement(boost::math::normal_distribution<long double>(), tail));
+  }
+  if (model.degreesOfFreedom == 0) {
+    return std::nullopt;
+  }
+  const boost::math::students_t_distribution<long double> student(
+      static_cast<long double>(model.degreesOfFreedom));
+  return boost::math::quantile(boost::math::complement(student, tail));
+}
+
+ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const ErrorModel& model,
+                             const mpq_class& x, double level) {
+  const RealValue real = RealValueAt(basis, order, model, RealOf(BasisArgument(basis, x)));
+  ValueAt at;
+  at.x = x.get_d();
+  at.value = DoubleOf(real.value);
+  if (!model.factor) {
+    return at;
+  }
+  const Real meanError = sqrt(real.meanVariance);
+  const Real predictionError = sqrt(real.predictionVariance);
+  at.standardError = DoubleOf(meanError);
+  at.predictionError = DoubleOf(predictionError);
+  if (const std::optional<long double> critical = CriticalValue(model, level)) {
+    const Real t = *critical;
+    at.confidence = Around(real.value, t * meanError);
+    at.prediction = Around(real.value, t * predictionError);
+  }
+  return at;
+}
+
+std::vector<std::vector<double>> CoefficientCovariance(const LeastSquaresSolution& fit,
+                                                       const ErrorModel& model) {
+  std::vector<std::vector<double>> covariance;
+  if (!model.factor) {
+    return covariance;
+  }
+  const Ratio factor{model.factor->get_num(), model.factor->get_den()};
+  for (int r = 0; r <= fit.order; ++r) {
+    covariance.emplace_back();
+    for (int c = 0; c <= fit.order; ++c) {
+      covariance.back().push_back(RoundToDouble(factor * InverseNormalEntry(fit, r, c)));
+    }
+  }
+  return covariance;
+}
+
+std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution& fit,
+                                                     const ErrorModel& model) {
+  std::vector<std::optional<double>> errors(fit.order + 1);
+  if (model.factor) {
+    const Ratio factor{model.factor->get_num(), model.factor->get_den()};
+    for (int k = 0; k <= fit.order; ++k) {
+      errors[k] = SqrtRoundedOnce(factor * InverseNormalEntry(fit, k, k));
+    }
+  }
+  return errors;
+}
+
+std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const ErrorModel& model,
+                             double level, double from, double to, int samples) {
+  const std::optional<long double> critical = CriticalValue(model, level);
+  if (!critical || !model.factor || samples < 2) {
+    return std::nullopt;
+  }
+  const Real t = *critical;
+  Bands bands;
+  for (int i = 0; i < samples; ++i) {
+    const double x = from + (to - from) * i / (samples - 1);
+    const RealValue real =
+        RealValueAt(basis, order, model, RealOf(BasisArgument(basis, mpq_class(x))));
+    const Interval confidence = Around(real.value, t * sqrt(real.meanVariance));
+    const Interval prediction = Around(real.value, t * sqrt(real.predictionVariance));
+    bands.x.push_back(x);
+    bands.confidenceLow.push_back(confidence.first);
+    bands.confidenceHigh.push_back(confidence.second);
+    bands.predictionLow.push_back(prediction.first);
+    bands.predictionHigh.push_back(prediction.second);
+  }
+  return bands;
+}
+
+}  // namespace polyreg

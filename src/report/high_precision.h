@@ -1,0 +1,41 @@
+// The working number of the statistics that are not rational (roots,
+// logarithms, quantile products, polynomial roots): MPFR through
+// Boost.Multiprecision at 60 significant decimal digits, far more than the 17
+// a double keeps, so that every result rounded from it is right to its last
+// digit or one unit of it. Included by report/ sources only.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <boost/multiprecision/mpfr.hpp>
+
+#include "report/ratio.h"
+
+namespace polyreg {
+
+using Real = boost::multiprecision::number<boost::multiprecision::mpfr_float_backend<60>,
+                                           boost::multiprecision::et_off>;
+
+inline Real RealOf(const mpq_class& q) {
+  Real value;
+  mpfr_set_q(value.backend().data(), q.get_mpq_t(), MPFR_RNDN);
+  return value;
+}
+
+inline Real RealOf(const Ratio& q) {
+  mpq_class exact(q.num, q.den);
+  exact.canonicalize();
+  return RealOf(exact);
+}
+
+inline double DoubleOf(const Real& value) {
+  return mpfr_get_d(value.backend().data(), MPFR_RNDN);
+}
+
+inline mpq_class MpqOf(const Ratio& q) {
+  mpq_class exact(q.num, q.den);
+  exact.canonicalize();
+  return exact;
+}
+
+}  // namespace polyreg

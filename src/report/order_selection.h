@@ -1,0 +1,56 @@
+// Which order the data supports: every order of a range fitted from the same
+// sums (one orthogonal basis serves them all), with the criteria people judge
+// them by, and the order of least AICc picked.
+//
+// The criteria, with N points, m the order, k = m + 2 parameters (the m + 1
+// coefficients and the variance) and the Gaussian likelihood at the maximum:
+//   -2 log L = N (log(2 pi) + log(RSS / N) + 1)
+//   AIC = -2 log L + 2k, AICc = AIC + 2k(k + 1) / (N - k - 1), BIC = -2 log L + k log N
+// (for a weighted fit RSS is chi^2 and the constant -sum log w, the same for
+// every order, is left out). PRESS = sum w (r_i / (1 - h_ii))^2, the squared
+// error of each point predicted by the fit of the others, from the leverages
+// h_ii of the hat matrix: no refit. The F-test compares each order with the
+// one below: F = (RSS_(m-1) - RSS_m) / (RSS_m / dof_m) on 1 and dof_m degrees
+// of freedom.
+//
+// An order whose RSS is exactly 0 fits every point: no logarithm, and the
+// lowest such order is picked. A criterion that does not exist (no degrees of
+// freedom left, or N - k - 1 <= 0 for AICc, a point a fit cannot do without
+// for PRESS) is empty.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "report/fit_analysis.h"
+#include "report/orthogonal_basis.h"
+
+namespace polyreg {
+
+struct OrderRow {
+  int order = 0;
+  long long degreesOfFreedom = 0;
+  double residualSumOfSquares = 0;
+  bool exactFit = false;  // RSS = 0
+  std::optional<double> residualStandardDeviation;
+  std::optional<double> rSquared;
+  std::optional<double> adjustedRSquared;
+  std::optional<double> aicc;
+  std::optional<double> bic;
+  std::optional<double> press;
+  std::optional<double> fTestPValue;  // against order - 1; none for the lowest
+};
+
+struct OrderSelection {
+  std::vector<OrderRow> rows;      // lowest .. highest order the points carry
+  int chosen = 0;                  // least AICc, ties to the lower order
+  std::optional<int> pressChoice;  // least PRESS, ties to the lower order
+};
+
+// The orders lowest .. basis.order; `points` with their weights (none: all 1)
+// give PRESS, which is empty without them.
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
+                           std::span<const DataPoint> points, std::span<const double> weights);
+
+}  // namespace polyreg
