@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
 
 namespace polyreg {
 namespace {
@@ -46,19 +47,9 @@ inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
   return n;
 }
 
-// r = v[0..n) * factor; the length of r (room for n + 1 limbs).
-inline std::size_t MultiplyInto(mp_limb_t* r, const mp_limb_t* v, std::size_t n, mp_limb_t factor) {
-  mp_limb_t carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Wide t = static_cast<Wide>(v[i]) * factor + carry;
-    r[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
-  }
-  r[n] = carry;
-  return carry != 0 ? n + 1 : n;
-}
+using WideLimbs = std::vector<Wide>;
 
-mpz_class ToMpz(const std::vector<mp_limb_t>& limbs) {
+mpz_class LimbsToMpz(const std::vector<mp_limb_t>& limbs) {
   mpz_class value;
   if (!limbs.empty()) {
     mpz_import(value.get_mpz_t(), limbs.size(), -1, sizeof(mp_limb_t), 0, 0, limbs.data());
@@ -66,12 +57,22 @@ mpz_class ToMpz(const std::vector<mp_limb_t>& limbs) {
   return value;
 }
 
-std::vector<mp_limb_t> FromMpz(const mpz_class& value) {
+// The value of a carry-save sum: its low halves plus its high halves a limb up.
+mpz_class ToMpz(const WideLimbs& sum) {
+  std::vector<mp_limb_t> low(sum.size() + 1, 0);
+  std::vector<mp_limb_t> high(sum.size() + 1, 0);
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    low[i] = static_cast<mp_limb_t>(sum[i]);
+    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> 64);
+  }
+  return LimbsToMpz(low) + LimbsToMpz(high);
+}
+
+WideLimbs FromMpz(const mpz_class& value) {
   std::vector<mp_limb_t> limbs(mpz_size(value.get_mpz_t()));
   std::size_t count = 0;
   mpz_export(limbs.data(), &count, -1, sizeof(mp_limb_t), 0, 0, value.get_mpz_t());
-  limbs.resize(count);
-  return limbs;
+  return WideLimbs(limbs.begin(), limbs.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 mpz_class PowerOfTen(unsigned long exponent) {
@@ -80,25 +81,42 @@ mpz_class PowerOfTen(unsigned long exponent) {
   return power;
 }
 
-// Adds n limbs into an accumulator that grows as it needs to (a limb beyond
-// the value, so that a carry out of it is rare).
-inline void AddInto(std::vector<mp_limb_t>& sum, const mp_limb_t* value, std::size_t n) {
-  if (sum.size() <= n) {
+// sum += v[0..n), no carries.
+[[gnu::always_inline]] inline void AddInto(WideLimbs& sum, const mp_limb_t* value, std::size_t n) {
+  if (sum.size() < n) {
+    sum.resize(n, 0);
+  }
+  Wide* s = sum.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    s[i] += value[i];
+  }
+}
+
+// sum += v[0..n) * factor, each limb's product split into its two halves.
+[[gnu::always_inline]] inline void AddProductInto(WideLimbs& sum, const mp_limb_t* value,
+                                                  std::size_t n, mp_limb_t factor) {
+  if (sum.size() < n + 1) {
     sum.resize(n + 1, 0);
   }
-  mp_limb_t* s = sum.data();
-  mp_limb_t carry = 0;
+  Wide* s = sum.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide t = static_cast<Wide>(s[i]) + value[i] + carry;
-    s[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
+    const Wide t = static_cast<Wide>(value[i]) * factor;
+    s[i] += static_cast<mp_limb_t>(t);
+    s[i + 1] += static_cast<mp_limb_t>(t >> 64);
   }
-  for (std::size_t i = n; carry != 0; ++i) {
-    if (i == sum.size()) {
-      sum.push_back(1);
-      break;
-    }
-    carry = ++s[i] == 0 ? 1 : 0;
+}
+
+// Every entry below 2^64 again, the carries moved up.
+void Normalise(WideLimbs& sum) {
+  Wide carry = 0;
+  for (Wide& entry : sum) {
+    const Wide total = entry + carry;  // entry < 2^127 and carry < 2^64: no overflow
+    entry = static_cast<mp_limb_t>(total);
+    carry = total >> 64;
+  }
+  while (carry != 0) {
+    sum.push_back(static_cast<mp_limb_t>(carry));
+    carry >>= 64;
   }
 }
 
@@ -137,6 +155,19 @@ void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) {
 }
 
 // A finer scale of x: every sum of X^k is worth 10^(k d) times more units.
+void MomentAccumulator::NormaliseAll() {
+  for (std::vector<Sum>* sums : {&xPowers_, &xyPowers_}) {
+    for (Sum& sum : *sums) {
+      Normalise(sum.positive);
+      Normalise(sum.negative);
+    }
+  }
+  for (Sum* sum : {&y_, &ySquare_}) {
+    Normalise(sum->positive);
+    Normalise(sum->negative);
+  }
+}
+
 void MomentAccumulator::RaiseXScale(int scale) {
   const unsigned long d = static_cast<unsigned long>(scale - xScale_);
   for (std::size_t k = 0; k < xPowers_.size(); ++k) {
@@ -225,6 +256,10 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
   if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
     CountDistinct(x);
   }
+  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << 40;
+  if (count_ % kNormaliseEvery == 0) {
+    NormaliseAll();
+  }
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
   const bool yNegative = y.negative && !yZero;
@@ -233,17 +268,15 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     ToInteger(y, yScale_, yInt_);
     yn = yInt_.size();
     AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
-    if (product_.size() < 2 * yn) {
-      product_.resize(2 * yn);
-    }
     if (yn == 1) {
-      const Wide square = static_cast<Wide>(yInt_[0]) * yInt_[0];
-      product_[0] = static_cast<mp_limb_t>(square);
-      product_[1] = static_cast<mp_limb_t>(square >> 64);
+      AddProductInto(ySquare_.positive, yInt_.data(), 1, yInt_[0]);
     } else {
+      if (product_.size() < 2 * yn) {
+        product_.resize(2 * yn);
+      }
       mpn_sqr(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn));
+      AddInto(ySquare_.positive, product_.data(), Normalised(product_.data(), 2 * yn));
     }
-    AddInto(ySquare_.positive, product_.data(), Normalised(product_.data(), 2 * yn));
     AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
   }
   if (xZero || order_ == 0) {
@@ -278,9 +311,10 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     Sum& sum = xPowers_[k];
     AddInto(negative ? sum.negative : sum.positive, power_.data(), pn);
     if (k < xyPowers_.size() && !yZero) {
-      std::size_t length = 0;
+      Sum& xy = xyPowers_[k];
+      WideLimbs& target = negative != yNegative ? xy.negative : xy.positive;
       if (yn == 1) {
-        length = MultiplyInto(product_.data(), power_.data(), pn, yInt_[0]);
+        AddProductInto(target, power_.data(), pn, yInt_[0]);
       } else {
         if (pn >= yn) {
           mpn_mul(product_.data(), power_.data(), static_cast<mp_size_t>(pn), yInt_.data(),
@@ -289,10 +323,8 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
           mpn_mul(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn), power_.data(),
                   static_cast<mp_size_t>(pn));
         }
-        length = Normalised(product_.data(), pn + yn);
+        AddInto(target, product_.data(), Normalised(product_.data(), pn + yn));
       }
-      Sum& xy = xyPowers_[k];
-      AddInto(negative != yNegative ? xy.negative : xy.positive, product_.data(), length);
     }
   }
 }

@@ -70,14 +70,20 @@ class MomentAccumulator {
 
  private:
   // A sum of signed terms, as the sums of its positive and of its negative
-  // terms' magnitudes (limbs, least significant first).
+  // terms' magnitudes, each in carry-save form: the value is the sum of
+  // entry i times 2^(64 i), and an entry of 128 bits takes the limbs added to
+  // it without a carry to the next one (2^62 points and more before it could
+  // overflow; Normalise carries long before that).
+  __extension__ using Wide = unsigned __int128;
+  using WideLimbs = std::vector<Wide>;
   struct Sum {
-    std::vector<mp_limb_t> positive;
-    std::vector<mp_limb_t> negative;
+    WideLimbs positive;
+    WideLimbs negative;
   };
   using Limbs = std::vector<mp_limb_t>;
 
   static void Rescale(Sum& sum, unsigned long powerOfTen);
+  void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
   // The integer of `number` at the power of ten 10^-scale (scale >= -exponent).
