@@ -224,8 +224,9 @@ void DataScanner::FirstLine(std::string_view line) {
       continue;
     }
     named = true;
-    const auto found = std::find_if(fields.begin(), fields.end(), [&](std::string_view field) {
-      return Unquoted(field) == column->name;
+    const std::string& name = column->name;
+    const auto found = std::find_if(fields.begin(), fields.end(), [&name](std::string_view field) {
+      return Unquoted(field) == name;
     });
     if (found == fields.end()) {
       std::string names;
