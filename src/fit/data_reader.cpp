@@ -224,8 +224,9 @@ void DataScanner::FirstLine(std::string_view line) {
       continue;
     }
     named = true;
-    const auto found = std::find_if(fields.begin(), fields.end(), [&](std::string_view field) {
-      return Unquoted(field) == column->name;
+    const std::string& name = column->name;
+    const auto found = std::find_if(fields.begin(), fields.end(), [&name](std::string_view field) {
+      return Unquoted(field) == name;
     });
     if (found == fields.end()) {
       std::string names;
@@ -252,8 +253,8 @@ void DataScanner::FirstLine(std::string_view line) {
 }
 
 bool DataScanner::ReadField(std::string_view field, const char* which, int column,
-                            std::string& digits, DecimalNumber& number) {
-  const FieldScan scan = ScanDecimal(field, mark_, digits, number);
+                            DecimalNumber& number) {
+  const FieldScan scan = ScanDecimal(field, mark_, number);
   if (scan == FieldScan::Number) {
     return true;
   }
@@ -286,8 +287,8 @@ void DataScanner::DataLine(std::string_view line) {
   }
   DecimalNumber x;
   DecimalNumber y;
-  if (!ReadField(fields.a, "x", static_cast<int>(xIndex_ + 1), xDigits_, x) ||
-      !ReadField(fields.b, "y", static_cast<int>(yIndex_ + 1), yDigits_, y)) {
+  if (!ReadField(fields.a, "x", static_cast<int>(xIndex_ + 1), x) ||
+      !ReadField(fields.b, "y", static_cast<int>(yIndex_ + 1), y)) {
     return;
   }
   sums_.Add(x, y);

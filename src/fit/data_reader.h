@@ -52,8 +52,7 @@ class DataScanner {
   void Line(std::string_view line);
   void FirstLine(std::string_view line);
   void DataLine(std::string_view line);
-  bool ReadField(std::string_view field, const char* which, int column, std::string& digits,
-                 DecimalNumber& number);
+  bool ReadField(std::string_view field, const char* which, int column, DecimalNumber& number);
   void Refuse(const std::string& what);
 
   std::string name_;
@@ -68,8 +67,6 @@ class DataScanner {
   bool started_ = false;
   bool failed_ = false;
   std::string partial_;  // a line cut by the end of a piece
-  std::string xDigits_;
-  std::string yDigits_;
 };
 
 // The name messages use for standard input.

@@ -15,8 +15,7 @@ bool IsDigit(char c) {
 // By hand rather than strtod or from_chars: those give the nearest double, and
 // the fit needs the digits and the power of ten exactly as written, at a
 // speed no general decimal library reaches (a few nanoseconds a field).
-FieldScan ScanDecimal(std::string_view field, char mark, std::string& digits,
-                      DecimalNumber& number) {
+FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) {
   const char* p = field.data();
   const char* const end = p + field.size();
   bool negative = false;
@@ -24,22 +23,20 @@ FieldScan ScanDecimal(std::string_view field, char mark, std::string& digits,
     negative = *p == '-';
     ++p;
   }
-  digits.clear();
   const char* start = p;
   while (p < end && IsDigit(*p)) {
     ++p;
   }
-  digits.append(start, p);
-  long fraction = 0;
+  const std::string_view integer(start, static_cast<std::size_t>(p - start));
+  std::string_view fraction;
   if (p < end && *p == mark) {
     start = ++p;
     while (p < end && IsDigit(*p)) {
       ++p;
     }
-    digits.append(start, p);
-    fraction = p - start;
+    fraction = {start, static_cast<std::size_t>(p - start)};
   }
-  if (digits.empty()) {
+  if (integer.empty() && fraction.empty()) {
     return FieldScan::NotNumber;
   }
   long exponent = 0;
@@ -65,16 +62,27 @@ FieldScan ScanDecimal(std::string_view field, char mark, std::string& digits,
   if (p != end) {
     return FieldScan::NotNumber;
   }
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first != std::string::npos) {
-    const long magnitude = exponent - fraction + static_cast<long>(digits.size() - first - 1);
-    if (hugeExponent || magnitude > kMostDecimalExponent || magnitude < -kMostDecimalExponent) {
-      return FieldScan::OutOfRange;
-    }
+  // The power of ten of the leading nonzero digit.
+  const std::size_t first = integer.find_first_not_of('0');
+  const long fractionDigits = static_cast<long>(fraction.size());
+  long leading = 0;
+  bool zero = false;
+  if (first != std::string_view::npos) {
+    leading = static_cast<long>(integer.size() - first - 1);
+  } else if (const std::size_t inFraction = fraction.find_first_not_of('0');
+             inFraction != std::string_view::npos) {
+    leading = -static_cast<long>(inFraction) - 1;
+  } else {
+    zero = true;
+  }
+  if (!zero && (hugeExponent || exponent + leading > kMostDecimalExponent ||
+                exponent + leading < -kMostDecimalExponent)) {
+    return FieldScan::OutOfRange;
   }
   number.negative = negative;
-  number.digits = digits;
-  number.exponent = first == std::string::npos ? 0 : static_cast<int>(exponent - fraction);
+  number.integer = integer;
+  number.fraction = fraction;
+  number.exponent = zero ? 0 : static_cast<int>(exponent - fractionDigits);
   return FieldScan::Number;
 }
 
@@ -91,7 +99,8 @@ bool LooksNumeric(std::string_view field, char mark) {
 
 double NearestDouble(const DecimalNumber& number) {
   std::string text = number.negative ? "-" : "";
-  text += number.digits;
+  text += number.integer;
+  text += number.fraction;
   text += 'e';
   text += std::to_string(number.exponent);
   double value = 0;

@@ -15,10 +15,9 @@ inline constexpr int kMostDecimalExponent = 308;
 
 // Reads `field` (no blanks around it) as [+-]digits[MARK digits][(e|E)[+-]digits],
 // MARK the decimal mark ('.' or ','), with at least one digit before the
-// exponent. The digits (without the mark) go into `digits`, which `number`
-// then views. OutOfRange for a nonzero magnitude outside 10^-308 .. 10^309.
-FieldScan ScanDecimal(std::string_view field, char mark, std::string& digits,
-                      DecimalNumber& number);
+// exponent; `number` then views the field's digits. OutOfRange for a nonzero
+// magnitude outside 10^-308 .. 10^309.
+FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number);
 
 // Whether a field starts as a number does (a sign, then a digit or the mark and
 // a digit): a field that does but does not read as one is a mistyped number,

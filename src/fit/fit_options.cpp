@@ -20,6 +20,13 @@ FitCommandLine Refused(const std::string& why) {
   return line;
 }
 
+// 'text', escaped for a terminal.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(Escaped(text)).push_back('\'');
+  return quoted;
+}
+
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -79,7 +86,7 @@ const std::vector<std::string_view> kValueOptions = {
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
                                  FitOptions& options) {
-  const std::string shown = "'" + Escaped(value) + "'";
+  const std::string shown = Quoted(value);
   if (name == "--order") {
     const std::optional<int> order = WholeNumber(value);
     if (!order || *order < 0 || *order > kMostFitOrder) {
@@ -130,11 +137,11 @@ std::optional<std::string> Conflict(const FitOptions& options) {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
   }
   if (options.plot && options.report && *options.plot == *options.report) {
-    return "the plot and the report would be the same file '" + Escaped(*options.plot) + "'";
+    return "the plot and the report would be the same file " + Quoted(*options.plot);
   }
   for (const std::optional<std::string>* output : {&options.plot, &options.report}) {
     if (*output && options.file != "-" && **output == options.file) {
-      return "'" + Escaped(options.file) + "' is the data file: it cannot be written over";
+      return Quoted(options.file) + " is the data file: it cannot be written over";
     }
   }
   return std::nullopt;
@@ -144,15 +151,17 @@ std::optional<std::string> Conflict(const FitOptions& options) {
 
 std::string FitUsageText() {
   return "Usage: polyreg fit [OPTION]... [FILE]\n"
-         "Fit a polynomial to the points of FILE (or standard input, also for '-') by exact\n"
-         "least squares, and print the coefficients and the statistics of the fit.\n"
+         "Fit a polynomial to the points of FILE (standard input without one, or for\n"
+         "'-') by exact least squares; print the coefficients and the statistics.\n"
          "\n"
          "  --order N          the order of the polynomial, 0 to 20 (default 1)\n"
-         "  --x COL            the column of x: a number from 1 or the header's name (default 1)\n"
+         "  --x COL            the column of x: a number from 1, or a name of the\n"
+         "                     header (default 1)\n"
          "  --y COL            the column of y (default 2)\n"
          "  --delimiter C      the field separator: ',', ';', tab or space (blanks);\n"
          "                     found from the first line by default\n"
-         "  --decimal-comma    read 1,5 as one and a half (the separator is then not a comma)\n"
+         "  --decimal-comma    read 1,5 as one and a half (the separator is then not\n"
+         "                     a comma)\n"
          "  --format F         text (default), json or csv on standard output\n"
          "  --report FILE      also write the JSON document to FILE\n"
          "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
@@ -180,8 +189,7 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
       if (file) {
-        return Refused("one data file only: '" + Escaped(*file) + "' and '" + Escaped(argument) +
-                       "'");
+        return Refused("one data file only: " + Quoted(*file) + " and " + Quoted(argument));
       }
       file = argument;
       continue;
@@ -202,7 +210,7 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
-      return Refused("unknown option '" + Escaped(name) + "'");
+      return Refused("unknown option " + Quoted(name));
     }
     std::string_view value;
     if (equals != std::string_view::npos) {

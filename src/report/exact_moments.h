@@ -39,13 +39,19 @@ struct IntegerMoments {
   int distinctX = 0;                   // distinct x, counted up to order + 1
 };
 
-// A number as written in decimal: (negative ? -1 : 1) * digits * 10^exponent.
-// `digits` holds '0'..'9' only, at least one.
+// A number as written in decimal: (negative ? -1 : 1) * D * 10^exponent, D the
+// integer whose digits are those of `integer` followed by those of `fraction`
+// ("-12.5e3": "12", "5", exponent 2). Views of the text as written, so that
+// reading a number copies nothing; '0'..'9' only, at least one digit in all.
 struct DecimalNumber {
   bool negative = false;
-  std::string_view digits;
+  std::string_view integer;
+  std::string_view fraction;
   int exponent = 0;
 };
+
+// The digits of D, leading zeros left out ("" for 0).
+std::string SignificantDigits(const DecimalNumber& number);
 
 class MomentAccumulator {
  public:
@@ -64,14 +70,20 @@ class MomentAccumulator {
 
  private:
   // A sum of signed terms, as the sums of its positive and of its negative
-  // terms' magnitudes (limbs, least significant first).
+  // terms' magnitudes, each in carry-save form: the value is the sum of
+  // entry i times 2^(64 i), and an entry of 128 bits takes the limbs added to
+  // it without a carry to the next one (2^62 points and more before it could
+  // overflow; Normalise carries long before that).
+  __extension__ using Wide = unsigned __int128;
+  using WideLimbs = std::vector<Wide>;
   struct Sum {
-    std::vector<mp_limb_t> positive;
-    std::vector<mp_limb_t> negative;
+    WideLimbs positive;
+    WideLimbs negative;
   };
   using Limbs = std::vector<mp_limb_t>;
 
-  void Rescale(Sum& sum, unsigned long powerOfTen) const;
+  static void Rescale(Sum& sum, unsigned long powerOfTen);
+  void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
   // The integer of `number` at the power of ten 10^-scale (scale >= -exponent).

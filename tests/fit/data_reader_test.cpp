@@ -157,12 +157,11 @@ TEST(DecimalField, ReadsTheDigitsAsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    std::string digits;
     DecimalNumber number;
-    ASSERT_EQ(ScanDecimal(c.field, '.', digits, number), c.scan);
+    ASSERT_EQ(ScanDecimal(c.field, '.', number), c.scan);
     if (c.scan == FieldScan::Number) {
       EXPECT_EQ(number.negative, c.negative);
-      EXPECT_EQ(number.digits, c.digits);
+      EXPECT_EQ(std::string(number.integer) + std::string(number.fraction), c.digits);
       EXPECT_EQ(number.exponent, c.exponent);
     }
   }

@@ -34,7 +34,7 @@ DecimalNumber Decimal(const std::string& text, std::vector<std::string>& store) 
     rest.erase(dot, 1);
   }
   store.push_back(rest);
-  number.digits = store.back();
+  number.integer = store.back();
   return number;
 }
 
