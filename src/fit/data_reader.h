@@ -32,8 +32,10 @@ struct DataOptions {
 
 struct DataSet {
   IntegerMoments moments;
-  std::vector<DataPoint> points;  // the nearest doubles, when kept
-  int xColumn = 1;                // the chosen columns, from 1
+  std::vector<DataPoint> points;         // the nearest doubles, when kept
+  std::vector<double> weights;           // 1/sigma^2 of each kept point, with --sigma
+  mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
+  int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
   std::string xName;  // the chosen columns' names in the header, if any
   std::string yName;

@@ -8,6 +8,8 @@
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
+#include "fit/fit_uncertainty.h"
+#include "fit/polynomial_export.h"
 #include "platform/file_output.h"
 #include "report/exact_statistics.h"
 #include "report/least_squares.h"
@@ -39,8 +41,8 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.y = options.y;
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
-  data.order = options.order;
-  data.keepPoints = options.plot.has_value();
+  data.order = HighestOrderRead(options.order, options.analysis);
+  data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
   return data;
 }
 
@@ -115,9 +117,13 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
     Say(data.error);
     return 2;
   }
-  const std::optional<LeastSquaresSolution> fit = SolveLeastSquares(data.moments, options.order);
+  int refusedOrder = options.order;
+  const std::optional<AnalysedFit> fit =
+      AnalyseFit(data, options.order, options.analysis, refusedOrder);
   if (!fit) {
-    Say(Undetermined(options, data.moments));
+    FitOptions refused = options;
+    refused.order = refusedOrder;
+    Say(Undetermined(refused, data.moments));
     return 1;
   }
   FitReport report;
@@ -126,19 +132,27 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   report.yColumn = data.yColumn;
   report.xName = data.xName;
   report.yName = data.yName;
-  report.statistics = StatisticsOf(*fit);
+  report.statistics = fit->statistics;
+  report.uncertainty = fit->report;
 
   bool written = true;
-  switch (options.format) {
-    case FitFormat::Text:
-      written = WriteOut(FitText(report));
-      break;
-    case FitFormat::Json:
-      written = WriteOut(FitJson(report));
-      break;
-    case FitFormat::Csv:
-      written = WriteOut(FitCsv(report));
-      break;
+  if (options.analysis.exportLanguage) {
+    // The code alone on standard output, ready for a source file.
+    written = WriteOut(ExportPolynomial(
+        ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
+        *options.analysis.exportLanguage));
+  } else {
+    switch (options.format) {
+      case FitFormat::Text:
+        written = WriteOut(FitText(report));
+        break;
+      case FitFormat::Json:
+        written = WriteOut(FitJson(report));
+        break;
+      case FitFormat::Csv:
+        written = WriteOut(FitCsv(report));
+        break;
+    }
   }
   if (options.report) {
     written = WriteFile("report", *options.report, FitJson(report)) && written;

@@ -86,12 +86,16 @@ const std::vector<std::string_view> kValueOptions = {
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
                                  FitOptions& options) {
+  if (ChoosesOrder(name, value) || IsAnalysisValueOption(name)) {
+    return ApplyAnalysisOption(name, value, options.analysis);
+  }
   const std::string shown = Quoted(value);
   if (name == "--order") {
+    options.analysis.chooseOrder = false;
     const std::optional<int> order = WholeNumber(value);
     if (!order || *order < 0 || *order > kMostFitOrder) {
-      return "--order takes a whole number from 0 to " + std::to_string(kMostFitOrder) + ", not " +
-             shown;
+      return "--order takes a whole number from 0 to " + std::to_string(kMostFitOrder) +
+             " or auto, not " + shown;
     }
     options.order = *order;
   } else if (name == "--x" || name == "--y") {
@@ -133,6 +137,9 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
 
 // What cannot go together.
 std::optional<std::string> Conflict(const FitOptions& options) {
+  if (const std::optional<std::string> problem = AnalysisConflict(options.analysis)) {
+    return problem;
+  }
   if (options.decimalComma && options.delimiter == ',') {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
   }
@@ -207,9 +214,14 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
       options.decimalComma = true;
       continue;
     }
+    if (IsAnalysisFlag(argument)) {
+      ApplyAnalysisOption(argument, "", options.analysis);
+      continue;
+    }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
+    if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end() &&
+        !IsAnalysisValueOption(name)) {
       return Refused("unknown option " + Quoted(name));
     }
     std::string_view value;

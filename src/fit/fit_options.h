@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "fit/analysis_options.h"
 #include "fit/data_reader.h"
 
 namespace polyreg {
@@ -26,6 +27,7 @@ struct FitOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
+  AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
 };
 
 // The options, or what to print and the status to end with at once (the help,

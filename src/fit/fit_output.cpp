@@ -87,7 +87,7 @@ std::string FitText(const FitReport& report) {
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return out;
+  return out + UncertaintyText(report.uncertainty);
 }
 
 std::string FitJson(const FitReport& report) {
@@ -116,6 +116,7 @@ std::string FitJson(const FitReport& report) {
   document["r_squared"] = Number(s.rSquared);
   document["adjusted_r_squared"] = Number(s.adjustedRSquared);
   document["degrees_of_freedom"] = s.degreesOfFreedom;
+  AddUncertaintyJson(report.uncertainty, document);
   return JsonText(document);
 }
 
@@ -126,7 +127,7 @@ std::string FitCsv(const FitReport& report) {
     out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
            (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "") + "\n";
   }
-  return out;
+  return out + UncertaintyCsv(report.uncertainty);
 }
 
 }  // namespace polyreg

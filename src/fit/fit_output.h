@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fit/fit_uncertainty.h"
 #include "report/exact_statistics.h"
 
 namespace polyreg {
@@ -15,6 +16,7 @@ struct FitReport {
   std::string xName;  // from the header; empty without one
   std::string yName;
   FitStatistics statistics;
+  UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 
 std::string FitText(const FitReport& report);

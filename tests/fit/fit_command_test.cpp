@@ -84,7 +84,7 @@ TEST(FitCommand, ExitStatusesAndMessages) {
       {"fit", "1,2\n3,\x1b]0;x\x07\n", 2,
        "polyreg fit: standard input:2: y (column 2) is not a number: '\\x1b]0;x\\x07'\n"},
       {"fit --order 21", "", 2,
-       "polyreg fit: --order takes a whole number from 0 to 20, not '21'\n"},
+       "polyreg fit: --order takes a whole number from 0 to 20 or auto, not '21'\n"},
       {"fit --colour", "", 2, "polyreg fit: unknown option '--colour'\n"},
       {"fit --plot fit.gif", "", 2, "polyreg fit: --plot takes a file name ending in .svg"},
       {"fit --decimal-comma --delimiter ,", "", 2, "polyreg fit: --decimal-comma makes the comma"},

@@ -1,0 +1,51 @@
+// The options of `polyreg fit` that read values from the fit and judge it:
+// weights, intervals, calibration, the choice of the order, the bands of the
+// plot and the polynomial as code.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fit/data_reader.h"
+#include "fit/polynomial_export.h"
+
+namespace polyreg {
+
+// The orders --order auto tries when no --orders says otherwise.
+inline constexpr int kAutoLowestOrder = 0;
+inline constexpr int kAutoHighestOrder = 10;
+
+struct AnalysisOptions {
+  std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
+  bool absoluteSigma = false;
+  std::vector<mpq_class> predict;  // --predict X,..: the exact x
+  std::vector<mpq_class> inverse;  // --inverse Y,..
+  double level = 0.95;             // --level P
+  bool chooseOrder = false;        // --order auto or --orders A-B
+  int lowestOrder = kAutoLowestOrder;
+  int highestOrder = kAutoHighestOrder;
+  bool bands = true;  // --no-bands clears it
+  std::optional<ExportLanguage> exportLanguage;
+};
+
+// The options that take a value, and the flags.
+bool IsAnalysisValueOption(std::string_view name);
+bool IsAnalysisFlag(std::string_view name);
+
+// Applies one of them (a flag with an empty value); what is wrong, if anything.
+// `--order auto` is one of them too (ChoosesOrder tells it from a number).
+std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::string_view value,
+                                               AnalysisOptions& options);
+bool ChoosesOrder(std::string_view name, std::string_view value);
+
+// What cannot go together.
+std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
+
+// The exact value of a number as written.
+mpq_class ExactValue(const DecimalNumber& number);
+
+}  // namespace polyreg

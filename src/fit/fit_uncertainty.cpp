@@ -1,0 +1,340 @@
+#include "fit/fit_uncertainty.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "report/report_json.h"
+
+namespace polyreg {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Number(std::optional<double> value, const std::string& none = "none") {
+  return value && std::isfinite(*value) ? ShortestDecimal(*value) : none;
+}
+
+Json JsonNumber(std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) {
+    return nullptr;
+  }
+  return *value;
+}
+
+std::string Percent(double level) {
+  return ShortestDecimal(level * 100) + " %";
+}
+
+// The width in characters: UTF-8 continuation bytes take no column.
+std::size_t Columns(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Columns of text, each as wide as its widest cell and two blanks apart.
+std::string Table(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()), 0);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      widths[c] = std::max(widths[c], Columns(row[c]));
+    }
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      line += row[c];
+      if (c + 1 < row.size()) {
+        line.append(widths[c] - Columns(row[c]) + 2, ' ');
+      }
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string IntervalText(const std::optional<Interval>& interval) {
+  return interval ? "[" + ShortestDecimal(interval->first) + ", " +
+                        ShortestDecimal(interval->second) + "]"
+                  : "none";
+}
+
+std::string BoundText(const std::optional<double>& bound, bool low) {
+  return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
+}
+
+std::string OrderText(const UncertaintyReport& report) {
+  const OrderSelection& s = *report.orders;
+  std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
+                                              "adjusted R²", "AICc", "BIC", "PRESS", "F-test p"}};
+  for (const OrderRow& row : s.rows) {
+    rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
+                    ShortestDecimal(row.residualSumOfSquares),
+                    Number(row.residualStandardDeviation), Number(row.rSquared),
+                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aicc),
+                    row.exactFit ? "exact fit" : Number(row.bic), Number(row.press),
+                    Number(row.fTestPValue, "-")});
+  }
+  std::string out = "\nOrders " + std::to_string(s.rows.front().order) + " to " +
+                    std::to_string(s.rows.back().order) + ":\n" + Table(rows);
+  const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
+    return r.exactFit && r.order == s.chosen;
+  });
+  out += exact ? "Order " + std::to_string(s.chosen) +
+                     " chosen: the lowest that passes through every point.\n"
+               : "Order " + std::to_string(s.chosen) + " chosen: the least AICc.\n";
+  if (s.pressChoice && *s.pressChoice != s.chosen) {
+    out +=
+        "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
+  }
+  return out;
+}
+
+std::string Conventions(const UncertaintyReport& report) {
+  std::string out;
+  if (report.weighted) {
+    out += "\nWeighted by 1/sigma²: chi² " + Number(report.chiSquare) + ", reduced chi² " +
+           Number(report.reducedChiSquare, "none (no degrees of freedom)") + "\n";
+    out += report.absoluteSigma
+               ? "Standard errors from the sigmas as known (--absolute-sigma), intervals from "
+                 "the normal distribution.\n"
+               : "Standard errors scaled by the reduced chi².\n";
+  }
+  return out;
+}
+
+std::string QuantileText(const UncertaintyReport& report, long long dof) {
+  if (!report.criticalValue) {
+    return "";
+  }
+  return " (" +
+         std::string(report.absoluteSigma
+                         ? "normal"
+                         : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
+         ": " + ShortestDecimal(*report.criticalValue) + ")";
+}
+
+}  // namespace
+
+int HighestOrderRead(int order, const AnalysisOptions& options) {
+  return options.chooseOrder ? options.highestOrder : order;
+}
+
+bool NeedsPoints(const AnalysisOptions& options) {
+  return options.chooseOrder || !options.inverse.empty() || options.exportLanguage;
+}
+
+std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
+                                      const AnalysisOptions& options, int& refusedOrder) {
+  const IntegerMoments& moments = data.moments;
+  AnalysedFit analysed;
+  UncertaintyReport& report = analysed.report;
+  int highest = order;
+  if (options.chooseOrder) {
+    // The range stops at the highest order the points carry.
+    highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
+    if (highest < options.lowestOrder) {
+      refusedOrder = options.lowestOrder;
+      return std::nullopt;
+    }
+  }
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  if (!basis) {
+    refusedOrder = highest;
+    return std::nullopt;
+  }
+  if (options.chooseOrder) {
+    report.orders = SelectOrder(*basis, options.lowestOrder, data.points, data.weights);
+    order = report.orders->chosen;
+  }
+  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  if (!solution) {
+    refusedOrder = order;
+    return std::nullopt;
+  }
+  analysed.order = order;
+  analysed.basis = std::move(*basis);
+  analysed.solution = std::move(*solution);
+  analysed.model =
+      ErrorModelOf(analysed.basis, order, options.absoluteSigma, data.newObservationVariance);
+  analysed.statistics = StatisticsOf(analysed.solution);
+  if (options.absoluteSigma) {
+    analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
+  }
+  report.level = options.level;
+  report.degreesOfFreedom = analysed.model.degreesOfFreedom;
+  report.weighted = options.sigma.has_value();
+  report.absoluteSigma = options.absoluteSigma;
+  if (const auto critical = CriticalValue(analysed.model, options.level)) {
+    report.criticalValue = static_cast<double>(*critical);
+  }
+  if (report.weighted) {
+    report.chiSquare = analysed.model.chiSquare.get_d();
+    report.reducedChiSquare = ReducedChiSquare(analysed.model);
+  }
+  report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
+  for (const mpq_class& x : options.predict) {
+    report.predictions.push_back(
+        ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
+  }
+  if (!data.points.empty()) {
+    const auto [low, high] =
+        std::minmax_element(data.points.begin(), data.points.end(),
+                            [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
+    report.xMin = low->x;
+    report.xMax = high->x;
+  }
+  for (const mpq_class& y : options.inverse) {
+    report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
+                                       mpq_class(report.xMin), mpq_class(report.xMax)));
+  }
+  return analysed;
+}
+
+std::string UncertaintyText(const UncertaintyReport& report) {
+  std::string out;
+  if (report.orders) {
+    out += OrderText(report);
+  }
+  out += Conventions(report);
+  if (!report.predictions.empty()) {
+    out += "\nValues at " + Percent(report.level) + QuantileText(report, report.degreesOfFreedom) +
+           ":\n";
+    std::vector<std::vector<std::string>> rows{
+        {"x", "value", "standard error", "confidence interval", "prediction interval"}};
+    for (const ValueAt& at : report.predictions) {
+      rows.push_back({ShortestDecimal(at.x), ShortestDecimal(at.value), Number(at.standardError),
+                      IntervalText(at.confidence), IntervalText(at.prediction)});
+    }
+    out += Table(rows);
+  }
+  if (!report.readings.empty()) {
+    out += "\nx read back at " + Percent(report.level) +
+           " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
+           ShortestDecimal(report.xMax) + "]):\n";
+    std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
+    for (const InverseReading& reading : report.readings) {
+      const std::string y = ShortestDecimal(reading.y);
+      if (reading.everyX) {
+        rows.push_back({y, "every x", "-"});
+      } else if (reading.roots.empty()) {
+        rows.push_back({y, "none in the range", "-"});
+      }
+      for (const InverseRoot& root : reading.roots) {
+        rows.push_back({y, ShortestDecimal(root.x),
+                        reading.intervals ? "[" + BoundText(root.low, true) + ", " +
+                                                BoundText(root.high, false) + "]"
+                                          : "none (no degrees of freedom)"});
+      }
+    }
+    out += Table(rows);
+  }
+  return out;
+}
+
+void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
+  document["level"] = report.level;
+  document["sigma_convention"] =
+      !report.weighted ? "unweighted" : (report.absoluteSigma ? "absolute" : "scaled");
+  if (report.weighted) {
+    document["chi_square"] = JsonNumber(report.chiSquare);
+    document["reduced_chi_square"] = JsonNumber(report.reducedChiSquare);
+  }
+  document["critical_value"] = JsonNumber(report.criticalValue);
+  document["covariance"] = report.covariance.empty() ? Json(nullptr) : Json(report.covariance);
+  if (report.orders) {
+    Json rows = Json::array();
+    for (const OrderRow& row : report.orders->rows) {
+      rows.push_back({{"order", row.order},
+                      {"degrees_of_freedom", row.degreesOfFreedom},
+                      {"residual_sum_of_squares", row.residualSumOfSquares},
+                      {"residual_standard_deviation", JsonNumber(row.residualStandardDeviation)},
+                      {"r_squared", JsonNumber(row.rSquared)},
+                      {"adjusted_r_squared", JsonNumber(row.adjustedRSquared)},
+                      {"exact_fit", row.exactFit},
+                      {"aicc", JsonNumber(row.aicc)},
+                      {"bic", JsonNumber(row.bic)},
+                      {"press", JsonNumber(row.press)},
+                      {"f_test_p_value", JsonNumber(row.fTestPValue)}});
+    }
+    document["order_selection"] = {
+        {"chosen", report.orders->chosen},
+        {"press_choice",
+         report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
+        {"orders", rows}};
+  }
+  if (!report.predictions.empty()) {
+    Json values = Json::array();
+    const auto pair = [](const std::optional<Interval>& i) {
+      return i ? Json::array({i->first, i->second}) : Json(nullptr);
+    };
+    for (const ValueAt& at : report.predictions) {
+      values.push_back({{"x", at.x},
+                        {"value", at.value},
+                        {"standard_error", JsonNumber(at.standardError)},
+                        {"prediction_error", JsonNumber(at.predictionError)},
+                        {"confidence_interval", pair(at.confidence)},
+                        {"prediction_interval", pair(at.prediction)}});
+    }
+    document["predictions"] = values;
+  }
+  if (!report.readings.empty()) {
+    Json readings = Json::array();
+    for (const InverseReading& reading : report.readings) {
+      Json roots = Json::array();
+      for (const InverseRoot& root : reading.roots) {
+        roots.push_back({{"x", root.x},
+                         {"low", reading.intervals ? JsonNumber(root.low) : Json(nullptr)},
+                         {"high", reading.intervals ? JsonNumber(root.high) : Json(nullptr)},
+                         {"low_unbounded", reading.intervals && !root.low},
+                         {"high_unbounded", reading.intervals && !root.high}});
+      }
+      readings.push_back({{"y", reading.y}, {"every_x", reading.everyX}, {"x", roots}});
+    }
+    document["inverse_predictions"] = {{"x_range", Json::array({report.xMin, report.xMax})},
+                                       {"readings", readings}};
+  }
+}
+
+std::string UncertaintyCsv(const UncertaintyReport& report) {
+  std::string out;
+  const auto cell = [](std::optional<double> value) { return Number(value, ""); };
+  if (report.orders) {
+    out +=
+        "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
+        "r_squared,adjusted_r_squared,aicc,bic,press,f_test_p_value\n";
+    for (const OrderRow& row : report.orders->rows) {
+      out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
+             ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
+             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aicc) +
+             "," + cell(row.bic) + "," + cell(row.press) + "," + cell(row.fTestPValue) + "\n";
+    }
+  }
+  if (!report.predictions.empty()) {
+    out +=
+        "\nx,value,standard_error,confidence_low,confidence_high,prediction_low,"
+        "prediction_high\n";
+    for (const ValueAt& at : report.predictions) {
+      const auto low = [&](const std::optional<Interval>& i) {
+        return i ? ShortestDecimal(i->first) + "," + ShortestDecimal(i->second) : ",";
+      };
+      out += ShortestDecimal(at.x) + "," + ShortestDecimal(at.value) + "," +
+             cell(at.standardError) + "," + low(at.confidence) + "," + low(at.prediction) + "\n";
+    }
+  }
+  if (!report.readings.empty()) {
+    out += "\ny,x,low,high\n";
+    for (const InverseReading& reading : report.readings) {
+      for (const InverseRoot& root : reading.roots) {
+        out += ShortestDecimal(reading.y) + "," + ShortestDecimal(root.x) + "," +
+               (root.low ? ShortestDecimal(*root.low) : "") + "," +
+               (root.high ? ShortestDecimal(*root.high) : "") + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,62 @@
+// What `polyreg fit` reads from a fit beyond its coefficients: the order
+// chosen from a range, the standard errors by the convention asked for, values
+// with their intervals, calibration read back, and their text, JSON and CSV.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/analysis_options.h"
+#include "fit/data_reader.h"
+#include "report/exact_statistics.h"
+#include "report/fit_intervals.h"
+#include "report/inverse_prediction.h"
+#include "report/least_squares.h"
+#include "report/order_selection.h"
+#include "report/orthogonal_basis.h"
+
+namespace polyreg {
+
+struct UncertaintyReport {
+  double level = 0.95;
+  bool weighted = false;
+  bool absoluteSigma = false;
+  long long degreesOfFreedom = 0;
+  std::optional<double> criticalValue;  // of the intervals
+  std::optional<double> chiSquare;      // weighted fits
+  std::optional<double> reducedChiSquare;
+  std::vector<std::vector<double>> covariance;  // empty without errors
+  std::optional<OrderSelection> orders;         // when the order was chosen
+  std::vector<ValueAt> predictions;
+  std::vector<InverseReading> readings;
+  double xMin = 0;  // the data's range, of the readings
+  double xMax = 0;
+};
+
+// The fit of the order given or chosen, and all it is asked for.
+struct AnalysedFit {
+  int order = 0;
+  LeastSquaresSolution solution;
+  OrthogonalBasis basis;
+  ErrorModel model;
+  FitStatistics statistics;  // standard errors by the convention asked for
+  UncertaintyReport report;
+};
+
+// Nothing when the points cannot carry the order (or the lowest order of the
+// range); `order` then says which.
+std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
+                                      const AnalysisOptions& options, int& refusedOrder);
+
+// The order the data must be read for, and whether the points must be kept.
+int HighestOrderRead(int order, const AnalysisOptions& options);
+bool NeedsPoints(const AnalysisOptions& options);
+
+// Appended to the fit's own outputs; nothing when nothing was asked for.
+std::string UncertaintyText(const UncertaintyReport& report);
+void AddUncertaintyJson(const UncertaintyReport& report, nlohmann::ordered_json& document);
+std::string UncertaintyCsv(const UncertaintyReport& report);
+
+}  // namespace polyreg
