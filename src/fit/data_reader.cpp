@@ -148,7 +148,11 @@ DataScanner::DataScanner(std::string name, const DataOptions& options)
     : name_(Escaped(name, 1000)),
       options_(options),
       sums_(options.order),
-      mark_(options.decimalComma ? ',' : '.') {}
+      mark_(options.decimalComma ? ',' : '.') {
+  if (options.sigma) {
+    weighted_.emplace(options.order);
+  }
+}
 
 void DataScanner::Refuse(const std::string& what) {
   if (!failed_) {
@@ -182,7 +186,12 @@ DataSet DataScanner::Finish() {
     Line(partial_);
     partial_.clear();
   }
-  data_.moments = sums_.Moments();
+  if (weighted_) {
+    data_.moments = weighted_->Moments();
+    data_.newObservationVariance = weighted_->MeanSigmaSquare();
+  } else {
+    data_.moments = sums_.Moments();
+  }
   data_.xColumn = static_cast<int>(xIndex_ + 1);
   data_.yColumn = static_cast<int>(yIndex_ + 1);
   return std::move(data_);
@@ -217,8 +226,10 @@ void DataScanner::FirstLine(std::string_view line) {
   separator_ = options_.delimiter.value_or(SeparatorOf(line, options_.decimalComma));
   const std::vector<std::string_view> fields = AllFields(line, separator_);
   bool named = false;
-  for (auto [column, index] :
-       {std::pair{&options_.x, &xIndex_}, std::pair{&options_.y, &yIndex_}}) {
+  // Without a sigma column the sigma's place stands for y's again.
+  Column sigma = options_.sigma.value_or(options_.y);  // a copy, as the loop takes it
+  for (auto [column, index] : {std::pair{&options_.x, &xIndex_}, std::pair{&options_.y, &yIndex_},
+                               std::pair{&sigma, &sigmaIndex_}}) {
     if (column->name.empty()) {
       *index = static_cast<std::size_t>(column->number - 1);
       continue;
@@ -276,7 +287,42 @@ bool DataScanner::ReadField(std::string_view field, const char* which, int colum
   return false;
 }
 
+// A line of a weighted fit: x, y and sigma > 0.
+void DataScanner::WeightedLine(std::string_view line) {
+  const std::vector<std::string_view> fields = AllFields(line, separator_);
+  const std::size_t needed = std::max({xIndex_, yIndex_, sigmaIndex_}) + 1;
+  if (fields.size() < needed) {
+    Refuse("no column " + std::to_string(needed) + ": the line has " +
+           std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+           " separated by " + SeparatorName(separator_));
+    return;
+  }
+  DecimalNumber x;
+  DecimalNumber y;
+  DecimalNumber sigma;
+  if (!ReadField(fields[xIndex_], "x", static_cast<int>(xIndex_ + 1), x) ||
+      !ReadField(fields[yIndex_], "y", static_cast<int>(yIndex_ + 1), y) ||
+      !ReadField(fields[sigmaIndex_], "sigma", static_cast<int>(sigmaIndex_ + 1), sigma)) {
+    return;
+  }
+  if (sigma.negative || SignificantDigits(sigma).empty()) {
+    Refuse("sigma (column " + std::to_string(sigmaIndex_ + 1) + ") must be above 0, not '" +
+           Escaped(fields[sigmaIndex_]) + "'");
+    return;
+  }
+  weighted_->Add(x, y, sigma);
+  if (options_.keepPoints) {
+    const double s = NearestDouble(sigma);
+    data_.points.push_back({NearestDouble(x), NearestDouble(y)});
+    data_.weights.push_back(1 / (s * s));
+  }
+}
+
 void DataScanner::DataLine(std::string_view line) {
+  if (weighted_) {
+    WeightedLine(line);
+    return;
+  }
   const TwoFields fields = FieldsAt(line, separator_, xIndex_, yIndex_);
   const std::size_t needed = std::max(xIndex_, yIndex_) + 1;
   if (fields.count < needed) {

@@ -9,6 +9,7 @@
 
 #include "report/exact_moments.h"
 #include "report/fit_analysis.h"
+#include "report/weighted_moments.h"
 
 namespace polyreg {
 
@@ -21,6 +22,7 @@ struct Column {
 struct DataOptions {
   Column x{1, {}};
   Column y{2, {}};
+  std::optional<Column> sigma;  // each y's standard uncertainty: a weighted fit, w = 1/sigma^2
   // The field separator: ',', ';', '\t', or ' ' for runs of blanks; unset, the
   // first line that is not skipped decides (a tab, else a semicolon, else a
   // comma unless the decimal mark is one, else blanks).
@@ -54,12 +56,15 @@ class DataScanner {
   void Line(std::string_view line);
   void FirstLine(std::string_view line);
   void DataLine(std::string_view line);
+  void WeightedLine(std::string_view line);
   bool ReadField(std::string_view field, const char* which, int column, DecimalNumber& number);
   void Refuse(const std::string& what);
 
   std::string name_;
   DataOptions options_;
   MomentAccumulator sums_;
+  std::optional<WeightedMomentAccumulator> weighted_;  // with a sigma column
+  std::size_t sigmaIndex_ = 2;
   DataSet data_;
   char separator_ = ' ';
   char mark_ = '.';

@@ -39,6 +39,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   DataOptions data;
   data.x = options.x;
   data.y = options.y;
+  data.sigma = options.analysis.sigma;
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);

@@ -171,7 +171,8 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.criticalValue = static_cast<double>(*critical);
   }
   if (report.weighted) {
-    report.chiSquare = analysed.model.chiSquare.get_d();
+    const mpq_class& chi = analysed.model.chiSquare;
+    report.chiSquare = RoundToDouble({chi.get_num(), chi.get_den()});
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);

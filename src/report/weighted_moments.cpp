@@ -1,0 +1,160 @@
+#include "report/weighted_moments.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+namespace polyreg {
+namespace {
+
+// Groups merged whenever there are this many.
+constexpr std::size_t kMostGroups = 256;
+
+mpq_class Exact(const Ratio& q) {
+  mpq_class value(q.num, q.den);
+  value.canonicalize();
+  return value;
+}
+
+// The largest unit of which both are whole multiples: gcd(p/q, r/s) =
+// gcd(p, r) / lcm(q, s).
+mpq_class CommonUnit(const mpq_class& a, const mpq_class& b) {
+  mpz_class num;
+  mpz_class den;
+  mpz_gcd(num.get_mpz_t(), a.get_num_mpz_t(), b.get_num_mpz_t());
+  mpz_lcm(den.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
+  mpq_class unit(num, den);
+  unit.canonicalize();
+  return unit;
+}
+
+mpz_class Whole(const mpq_class& q) {
+  assert(q.get_den() == 1);
+  return q.get_num();
+}
+
+mpz_class PowerOf(const mpz_class& base, int exponent) {
+  mpz_class power;
+  mpz_pow_ui(power.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(exponent));
+  return power;
+}
+
+// The sums of `m` in the units (x, y, w), each a whole fraction of m's own.
+IntegerMoments InUnits(const IntegerMoments& m, const mpq_class& x, const mpq_class& y,
+                       const mpq_class& w) {
+  const mpz_class fx = Whole(Exact(m.xScale) / x);
+  const mpz_class fy = Whole(Exact(m.yScale) / y);
+  const mpz_class fw = Whole(Exact(m.weightScale) / w);
+  IntegerMoments out = m;
+  for (std::size_t k = 0; k < m.xPowerSums.size(); ++k) {
+    out.xPowerSums[k] = m.xPowerSums[k] * fw * PowerOf(fx, static_cast<int>(k));
+  }
+  for (std::size_t k = 0; k < m.xyPowerSums.size(); ++k) {
+    out.xyPowerSums[k] = m.xyPowerSums[k] * fw * fy * PowerOf(fx, static_cast<int>(k));
+  }
+  out.ySum = m.ySum * fw * fy;
+  out.ySquareSum = m.ySquareSum * fw * fy * fy;
+  out.xScale = {x.get_num(), x.get_den()};
+  out.yScale = {y.get_num(), y.get_den()};
+  out.weightScale = {w.get_num(), w.get_den()};
+  return out;
+}
+
+// A unit of zero (the sums of zeros only) takes the other's.
+mpq_class Unit(const Ratio& a, const Ratio& b) {
+  const mpq_class qa = Exact(a);
+  const mpq_class qb = Exact(b);
+  return CommonUnit(qa, qb);
+}
+
+}  // namespace
+
+std::string DecimalKey(const DecimalNumber& number) {
+  const std::string digits = SignificantDigits(number);
+  if (digits.empty()) {
+    return "0";
+  }
+  const std::size_t last = digits.find_last_not_of('0');
+  const long exponent = number.exponent + static_cast<long>(digits.size() - 1 - last);
+  std::string key = number.negative ? "-" : "";
+  key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
+  return key;
+}
+
+IntegerMoments MergeMoments(const IntegerMoments& a, const IntegerMoments& b) {
+  const mpq_class x = Unit(a.xScale, b.xScale);
+  const mpq_class y = Unit(a.yScale, b.yScale);
+  const mpq_class w = Unit(a.weightScale, b.weightScale);
+  IntegerMoments merged = InUnits(a, x, y, w);
+  const IntegerMoments other = InUnits(b, x, y, w);
+  for (std::size_t k = 0; k < merged.xPowerSums.size(); ++k) {
+    merged.xPowerSums[k] += other.xPowerSums[k];
+  }
+  for (std::size_t k = 0; k < merged.xyPowerSums.size(); ++k) {
+    merged.xyPowerSums[k] += other.xyPowerSums[k];
+  }
+  merged.ySum += other.ySum;
+  merged.ySquareSum += other.ySquareSum;
+  merged.count += other.count;
+  return merged;
+}
+
+WeightedMomentAccumulator::WeightedMomentAccumulator(int order) : order_(order) {
+  folded_ = MomentAccumulator(order).Moments();
+}
+
+void WeightedMomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y,
+                                    const DecimalNumber& sigma) {
+  ++count_;
+  if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
+    std::string key = DecimalKey(x);
+    if (std::find(distinct_.begin(), distinct_.end(), key) == distinct_.end()) {
+      distinct_.push_back(std::move(key));
+    }
+  }
+  const std::string key = DecimalKey(sigma);
+  auto found = index_.find(key);
+  if (found == index_.end()) {
+    if (groups_.size() == kMostGroups) {
+      Fold();
+    }
+    // sigma = D 10^e: 1/sigma^2 = 10^(-2e) / D^2.
+    const mpz_class digits(SignificantDigits(sigma), 10);
+    const mpz_class power = PowerOf(10, 2 * std::abs(sigma.exponent));
+    mpq_class weight = sigma.exponent >= 0 ? mpq_class(1, digits * digits * power)
+                                           : mpq_class(power, digits * digits);
+    weight.canonicalize();
+    found = index_.emplace(key, groups_.size()).first;
+    groups_.push_back({weight, MomentAccumulator(order_)});
+  }
+  Group& group = groups_[found->second];
+  group.sums.Add(x, y);
+  sigmaSquares_ += 1 / group.weight;
+}
+
+void WeightedMomentAccumulator::Fold() {
+  for (const Group& group : groups_) {
+    IntegerMoments moments = group.sums.Moments();
+    moments.weightScale = {group.weight.get_num(), group.weight.get_den()};
+    folded_ = anyFolded_ ? MergeMoments(folded_, moments) : moments;
+    anyFolded_ = true;
+  }
+  groups_.clear();
+  index_.clear();
+}
+
+IntegerMoments WeightedMomentAccumulator::Moments() const {
+  WeightedMomentAccumulator copy = *this;
+  copy.Fold();
+  IntegerMoments moments = copy.folded_;
+  moments.count = count_;
+  moments.distinctX = static_cast<int>(distinct_.size());
+  return moments;
+}
+
+mpq_class WeightedMomentAccumulator::MeanSigmaSquare() const {
+  return count_ == 0 ? mpq_class(1)
+                     : mpq_class(sigmaSquares_ / mpz_class(static_cast<long>(count_)));
+}
+
+}  // namespace polyreg

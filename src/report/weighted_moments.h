@@ -1,0 +1,55 @@
+// The exact sums of a weighted fit, w = 1/sigma^2 for each point's standard
+// uncertainty sigma, as exact rationals: the points of one sigma are summed
+// by a MomentAccumulator of their own (integers, no weight per point), and the
+// groups are merged at the end into one IntegerMoments whose weight scale is
+// the common unit of all the 1/sigma^2. When a file has very many distinct
+// sigmas the groups are merged as they come (every few hundred), so that
+// memory stays bounded; the sums then grow with the common unit, as exact
+// sums of that many different fractions must.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/exact_moments.h"
+
+namespace polyreg {
+
+class WeightedMomentAccumulator {
+ public:
+  explicit WeightedMomentAccumulator(int order);
+
+  // sigma > 0.
+  void Add(const DecimalNumber& x, const DecimalNumber& y, const DecimalNumber& sigma);
+
+  IntegerMoments Moments() const;
+  // The mean of the points' sigma^2 (1/w of a new point); 1 without points.
+  mpq_class MeanSigmaSquare() const;
+
+ private:
+  struct Group {
+    mpq_class weight;  // 1/sigma^2
+    MomentAccumulator sums;
+  };
+  void Fold();
+
+  int order_;
+  long long count_ = 0;
+  std::map<std::string, std::size_t> index_;  // sigma, normalised, to its group
+  std::vector<Group> groups_;
+  IntegerMoments folded_;  // the groups merged so far
+  bool anyFolded_ = false;
+  mpq_class sigmaSquares_ = 0;         // sum sigma^2
+  std::vector<std::string> distinct_;  // the first order + 1 distinct x
+};
+
+// Two sets of sums as one: their scales brought to a common unit.
+IntegerMoments MergeMoments(const IntegerMoments& a, const IntegerMoments& b);
+
+// A decimal as a key: the same for every way of writing one value.
+std::string DecimalKey(const DecimalNumber& number);
+
+}  // namespace polyreg
