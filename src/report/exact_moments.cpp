@@ -8,9 +8,11 @@
 namespace polyreg {
 namespace {
 
-// The mpn layer, not mpz: a point adds 3 order + 3 products to the sums, and
-// at a million points the mpz calls' own bookkeeping (allocation checks, sign
-// handling, normalisation) would cost more than the arithmetic itself.
+// Limbs, not mpz: a point adds 3 order + 3 products to the sums, and at a
+// million points the mpz calls' own bookkeeping (allocation checks, sign
+// handling, normalisation) would cost more than the arithmetic itself. The
+// products with a one-limb factor are written out below; GMP's mpn layer
+// takes the rarer ones of longer factors (numbers of more than 19 digits).
 
 constexpr int kLimbDigits = 19;  // decimal digits that always fit in a limb
 static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -131,6 +132,28 @@ TEST(FitCommand, PlotOfThePointsAndTheFit) {
   const ProgramRun unnamed = RunProgram("fit --order 2 --plot " + plot, LoggerFile());
   EXPECT_NE(Slurp(plot), svg);  // the title is drawn
   std::remove(plot.c_str());
+}
+
+// Without the plot module, --plot is said at once, before the data is read or
+// anything written.
+TEST(FitCommand, MissingPlotModuleSaidFirst) {
+  const std::filesystem::path folder = TempPath("alone");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = folder / "polyreg";
+  std::filesystem::copy_file(POLYREG_PROGRAM, program,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string report = (folder / "fit.json").string();
+  const ProgramRun run =
+      RunProgram("fit --report " + report + " --plot fit.svg", "1,2\nbad\n", program.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error.rfind("polyreg fit: cannot draw the plot: the plot module polyreg-plot.so "
+                            "is missing",
+                            0),
+            0u)
+      << run.error;
+  EXPECT_FALSE(std::filesystem::exists(report));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(FitCommand, HelpAndTheSessionsHelp) {
