@@ -13,6 +13,7 @@
 #include "platform/file_output.h"
 #include "report/exact_statistics.h"
 #include "report/least_squares.h"
+#include "report/report_json.h"
 
 namespace polyreg {
 namespace {
@@ -79,6 +80,26 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.yLabel = options.yLabel.value_or(data.yName);
   input.title = options.title.value_or("");
   return input;
+}
+
+// The bands over the plot's x range, when the fit has them and they are wanted.
+void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
+  if (!options.analysis.bands) {
+    return;
+  }
+  constexpr int kBandSamples = 401;
+  const std::optional<Bands> bands =
+      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
+              kBandSamples);
+  if (!bands) {
+    return;
+  }
+  input.bands = PlotBands{bands->x,
+                          bands->confidenceLow,
+                          bands->confidenceHigh,
+                          bands->predictionLow,
+                          bands->predictionHigh,
+                          ShortestDecimal(options.analysis.level * 100) + " %"};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -160,8 +181,10 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   }
   if (options.plot) {
     std::string error;
-    const std::optional<std::string> bytes = plotter.render(
-        PlotOf(options, data, report.statistics), *PlotFormatOf(*options.plot), error);
+    PlotInput input = PlotOf(options, data, report.statistics);
+    AddBands(options, *fit, input);
+    const std::optional<std::string> bytes =
+        plotter.render(input, *PlotFormatOf(*options.plot), error);
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

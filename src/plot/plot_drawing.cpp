@@ -459,12 +459,58 @@ void DrawCurve(cairo_t* cairo, const Panel& panel, const std::vector<PlotPoint>&
   StrokeCurve(cairo, dashed, colour);
 }
 
+constexpr double kBandAlpha = 0.16;
+constexpr double kPredictionWidth = 0.6;
+
+void ConfidenceShade(cairo_t* cairo) {
+  cairo_set_source_rgba(cairo, kFitColour.red, kFitColour.green, kFitColour.blue, kBandAlpha);
+}
+
+void StrokePredictionLine(cairo_t* cairo) {
+  SetColour(cairo, kFitColour);
+  cairo_set_line_width(cairo, kPredictionWidth);
+  cairo_stroke(cairo);
+}
+
+void BandEdge(cairo_t* cairo, const Panel& panel, const std::vector<double>& x,
+              const std::vector<double>& y) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (i == 0) {
+      cairo_move_to(cairo, panel.X(x[i]), panel.Y(y[i]));
+    } else {
+      cairo_line_to(cairo, panel.X(x[i]), panel.Y(y[i]));
+    }
+  }
+}
+
+// The confidence band shaded under everything, the prediction band's edges
+// as thin lines.
+void DrawBands(cairo_t* cairo, const Panel& panel, const PlotBands& bands) {
+  if (bands.x.size() < 2) {
+    return;
+  }
+  BandEdge(cairo, panel, bands.x, bands.confidenceHigh);
+  for (std::size_t i = bands.x.size(); i-- > 0;) {
+    cairo_line_to(cairo, panel.X(bands.x[i]), panel.Y(bands.confidenceLow[i]));
+  }
+  cairo_close_path(cairo);
+  ConfidenceShade(cairo);
+  cairo_fill(cairo);
+  for (const std::vector<double>* edge : {&bands.predictionLow, &bands.predictionHigh}) {
+    BandEdge(cairo, panel, bands.x, *edge);
+    StrokePredictionLine(cairo);
+  }
+}
+
 void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
                    const PlotScene& scene, bool reference) {
   const Panel& panel = layout.main;
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
   DrawZeroLines(cairo, panel);
+  if (input.bands) {
+    DrawBands(cairo, panel, *input.bands);
+  }
   DrawMarkers(cairo, panel.box, input.points.size(), [&](std::size_t i, double& x, double& y) {
     x = panel.X(input.points[i].x);
     y = panel.Y(input.points[i].y);
@@ -542,7 +588,7 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input
 
 // The legend.
 
-enum class LegendSymbol { Marker, Line, DashedLine };
+enum class LegendSymbol { Marker, Line, DashedLine, Shade, ThinLine };
 
 struct LegendEntry {
   LegendSymbol symbol;
@@ -561,6 +607,10 @@ std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
   }
   if (reference) {
     entries.push_back({LegendSymbol::DashedLine, "exact least squares"});
+  }
+  if (input.bands) {
+    entries.push_back({LegendSymbol::Shade, "confidence band, " + input.bands->level});
+    entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
   }
   return entries;
 }
@@ -608,8 +658,18 @@ void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double m
     DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle, style);
     return;
   }
+  if (symbol == LegendSymbol::Shade) {
+    cairo_rectangle(cairo, left, middle - 3, kLegendSymbolWidth, 6);
+    ConfidenceShade(cairo);
+    cairo_fill(cairo);
+    return;
+  }
   cairo_move_to(cairo, left, middle);
   cairo_rel_line_to(cairo, kLegendSymbolWidth, 0);
+  if (symbol == LegendSymbol::ThinLine) {
+    StrokePredictionLine(cairo);
+    return;
+  }
   const bool dashed = symbol == LegendSymbol::DashedLine;
   StrokeCurve(cairo, dashed, dashed ? kReferenceColour : kFitColour);
 }

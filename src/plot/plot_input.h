@@ -12,6 +12,15 @@ struct PlotPoint {
   double y = 0;
 };
 
+// The bands about a fit at increasing x: the confidence band of the mean and
+// the prediction band of a new observation, at one level.
+struct PlotBands {
+  std::vector<double> x;
+  std::vector<double> confidenceLow, confidenceHigh;
+  std::vector<double> predictionLow, predictionHigh;
+  std::string level;  // as the legend names it: "95 %"
+};
+
 struct PlotInput {
   std::vector<PlotPoint> points;
   int order = 0;
@@ -30,6 +39,8 @@ struct PlotInput {
   std::string xLabel;
   std::string yLabel;
   std::string title;
+  // Drawn when set: the confidence band shaded, the prediction band as lines.
+  std::optional<PlotBands> bands;
 };
 
 }  // namespace polyreg

@@ -71,6 +71,14 @@ AxisRange YRange(const PlotInput& input, const PlotScene& scene) {
       extent.Add(sample.y);
     }
   }
+  if (input.bands) {
+    for (const std::vector<double>* edge :
+         {&input.bands->predictionLow, &input.bands->predictionHigh}) {
+      for (const double y : *edge) {
+        extent.Add(y);
+      }
+    }
+  }
   if (extent.Empty()) {
     return {-1, 1};
   }
