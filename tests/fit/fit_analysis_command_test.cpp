@@ -1,0 +1,205 @@
+// polyreg fit's options that read values from the fit and judge it, run as a
+// user runs them: a calibration read back, the order chosen, the weights, the
+// export, the bands, and the refusals with their statuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/file_contents.h"
+#include "support/program_run.h"
+
+namespace polyreg {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunProgram;
+
+// A calibration: signal against concentration, 7 standards.
+const char* const kCalibration =
+    "concentration,signal\n0,0.012\n1,0.198\n2,0.405\n4,0.789\n6,1.206\n8,1.589\n10,2.010\n";
+
+TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
+  const ProgramRun run =
+      RunProgram("fit --format json --predict 5,12 --inverse 1.0,3 --level 0.9", kCalibration);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json document = nlohmann::json::parse(run.output);
+  EXPECT_EQ(document["level"], 0.9);
+  EXPECT_EQ(document["sigma_convention"], "unweighted");
+  ASSERT_EQ(document["predictions"].size(), 2u);
+  const nlohmann::json& at5 = document["predictions"][0];
+  EXPECT_EQ(at5["x"], 5.0);
+  const double value = at5["value"];
+  const double error = at5["standard_error"];
+  const double t = document["critical_value"];
+  // Student's t at 0.95 with 5 degrees of freedom, by its closed-form cdf.
+  const long double u = t / std::sqrt(5.0L);
+  const long double r = 1 + u * u;
+  const long double cdf =
+      0.5L + (u / r * (1 + 2 / (3 * r)) + std::atan(u)) / 3.14159265358979323846L;
+  EXPECT_NEAR(static_cast<double>(cdf), 0.95, 1e-15);
+  EXPECT_NEAR(at5["confidence_interval"][0].get<double>(), value - t * error, 1e-12);
+  EXPECT_GT(at5["prediction_interval"][1].get<double>(),
+            at5["confidence_interval"][1].get<double>());
+  // The x read back gives the y back, inside its interval.
+  const nlohmann::json& readings = document["inverse_predictions"]["readings"];
+  ASSERT_EQ(readings.size(), 2u);
+  ASSERT_EQ(readings[0]["x"].size(), 1u);
+  const nlohmann::json& root = readings[0]["x"][0];
+  const double x = root["x"];
+  const double b0 = document["coefficients"][0];
+  const double b1 = document["coefficients"][1];
+  EXPECT_NEAR(b0 + b1 * x, 1.0, 1e-12);
+  EXPECT_LT(root["low"].get<double>(), x);
+  EXPECT_GT(root["high"].get<double>(), x);
+  EXPECT_TRUE(readings[1]["x"].empty());  // 3 is beyond the standards
+  EXPECT_EQ(document["inverse_predictions"]["x_range"], nlohmann::json::parse("[0, 10]"));
+  EXPECT_EQ(document["covariance"].size(), 2u);
+
+  const ProgramRun text = RunProgram("fit --predict 5 --inverse 1,3", kCalibration);
+  EXPECT_NE(text.output.find("Values at 95 % (Student's t, 5 degrees of freedom: "),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(
+      text.output.find("x read back at 95 % (inverse prediction, in the data's range [0, 10]):"),
+      std::string::npos);
+  EXPECT_NE(text.output.find("3  none in the range"), std::string::npos);
+  const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
+  EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
+                            "prediction_low,prediction_high\n5,"),
+            std::string::npos)
+      << csv.output;
+  EXPECT_NE(csv.output.find("\n\ny,x,low,high\n1,"), std::string::npos);
+}
+
+// 40 points of a cubic with a small scatter.
+std::string Cubic() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    const int scatter = (i * 5) % 9 - 4;
+    text += std::to_string(i) + " " +
+            std::to_string(1000 + 30 * i - 4 * i * i + i * i * i / 10 + scatter) + "\n";
+  }
+  return text;
+}
+
+TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
+  const ProgramRun run = RunProgram("fit --order auto --format json", Cubic());
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json document = nlohmann::json::parse(run.output);
+  const nlohmann::json& selection = document["order_selection"];
+  ASSERT_EQ(selection["orders"].size(), 11u);
+  const int chosen = selection["chosen"];
+  EXPECT_EQ(document["order"], chosen);
+  EXPECT_EQ(document["coefficients"].size(), static_cast<std::size_t>(chosen + 1));
+  double least = INFINITY;
+  int best = -1;
+  for (const nlohmann::json& row : selection["orders"]) {
+    if (row["aicc"].is_number() && row["aicc"].get<double>() < least) {
+      least = row["aicc"];
+      best = row["order"];
+    }
+  }
+  EXPECT_EQ(best, chosen);
+  EXPECT_GE(chosen, 3);
+  EXPECT_EQ(selection["orders"][0]["f_test_p_value"], nullptr);
+
+  const ProgramRun text = RunProgram("fit --orders 1-4", Cubic());
+  EXPECT_NE(text.output.find("Orders 1 to 4:\norder  dof"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find(" chosen: the least AICc.\n"), std::string::npos);
+  // Three distinct x carry orders up to 2: the table stops there.
+  const ProgramRun few = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 2\n1 2\n");
+  ASSERT_EQ(few.status, 0) << few.error;
+  EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
+}
+
+TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
+  const std::string data = "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const ProgramRun scaled = RunProgram("fit --order 2 --sigma u --format json", data);
+  ASSERT_EQ(scaled.status, 0) << scaled.error;
+  const nlohmann::json weighted = nlohmann::json::parse(scaled.output);
+  EXPECT_EQ(weighted["sigma_convention"], "scaled");
+  const double chi = weighted["chi_square"];
+  EXPECT_NEAR(weighted["reduced_chi_square"].get<double>(), chi / 2, 1e-12 * chi);
+  const ProgramRun absolute =
+      RunProgram("fit --order 2 --sigma 3 --absolute-sigma --format json", data);
+  const nlohmann::json known = nlohmann::json::parse(absolute.output);
+  EXPECT_EQ(known["coefficients"], weighted["coefficients"]);
+  // Scaled errors are the absolute ones times the root of the reduced chi².
+  const double ratio =
+      weighted["standard_errors"][1].get<double>() / known["standard_errors"][1].get<double>();
+  EXPECT_NEAR(ratio * ratio, chi / 2, 1e-10 * chi);
+  // Equal sigmas weigh nothing: the unweighted fit.
+  const ProgramRun equal =
+      RunProgram("fit --order 2 --sigma 3 --format json", "0,1,2\n1,3,2\n2,2,2\n3,5,2\n");
+  const ProgramRun plain = RunProgram("fit --order 2 --format json", "0,1\n1,3\n2,2\n3,5\n");
+  EXPECT_EQ(nlohmann::json::parse(equal.output)["standard_errors"],
+            nlohmann::json::parse(plain.output)["standard_errors"]);
+}
+
+TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
+  const ProgramRun python = RunProgram("fit --export python", kCalibration);
+  ASSERT_EQ(python.status, 0) << python.error;
+  EXPECT_EQ(python.output.rfind("def polyreg_fit(x):\n    return ", 0), 0u) << python.output;
+  const ProgramRun sheet = RunProgram("fit --order 2 --export spreadsheet", kCalibration);
+  EXPECT_EQ(sheet.output.rfind("=(", 0), 0u) << sheet.output;
+  EXPECT_NE(sheet.output.find("*A2"), std::string::npos);
+}
+
+TEST(FitAnalysisCommand, TheBandsOnThePlotUnlessNoBands) {
+  const std::string dir = ::testing::TempDir() + "bands-" + std::to_string(getpid());
+  ASSERT_EQ(RunProgram("fit --plot " + dir + "-on.svg", kCalibration).status, 0);
+  ASSERT_EQ(RunProgram("fit --no-bands --plot " + dir + "-off.svg", kCalibration).status, 0);
+  ASSERT_EQ(RunProgram("fit --level 0.5 --plot " + dir + "-half.svg", kCalibration).status, 0);
+  const std::string on = testing::Slurp(dir + "-on.svg");
+  const std::string off = testing::Slurp(dir + "-off.svg");
+  ASSERT_FALSE(on.empty());
+  ASSERT_FALSE(off.empty());
+  EXPECT_NE(on, off);
+  EXPECT_NE(on, testing::Slurp(dir + "-half.svg"));
+  // The shade of the confidence band is the fit's red at 16 %.
+  EXPECT_NE(on.find("fill-opacity:0.16"), std::string::npos);
+  EXPECT_EQ(off.find("fill-opacity:0.16"), std::string::npos);
+}
+
+TEST(FitAnalysisCommand, RefusalsAndTheirStatuses) {
+  struct Case {
+    std::string arguments;
+    std::string input;
+    int status;
+    std::string error;  // the start of standard error
+  };
+  const std::vector<Case> cases = {
+      {"fit --level 1.5", "", 2, "polyreg fit: --level takes a probability between 0 and 1"},
+      {"fit --orders 5-2", "", 2, "polyreg fit: --orders takes a range A-B of orders from 0 to 20"},
+      {"fit --orders 3-21", "", 2, "polyreg fit: --orders takes a range A-B"},
+      {"fit --predict 1,x", "", 2, "polyreg fit: --predict takes numbers separated by commas"},
+      {"fit --inverse ''", "", 2, "polyreg fit: --inverse takes numbers separated by commas"},
+      {"fit --export fortran", "", 2,
+       "polyreg fit: --export takes c, python, js, spreadsheet, latex or json, not 'fortran'\n"},
+      {"fit --absolute-sigma", "", 2,
+       "polyreg fit: --absolute-sigma needs the sigmas of --sigma COL\n"},
+      {"fit --sigma 3", "0,1\n", 2,
+       "polyreg fit: standard input:1: no column 3: the line has 2 fields separated by commas\n"},
+      {"fit --sigma 3", "0,1,0\n", 2,
+       "polyreg fit: standard input:1: sigma (column 3) must be above 0, not '0'\n"},
+      {"fit --sigma err", "x,y\n0,1\n", 2,
+       "polyreg fit: standard input:1: no column named 'err' in the first line"},
+      {"fit --orders 3-5", "0 1\n1 2\n2 2\n", 1,
+       "polyreg fit: the points of standard input cannot carry the fit: order 3 needs at least 4 "
+       "distinct x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = RunProgram(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.error.substr(0, c.error.size()), c.error) << run.error;
+  }
+}
+
+}  // namespace
+}  // namespace polyreg
