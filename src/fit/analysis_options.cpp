@@ -14,7 +14,10 @@ const std::vector<std::string_view> kValueOptions = {"--sigma", "--predict", "--
 const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands"};
 
 std::string Quoted(std::string_view text) {
-  return "'" + Escaped(text, 200) + "'";
+  std::string quoted = "'";
+  quoted += Escaped(text, 200);
+  quoted += '\'';
+  return quoted;
 }
 
 // "X[,X...]", each a decimal written with a '.'.

@@ -56,7 +56,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
 }
 
 std::string IntervalText(const std::optional<Interval>& interval) {
-  return interval ? "[" + ShortestDecimal(interval->first) + ", " +
+  return interval ? std::string("[") + ShortestDecimal(interval->first) + ", " +
                         ShortestDecimal(interval->second) + "]"
                   : "none";
 }
@@ -225,7 +225,7 @@ std::string UncertaintyText(const UncertaintyReport& report) {
       }
       for (const InverseRoot& root : reading.roots) {
         rows.push_back({y, ShortestDecimal(root.x),
-                        reading.intervals ? "[" + BoundText(root.low, true) + ", " +
+                        reading.intervals ? std::string("[") + BoundText(root.low, true) + ", " +
                                                 BoundText(root.high, false) + "]"
                                           : "none (no degrees of freedom)"});
       }

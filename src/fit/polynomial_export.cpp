@@ -203,8 +203,10 @@ std::string ExportPolynomial(const ExportForm& form, ExportLanguage language) {
              "  return " + code + ";\n}\n";
     case ExportLanguage::Spreadsheet: {
       const std::string cell =
-          form.shifted ? "(" + Compact(Argument(form, "A2", SpreadsheetNumber)) + ")" : "A2";
-      return "=" + Compact(Horner(form.coefficients, cell, {SpreadsheetNumber, "*"})) + "\n";
+          form.shifted ? std::string("(") + Compact(Argument(form, "A2", SpreadsheetNumber)) + ")"
+                       : "A2";
+      return std::string("=") + Compact(Horner(form.coefficients, cell, {SpreadsheetNumber, "*"})) +
+             "\n";
     }
     case ExportLanguage::Latex: {
       std::string latex = "p(x) = " + Horner(form.coefficients, t, {LatexNumber, " "});
