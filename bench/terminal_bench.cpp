@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "console/text_screen.h"
-#include "platform/terminal/ansi_writer.h"
-#include "platform/terminal/terminal_painter.h"
+#include "frontends/terminal/ansi_writer.h"
+#include "frontends/terminal/terminal_painter.h"
 #include "support/headless_pc.h"
 #include "support/process_cpu.h"
 #include "support/pty_program.h"

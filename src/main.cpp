@@ -14,12 +14,12 @@
 #include <utility>
 
 #include "console/termination.h"
+#include "frontends/redirected/transcript_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
 #include "import/points_file.h"
 #include "import/type_ahead.h"
 #include "platform/machine.h"
-#include "platform/redirected/transcript_frontend.h"
 #include "platform/screenshot.h"
-#include "platform/terminal/terminal_frontend.h"
 #include "plot/plot_writer.h"
 #include "program/messages.h"
 #include "program/options.h"

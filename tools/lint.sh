@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
-# The quoted includes of the files directly in src/$1 ("platform/" also takes in
-# every frontend's folder below it when $1 is platform/*).
+# The quoted includes of the files directly in src/$1.
 includes() {
   find src/$1 -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
@@ -29,15 +28,15 @@ forbid() {
 
 services='console|keyboard|graphics|services'
 features='import|report|plot|program'
-frontend='platform/[^/]+/'
-frontends=$(find src/platform -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
+frontend='frontends/'
+frontends=$(find src/frontends -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
 
 # The virtual PC is the bottom layer: it includes nothing above it, and it
 # knows no frontend.
 forbid platform "($services|workflow|$features)/.*" "the platform includes a layer above it"
 forbid platform "$frontend.*" "the platform includes a frontend"
 for name in $frontends; do
-  forbid "platform/$name" "($services|workflow|$features)/.*" \
+  forbid "frontends/$name" "($services|workflow|$features)/.*" \
     "a frontend includes a layer above the platform"
 done
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/termination.h"
-#include "platform/headless/headless_frontend.h"
+#include "frontends/headless/headless_frontend.h"
 #include "platform/machine.h"
 #include "services/services.h"
 #include "workflow/routines.h"

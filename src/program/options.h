@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/terminal_features.h"
+#include "frontends/terminal/terminal_features.h"
 
 namespace polyreg {
 

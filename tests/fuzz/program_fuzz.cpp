@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "console/termination.h"
+#include "frontends/redirected/transcript_frontend.h"
 #include "platform/machine.h"
-#include "platform/redirected/transcript_frontend.h"
 #include "services/services.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"

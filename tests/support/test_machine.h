@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/termination.h"
-#include "platform/headless/headless_frontend.h"
-#include "platform/headless/screen_dump.h"
+#include "frontends/headless/headless_frontend.h"
+#include "frontends/headless/screen_dump.h"
 #include "platform/machine.h"
 #include "services/services.h"
 
