@@ -147,6 +147,28 @@ TEST(PlotWriter, SecondFitAfterCommandOBesideTheReport) {
   fs::remove_all(folder);
 }
 
+// Keys that wait in a file are no wait for keys: fit after fit with no key
+// wait between them draws the plot once, of the latest fit, at the end.
+TEST(PlotWriter, KeysTypedAheadDrawnOnceAtTheEnd) {
+  const fs::path folder = TempFolder("ahead");
+  std::vector<PlotInput> drawn;
+  SessionPlan plan;
+  plan.outputs.push_back(std::make_unique<PlotWriter>(
+      (folder / "fit.svg").string(), PlotFormat::Svg,
+      [&drawn](const PlotInput& input, PlotFormat format, std::string& error) {
+        drawn.push_back(input);
+        return RenderPlot(input, format, error);
+      },
+      nullptr));
+  testing::TestMachine pc({false, false}, true, std::move(plan));
+  pc.Type("1,1\n2,3\n3,2\n4,5\n0,0\n1\n o2\n o3\n e");
+  EXPECT_EQ(pc.RunWorkflow(), 0);
+  ASSERT_EQ(pc.session.log.fits().size(), 3U);
+  ASSERT_EQ(drawn.size(), 1U);
+  EXPECT_EQ(drawn[0].order, 3);
+  fs::remove_all(folder);
+}
+
 // A reader polling the file while it is rewritten fit after fit always finds
 // a whole document.
 TEST(PlotWriter, ReaderNeverSeesAPartialPlot) {

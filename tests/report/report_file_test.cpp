@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frontends/headless/headless_frontend.h"
 #include "program/session.h"
 #include "support/file_contents.h"
 #include "support/test_machine.h"
@@ -105,6 +106,49 @@ TEST(ReportFile, ProblemSaidOnceAndTheSessionGoesOn) {
           "cannot write the report '/nonexistent/folder/fit.json': No such file or directory"});
   ASSERT_EQ(session.fits.size(), 1U);
   EXPECT_EQ(session.fits[0].fit.evaluations.size(), 2U);
+}
+
+// A headless frontend that reads the report whenever the program waits for a
+// key, to see how many fits and evaluations it holds then.
+class ReportAtWaits : public HeadlessFrontend {
+ public:
+  explicit ReportAtWaits(std::string reportPath) : path(std::move(reportPath)) {}
+
+  void TakeKeys(VirtualKeyboard& keyboard,
+                std::optional<std::chrono::milliseconds> timeout) override {
+    if (!timeout && keyboard.buffer.empty()) {
+      const json document = json::parse(Slurp(path));
+      std::size_t evaluations = 0;
+      for (const json& fit : document["fits"]) {
+        evaluations += fit["evaluations"].size();
+      }
+      seen.emplace_back(document["fits"].size(), evaluations);
+    }
+    HeadlessFrontend::TakeKeys(keyboard, timeout);
+  }
+
+  std::string path;
+  std::vector<std::pair<std::size_t, std::size_t>> seen;  // fits, evaluations
+};
+
+// At every wait for a key the file holds every fit and evaluation made before
+// it; keys already waiting are no wait.
+TEST(ReportFile, WholeAtEveryKeyWait) {
+  const std::string path = TempPath("waits");
+  ReportAtWaits frontend(path);
+  frontend.redirectedInput = true;
+  for (const char* burst : {"1,1\n2,2\n0,0\n", "1\n", " y2\ny3\n", "o0\n", " e"}) {
+    frontend.Type(burst);
+  }
+  SessionPlan plan;
+  plan.flags = {false, false};
+  plan.outputs.push_back(std::make_unique<ReportFile>(path, nullptr));
+  polyreg::Session session(frontend, std::move(plan));
+  EXPECT_EQ(session.Run(), 0);
+  using Seen = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(frontend.seen, (Seen{{0, 0}, {0, 0}, {1, 0}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(json::parse(Slurp(path))["fits"].size(), 2U);
+  unlink(path.c_str());
 }
 
 // A reader polling the file while it is rewritten again and again always finds
