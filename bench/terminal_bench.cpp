@@ -12,8 +12,8 @@
 #include "frontends/terminal/ansi_writer.h"
 #include "frontends/terminal/terminal_painter.h"
 #include "harness/headless_pc.h"
+#include "harness/pty_session.h"
 #include "support/process_cpu.h"
-#include "support/pty_program.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -138,7 +138,7 @@ BENCHMARK(BM_UnchangedFrame);
 // processor time it uses while it waits 3 s for the next key.
 void BM_ProgramOnTerminal(benchmark::State& state) {
   for (auto _ : state) {
-    bench::PtyProgram session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"});
+    harness::PtySession session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"});
     if (!session.ReadUntilShown("Data Point", 5s)) {
       state.SkipWithError("the program showed no prompt");
       return;

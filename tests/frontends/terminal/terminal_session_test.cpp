@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "harness/headless_pc.h"
+#include "harness/pty_session.h"
 #include "support/picture_checks.h"
 #include "support/probe_fixtures.h"
-#include "support/pty_session.h"
 #include "support/screen_fixtures.h"
 #include "support/terminal_modes_check.h"
 #include "support/vterm_screen.h"
@@ -20,9 +20,9 @@ namespace polyreg {
 namespace {
 
 using namespace std::chrono_literals;
+using harness::PtyOptions;
+using harness::PtySession;
 using testing::ModesLeftChanged;
-using testing::PtyOptions;
-using testing::PtySession;
 using testing::VtermScreen;
 
 using testing::kGraphPrompt;
