@@ -1,4 +1,4 @@
-#include "frontends/terminal/restore.h"
+#include "platform/terminal_restore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
