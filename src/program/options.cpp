@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/printable_text.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -58,7 +59,7 @@ std::string NameOf(int value) {
 CommandLine Refusal(const std::string& message, bool pointToHelp = false) {
   CommandLine line;
   line.exitStatus = 2;
-  line.standardError = "polyreg: " + message + "\n";
+  line.standardError = "polyreg: " + PrintableText(message) + "\n";
   if (pointToHelp) {
     line.standardError += "Try 'polyreg --help' for more information.\n";
   }
