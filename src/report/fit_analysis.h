@@ -41,7 +41,7 @@ struct FitAnalysis {
 
 inline constexpr double kMostTrustedDigits = 17;
 inline constexpr double kFewTrustedDigits = 6;  // fewer are warned of
-inline constexpr double kIllConditioned = 1e13;
+inline constexpr int kPrintedDigits = 16;       // of a coefficient on the screen
 
 // `screenCoefficients` holds the screen's coefficients of x^0 .. x^order, or
 // nothing when the screen's fit ended before its table.
