@@ -31,18 +31,6 @@ int CountDistinctX(std::span<const DataPoint> points) {
   return static_cast<int>(xs.size());
 }
 
-// -log10(|c - r| / |r|), at most 17; nothing where r is 0.
-std::optional<double> TrustedDigits(double screen, const Ratio& exact) {
-  if (Sign(exact) == 0 || !std::isfinite(screen)) {
-    return std::nullopt;
-  }
-  const Ratio error = Abs((RatioOf(screen) - exact) / exact);
-  if (Sign(error) == 0) {
-    return kMostTrustedDigits;
-  }
-  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
-}
-
 void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
                    std::span<const DataPoint> points) {
   const int dof = *analysis.degreesOfFreedom;
@@ -137,6 +125,17 @@ void AddWarnings(FitAnalysis& analysis) {
 
 }  // namespace
 
+std::optional<double> TrustedDigits(double value, const Ratio& exact) {
+  if (Sign(exact) == 0 || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  const Ratio error = Abs((RatioOf(value) - exact) / exact);
+  if (Sign(error) == 0) {
+    return kMostTrustedDigits;
+  }
+  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
+}
+
 FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
                        std::span<const double> screenCoefficients) {
   FitAnalysis analysis;
@@ -160,6 +159,7 @@ FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
         analysis.trustedDigits[k] = TrustedDigits(screenCoefficients[k], exact->coefficients[k]);
       }
     }
+    analysis.exactCoefficients = exact->coefficients;
     AddStatistics(analysis, *exact, points);
   }
   AddWarnings(analysis);
