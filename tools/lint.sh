@@ -38,6 +38,12 @@ forbid platform "$frontend.*" "the platform includes a frontend"
 for name in $frontends; do
   forbid "frontends/$name" "($services|workflow|$features)/.*" \
     "a frontend includes a layer above the platform"
+  # What two frontends share belongs to the platform (the terminal's settings
+  # and their restore, which the redirected frontend's keyboard also uses).
+  others=$(printf '%s\n' $frontends | grep -vx "$name" | paste -sd '|')
+  if [ -n "$others" ]; then
+    forbid "frontends/$name" "frontends/($others)/.*" "a frontend includes another frontend"
+  fi
 done
 
 # The services stand on the virtual PC only, in their own order: the console
@@ -62,6 +68,16 @@ done
 # Includes are rooted at src/.
 if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
   echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2
+  status=1
+fi
+
+# The build commands given to users and run by the scripts build on every core:
+# a serial build of the test suite takes minutes.
+serial=$(grep -nHE 'cmake --build' README.md bench/README.md tools/check.sh bench/*.sh |
+  grep -vE 'cmake --build [^&|;]*(-j|--parallel)' || true)
+if [ -n "$serial" ]; then
+  echo "$serial" >&2
+  echo "lint: a build command builds serially; give it -j \"\$(nproc)\"" >&2
   status=1
 fi
 

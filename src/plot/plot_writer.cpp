@@ -58,8 +58,10 @@ void PlotWriter::Refresh(const FitLog& log) {
   }
   drawnFits_ = log.fits().size();
   drawnError_ = error;
+  PlotInput input = PlotOfFit(latest.fit, latest.graphXMin, latest.graphXMax);
+  input.caption = caption_;
   std::string reason;
-  Put(render_(PlotOfFit(latest.fit, latest.graphXMin, latest.graphXMax), format_, reason), reason);
+  Put(render_(input, format_, reason), reason);
 }
 
 }  // namespace polyreg

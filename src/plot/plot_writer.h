@@ -27,12 +27,18 @@ class PlotWriter : public SideOutput {
     return true;
   }
 
+  // What the plots' caption holds (--caption); the whole caption unless told.
+  void ShowCaption(PlotCaption caption) {
+    caption_ = caption;
+  }
+
  protected:
   void Refresh(const FitLog& log) override;
 
  private:
   PlotFormat format_;
   PlotRenderer render_;
+  PlotCaption caption_ = PlotCaption::Full;
   // What was drawn: how many fits the log held, and whether the latest had
   // ended in an error (evaluations do not show on the plot).
   std::size_t drawnFits_ = 0;

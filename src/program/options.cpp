@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "platform/printable_text.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -20,7 +22,7 @@ constexpr const char* kVersion = POLYREG_VERSION;
 CommandLine Refusal(const std::string& message, bool pointToHelp = false) {
   CommandLine line;
   line.exitStatus = 2;
-  line.standardError = "polyreg: " + message + "\n";
+  line.standardError = "polyreg: " + PrintableText(message) + "\n";
   if (pointToHelp) {
     line.standardError += "Try 'polyreg --help' for more information.\n";
   }
@@ -72,6 +74,19 @@ Taken TakePlot(const std::string& name, Options& options) {
   return std::nullopt;
 }
 
+// What the plot's caption holds: --caption none, short or full.
+Taken TakeCaption(const std::string& text, Options& options) {
+  constexpr std::pair<std::string_view, PlotCaption> kCaptions[] = {
+      {"none", PlotCaption::None}, {"short", PlotCaption::Short}, {"full", PlotCaption::Full}};
+  for (const auto& [name, caption] : kCaptions) {
+    if (text == name) {
+      options.caption = caption;
+      return std::nullopt;
+    }
+  }
+  return Refusal("option '--caption' takes none, short or full ('" + text + "')");
+}
+
 // The order is typed at the order prompt as it stands, so it must be a line the
 // prompt can take: printable characters, not too many.
 Taken TakeOrder(const std::string& text, Options& options) {
@@ -119,6 +134,10 @@ const OptionRow kRows[] = {
      "draw the latest fit to FILE after every fit: a plot\nwith scales, the residuals and the "
      "statistics, as\nSVG, PDF or PNG (the name ends in .svg, .pdf, .png)",
      TakePlot},
+    {"caption", 0, "a value", "--caption=WHAT",
+     "the plot's caption: full (the statistics and the\nwarnings, the default), short (the "
+     "statistics)\nor none",
+     TakeCaption, false, false, true},
     {"screenshot", 0, "a file name", "--screenshot=FILE.png",
      "write the screen as the program leaves it\nto FILE.png", TakeScreenshot},
     {"graphics", 0, "a value", "--graphics=MODE",

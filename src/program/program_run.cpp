@@ -45,8 +45,10 @@ std::vector<std::unique_ptr<SideOutput>> SideOutputs(const Options& options,
     outputs.push_back(std::make_unique<ReportFile>(*options.report, SayProblem));
   }
   if (options.plot) {
-    outputs.push_back(std::make_unique<PlotWriter>(*options.plot, *PlotFormatOf(*options.plot),
-                                                   plotModule.render, SayProblem));
+    auto plot = std::make_unique<PlotWriter>(*options.plot, *PlotFormatOf(*options.plot),
+                                             plotModule.render, SayProblem);
+    plot->ShowCaption(options.caption);
+    outputs.push_back(std::move(plot));
   }
   if (options.screenshot) {
     outputs.push_back(std::make_unique<ScreenshotFile>(*options.screenshot, SayProblem));
@@ -88,7 +90,7 @@ std::unique_ptr<Frontend> OpenFrontend(const Options& options, ConsoleFlags& fla
 int RunProgram(const Options& options, const StandardStreams& streams) {
   PointsFile points;
   if (const std::optional<std::string> refusal = CheckFiles(options, points)) {
-    std::fprintf(stderr, "polyreg: %s\n", refusal->c_str());
+    SayProblem(*refusal);
     return 2;
   }
   PlotModule plotModule;

@@ -24,7 +24,10 @@ WorkflowObserver FitLog::Observer() {
   observer.coefficientsShown = [this](const WorkflowState& state) { Record(state, true); };
   observer.evaluated = [this](const WorkflowState& state) {
     if (!fits_.empty()) {
-      fits_.back().fit.evaluations.emplace_back(state.EvalX, state.EvalY);
+      ReportedFit& fit = fits_.back().fit;
+      fit.evaluations.push_back(Evaluate(fit.analysis,
+                                         fit.coefficients.value_or(std::vector<double>{}),
+                                         state.EvalX, state.EvalY));
       ++changes_;
     }
   };
