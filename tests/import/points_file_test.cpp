@@ -37,6 +37,10 @@ TEST(PointsFile, FormatsAndRefusals) {
       {"\xEF\xBB\xBFx,y\n\n# logger\n  1 ;2  \n", {"1, 2"}},
       {"# volts\ntime;volts\n0.5;1\n", {"0.5, 1"}},  // the header after a comment
       {"1,2\nx,y\n", {"error: d.csv:2: " + notTwo}},
+      // A first line with a number in it that does not read is no header.
+      {"1,2.O\n3,4\n", {"error: d.csv:1: " + notTwo}},
+      {"-.5;x\n3,4\n", {"error: d.csv:1: " + notTwo}},
+      {"time (s), U2\n3,4\n", {"3, 4"}},
       {"1,2\n1,2,3\n", {"error: d.csv:2: " + notTwo}},
       {"1,2\n1,,2\n", {"error: d.csv:2: " + notTwo}},
       {"1,2\n1D2,5\n", {"error: d.csv:2: " + notTwo}},  // typed, but not the C locale
