@@ -21,6 +21,10 @@ struct PlotBands {
   std::string level;  // as the legend names it: "95 %"
 };
 
+// What the caption under the plot holds: nothing; the statistics line; the
+// statistics line and the warnings.
+enum class PlotCaption { None, Short, Full };
+
 struct PlotInput {
   std::vector<PlotPoint> points;
   int order = 0;
@@ -34,6 +38,7 @@ struct PlotInput {
   std::optional<double> rSquared;
   std::optional<double> residualStandardDeviation;
   std::vector<std::string> warnings;  // one line each in the caption
+  PlotCaption caption = PlotCaption::Full;
   // The axis titles and a title above the plot, UTF-8; empty: the axes are
   // called x and y, and there is no title.
   std::string xLabel;
