@@ -44,7 +44,7 @@ void ExpectExactFit(const std::vector<Row>& rows, int order) {
   const auto solution = SolveLeastSquares(moments, order);
   const auto basis = OrthogonalBasisOf(moments, order);
   ASSERT_TRUE(solution && basis);
-  const ExactFit reference = ExactFitOf(exact, order);
+  const RationalFit reference = RationalFitOf(exact, order);
   for (int k = 0; k <= order; ++k) {
     mpq_class c(solution->coefficients[k].num, solution->coefficients[k].den);
     c.canonicalize();
@@ -89,7 +89,7 @@ TEST(WeightedMoments, TheReaderTakesSigmaByColumnAndRefusesSigmasThatAreNotAbove
   EXPECT_EQ(data.newObservationVariance, mpq_class(7, 16));  // (1/4 + 1/16 + 1) / 3
   const auto solution = SolveLeastSquares(data.moments, 1);
   ASSERT_TRUE(solution);
-  const ExactFit reference = ExactFitOf({{0, 1, 4}, {1, 3, 16}, {2, 4, 1}}, 1);
+  const RationalFit reference = RationalFitOf({{0, 1, 4}, {1, 3, 16}, {2, 4, 1}}, 1);
   mpq_class slope(solution->coefficients[1].num, solution->coefficients[1].den);
   slope.canonicalize();
   EXPECT_EQ(slope, reference.coefficients[1]);

@@ -12,7 +12,9 @@
 
 #include "report/exact_moments.h"
 
-namespace polyreg {
+// A namespace of its own: the names must not meet the program's (report/
+// has an ExactFit of its own).
+namespace polyreg::reference {
 
 struct ExactPoint {
   mpq_class x;
@@ -20,7 +22,7 @@ struct ExactPoint {
   mpq_class w = 1;
 };
 
-struct ExactFit {
+struct RationalFit {
   std::vector<std::vector<mpq_class>> inverse;  // (X^T W X)^-1
   std::vector<mpq_class> coefficients;
   mpq_class rss;
@@ -34,7 +36,7 @@ inline mpq_class PowerOf(const mpq_class& x, int k) {
   return p;
 }
 
-inline ExactFit ExactFitOf(const std::vector<ExactPoint>& points, int order) {
+inline RationalFit RationalFitOf(const std::vector<ExactPoint>& points, int order) {
   const int n = order + 1;
   std::vector<std::vector<mpq_class>> m(n, std::vector<mpq_class>(2 * n, 0));
   std::vector<mpq_class> b(n, 0);
@@ -68,7 +70,7 @@ inline ExactFit ExactFitOf(const std::vector<ExactPoint>& points, int order) {
       }
     }
   }
-  ExactFit fit;
+  RationalFit fit;
   fit.inverse.assign(n, std::vector<mpq_class>(n));
   fit.coefficients.assign(n, 0);
   for (int r = 0; r < n; ++r) {
@@ -88,7 +90,7 @@ inline ExactFit ExactFitOf(const std::vector<ExactPoint>& points, int order) {
   return fit;
 }
 
-inline mpq_class ValueOf(const ExactFit& fit, const mpq_class& x) {
+inline mpq_class ValueOf(const RationalFit& fit, const mpq_class& x) {
   mpq_class value = 0;
   for (std::size_t k = 0; k < fit.coefficients.size(); ++k) {
     value += fit.coefficients[k] * PowerOf(x, static_cast<int>(k));
@@ -97,7 +99,7 @@ inline mpq_class ValueOf(const ExactFit& fit, const mpq_class& x) {
 }
 
 // v^T (X^T W X)^-1 v, v = (1, x, .., x^order).
-inline mpq_class ChristoffelOf(const ExactFit& fit, const mpq_class& x) {
+inline mpq_class ChristoffelOf(const RationalFit& fit, const mpq_class& x) {
   mpq_class sum = 0;
   const int n = static_cast<int>(fit.coefficients.size());
   for (int r = 0; r < n; ++r) {
@@ -108,7 +110,7 @@ inline mpq_class ChristoffelOf(const ExactFit& fit, const mpq_class& x) {
   return sum;
 }
 
-inline mpq_class ExactPress(const std::vector<ExactPoint>& points, const ExactFit& fit) {
+inline mpq_class ExactPress(const std::vector<ExactPoint>& points, const RationalFit& fit) {
   mpq_class press = 0;
   for (const ExactPoint& p : points) {
     const mpq_class deleted = (p.y - ValueOf(fit, p.x)) / (1 - p.w * ChristoffelOf(fit, p.x));
@@ -171,4 +173,8 @@ inline long double LongDouble(const mpq_class& q) {
          std::strtold(q.get_den().get_str().c_str(), nullptr);
 }
 
+}  // namespace polyreg::reference
+
+namespace polyreg {
+using namespace reference;  // NOLINT: the tests' own helpers
 }  // namespace polyreg

@@ -56,7 +56,7 @@ TEST(OrthogonalBasis, ReproducesTheExactResidualSumOfSquaresOfEveryOrder) {
     const auto basis = OrthogonalBasisOf(MomentsOf(c.points, 4, c.xScale, c.yScale, c.wScale), 4);
     ASSERT_TRUE(basis);
     for (int m = 0; m <= 4; ++m) {
-      EXPECT_EQ(ResidualSumOfSquares(*basis, m), ExactFitOf(c.points, m).rss) << m;
+      EXPECT_EQ(ResidualSumOfSquares(*basis, m), RationalFitOf(c.points, m).rss) << m;
     }
   }
   // Four distinct x cannot carry order 4.
@@ -74,7 +74,7 @@ TEST(FitIntervals, ValueAtXWithItsErrorsAndIntervals) {
       const auto basis = OrthogonalBasisOf(MomentsOf(c.points, 2, c.xScale, c.yScale, c.wScale), 2);
       ASSERT_TRUE(basis);
       const ErrorModel model = ErrorModelOf(*basis, 2, absolute, newObservation);
-      const ExactFit exact = ExactFitOf(c.points, 2);
+      const RationalFit exact = RationalFitOf(c.points, 2);
       const mpq_class factor = absolute ? mpq_class(1) : mpq_class(exact.rss / 2);
       const mpq_class value = ValueOf(exact, x);
       const long double meanError = std::sqrt(LongDouble(factor * ChristoffelOf(exact, x)));

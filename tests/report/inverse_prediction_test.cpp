@@ -22,7 +22,7 @@ TEST(InverseReading, AStraightLineReadBackWithItsInterval) {
   const auto basis = OrthogonalBasisOf(MomentsOf(points, 1), 1);
   ASSERT_TRUE(basis);
   const ErrorModel model = ErrorModelOf(*basis, 1, false, 1);
-  const ExactFit exact = ExactFitOf(points, 1);
+  const RationalFit exact = RationalFitOf(points, 1);
   const mpq_class y(5);
   const InverseReading reading = ReadBack(*basis, 1, model, 0.95, y, 0, 4);
   ASSERT_EQ(reading.roots.size(), 1u);

@@ -59,7 +59,7 @@ TEST(OrderSelection, EveryCriterionOfEveryOrderAgainstTheExactFits) {
   for (int m = 0; m <= 3; ++m) {
     SCOPED_TRACE(m);
     const OrderRow& row = selection.rows[m];
-    const ExactFit exact = ExactFitOf(kPoints, m);
+    const RationalFit exact = RationalFitOf(kPoints, m);
     const long dof = 5 - m;
     const mpq_class variance = exact.rss / dof;
     EXPECT_EQ(row.order, m);
@@ -146,7 +146,7 @@ TEST(OrderSelection, WeightedPressAndNoPressWithoutPoints) {
   for (int m = 0; m <= 2; ++m) {
     ASSERT_TRUE(selection.rows[m].press);
     ExpectTwelveDigits(*selection.rows[m].press,
-                       LongDouble(ExactPress(weighted, ExactFitOf(weighted, m))), "PRESS");
+                       LongDouble(ExactPress(weighted, RationalFitOf(weighted, m))), "PRESS");
   }
   const OrderSelection none = SelectOrder(*basis, 0, {}, {});
   EXPECT_FALSE(none.rows[1].press);
