@@ -13,13 +13,15 @@ build_packages=(
   libgmp-dev libmpfr-dev nlohmann-json3-dev libboost-math-dev
   console-setup-linux console-data
 )
-# The tests, the lint and the benchmark programs.
+# The tests, the lint and the benchmark programs (python3 and nodejs run the
+# exports of polyreg fit).
 test_packages=(
   clang-format clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
   locales-all man-db groff-base
+  python3 nodejs
 )
 # The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
 bench_packages=(gnuplot-nox python3-numpy time)
