@@ -7,9 +7,6 @@
 namespace polyreg {
 namespace {
 
-// Groups merged whenever there are this many.
-constexpr std::size_t kMostGroups = 256;
-
 mpq_class Exact(const Ratio& q) {
   mpq_class value(q.num, q.den);
   value.canonicalize();
@@ -60,13 +57,6 @@ IntegerMoments InUnits(const IntegerMoments& m, const mpq_class& x, const mpq_cl
   return out;
 }
 
-// A unit of zero (the sums of zeros only) takes the other's.
-mpq_class Unit(const Ratio& a, const Ratio& b) {
-  const mpq_class qa = Exact(a);
-  const mpq_class qb = Exact(b);
-  return CommonUnit(qa, qb);
-}
-
 }  // namespace
 
 std::string DecimalKey(const DecimalNumber& number) {
@@ -81,25 +71,35 @@ std::string DecimalKey(const DecimalNumber& number) {
   return key;
 }
 
-IntegerMoments MergeMoments(const IntegerMoments& a, const IntegerMoments& b) {
-  const mpq_class x = Unit(a.xScale, b.xScale);
-  const mpq_class y = Unit(a.yScale, b.yScale);
-  const mpq_class w = Unit(a.weightScale, b.weightScale);
-  IntegerMoments merged = InUnits(a, x, y, w);
-  const IntegerMoments other = InUnits(b, x, y, w);
-  for (std::size_t k = 0; k < merged.xPowerSums.size(); ++k) {
-    merged.xPowerSums[k] += other.xPowerSums[k];
+IntegerMoments MergeMoments(const std::vector<IntegerMoments>& parts) {
+  assert(!parts.empty());
+  // One common unit for all, so that each part is rescaled once.
+  mpq_class x = Exact(parts[0].xScale);
+  mpq_class y = Exact(parts[0].yScale);
+  mpq_class w = Exact(parts[0].weightScale);
+  for (const IntegerMoments& part : parts) {
+    x = CommonUnit(x, Exact(part.xScale));
+    y = CommonUnit(y, Exact(part.yScale));
+    w = CommonUnit(w, Exact(part.weightScale));
   }
-  for (std::size_t k = 0; k < merged.xyPowerSums.size(); ++k) {
-    merged.xyPowerSums[k] += other.xyPowerSums[k];
+  IntegerMoments merged = InUnits(parts[0], x, y, w);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const IntegerMoments other = InUnits(parts[i], x, y, w);
+    for (std::size_t k = 0; k < merged.xPowerSums.size(); ++k) {
+      merged.xPowerSums[k] += other.xPowerSums[k];
+    }
+    for (std::size_t k = 0; k < merged.xyPowerSums.size(); ++k) {
+      merged.xyPowerSums[k] += other.xyPowerSums[k];
+    }
+    merged.ySum += other.ySum;
+    merged.ySquareSum += other.ySquareSum;
+    merged.count += other.count;
   }
-  merged.ySum += other.ySum;
-  merged.ySquareSum += other.ySquareSum;
-  merged.count += other.count;
   return merged;
 }
 
-WeightedMomentAccumulator::WeightedMomentAccumulator(int order) : order_(order) {
+WeightedMomentAccumulator::WeightedMomentAccumulator(int order, std::size_t mostGroups)
+    : order_(order), mostGroups_(std::max<std::size_t>(1, mostGroups)) {
   folded_ = MomentAccumulator(order).Moments();
 }
 
@@ -115,7 +115,7 @@ void WeightedMomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber&
   const std::string key = DecimalKey(sigma);
   auto found = index_.find(key);
   if (found == index_.end()) {
-    if (groups_.size() == kMostGroups) {
+    if (groups_.size() >= mostGroups_) {
       Fold();
     }
     // sigma = D 10^e: 1/sigma^2 = 10^(-2e) / D^2.
@@ -129,14 +129,20 @@ void WeightedMomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber&
   }
   Group& group = groups_[found->second];
   group.sums.Add(x, y);
-  sigmaSquares_ += 1 / group.weight;
 }
 
 void WeightedMomentAccumulator::Fold() {
+  std::vector<IntegerMoments> parts;
+  if (anyFolded_) {
+    parts.push_back(std::move(folded_));
+  }
   for (const Group& group : groups_) {
-    IntegerMoments moments = group.sums.Moments();
-    moments.weightScale = {group.weight.get_num(), group.weight.get_den()};
-    folded_ = anyFolded_ ? MergeMoments(folded_, moments) : moments;
+    sigmaSquares_ += mpq_class(mpz_class(static_cast<long>(group.sums.Count()))) / group.weight;
+    parts.push_back(group.sums.Moments());
+    parts.back().weightScale = {group.weight.get_num(), group.weight.get_den()};
+  }
+  if (!parts.empty()) {
+    folded_ = MergeMoments(parts);
     anyFolded_ = true;
   }
   groups_.clear();
@@ -153,8 +159,14 @@ IntegerMoments WeightedMomentAccumulator::Moments() const {
 }
 
 mpq_class WeightedMomentAccumulator::MeanSigmaSquare() const {
-  return count_ == 0 ? mpq_class(1)
-                     : mpq_class(sigmaSquares_ / mpz_class(static_cast<long>(count_)));
+  if (count_ == 0) {
+    return 1;
+  }
+  mpq_class sum = sigmaSquares_;  // of the groups folded
+  for (const Group& group : groups_) {
+    sum += mpq_class(mpz_class(static_cast<long>(group.sums.Count()))) / group.weight;
+  }
+  return sum / mpz_class(static_cast<long>(count_));
 }
 
 }  // namespace polyreg

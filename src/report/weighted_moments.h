@@ -3,13 +3,14 @@
 // by a MomentAccumulator of their own (integers, no weight per point), and the
 // groups are merged at the end into one IntegerMoments whose weight scale is
 // the common unit of all the 1/sigma^2. When a file has very many distinct
-// sigmas the groups are merged as they come (every few hundred), so that
+// sigmas the groups are merged as they come (every 4096), so that
 // memory stays bounded; the sums then grow with the common unit, as exact
 // sums of that many different fractions must.
 #pragma once
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +19,14 @@
 
 namespace polyreg {
 
+// A few kilobytes each at order 10: files with fewer distinct sigmas are never
+// merged before the end.
+inline constexpr std::size_t kMostSigmaGroups = 4096;
+
 class WeightedMomentAccumulator {
  public:
-  explicit WeightedMomentAccumulator(int order);
+  // The groups are merged whenever there are `mostGroups` of them.
+  explicit WeightedMomentAccumulator(int order, std::size_t mostGroups = kMostSigmaGroups);
 
   // sigma > 0.
   void Add(const DecimalNumber& x, const DecimalNumber& y, const DecimalNumber& sigma);
@@ -37,6 +43,7 @@ class WeightedMomentAccumulator {
   void Fold();
 
   int order_;
+  std::size_t mostGroups_;
   long long count_ = 0;
   std::map<std::string, std::size_t> index_;  // sigma, normalised, to its group
   std::vector<Group> groups_;
@@ -46,8 +53,8 @@ class WeightedMomentAccumulator {
   std::vector<std::string> distinct_;  // the first order + 1 distinct x
 };
 
-// Two sets of sums as one: their scales brought to a common unit.
-IntegerMoments MergeMoments(const IntegerMoments& a, const IntegerMoments& b);
+// Sets of sums as one: their scales brought to one common unit (at least one).
+IntegerMoments MergeMoments(const std::vector<IntegerMoments>& parts);
 
 // A decimal as a key: the same for every way of writing one value.
 std::string DecimalKey(const DecimalNumber& number);

@@ -28,8 +28,9 @@ DecimalNumber Scan(const std::string& text) {
   return number;
 }
 
-void ExpectExactFit(const std::vector<Row>& rows, int order) {
-  WeightedMomentAccumulator sums(order);
+void ExpectExactFit(const std::vector<Row>& rows, int order,
+                    std::size_t mostGroups = kMostSigmaGroups) {
+  WeightedMomentAccumulator sums(order, mostGroups);
   std::vector<ExactPoint> exact;
   for (const Row& row : rows) {
     const DecimalNumber x = Scan(row.x);
@@ -75,7 +76,7 @@ TEST(WeightedMoments, ManySigmasMergedAsTheyComeGiveTheExactWeightedFit) {
                     std::to_string((i * 7919) % 1000) + "e-2",
                     std::to_string(1 + i % 300) + "e-3"});  // 300 distinct sigmas
   }
-  ExpectExactFit(rows, 3);
+  ExpectExactFit(rows, 3, 16);  // merged every 16 groups
 }
 
 TEST(WeightedMoments, TheReaderTakesSigmaByColumnAndRefusesSigmasThatAreNotAboveZero) {
