@@ -42,7 +42,7 @@ std::string HowItEnded(std::int16_t pendingError) {
 }  // namespace
 
 Session::Session(Frontend& frontend, SessionPlan plan)
-    : machine(watch_, plan.flags), watch_(frontend), plan_(std::move(plan)) {}
+    : watch_(frontend), plan_(std::move(plan)), machine(watch_, plan_.flags) {}
 
 Session::~Session() {
   services.termination.beforeRestore.Remove(restoreListener_);
