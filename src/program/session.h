@@ -59,6 +59,7 @@ class Session {
   Machine machine;
   Services services{machine};
   WorkflowState state;
+  // Every fit, kept when an output shows fits (the report, the plot).
   FitLog log;
 
  private:
@@ -66,7 +67,9 @@ class Session {
   std::optional<std::string> FailedPurpose() const;
   void CatchUp();
 
-  WorkflowObserver observer_ = log.Observer();
+  // The log's, when an output shows fits: the exact analysis of a fit costs
+  // milliseconds, which a session without a report or a plot does not spend.
+  WorkflowObserver observer_;
   int restoreListener_ = 0;
   bool started_ = false;
 };
