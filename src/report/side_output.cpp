@@ -19,8 +19,8 @@ void SideOutput::Open() {
   struct stat status {};
   // A device, a FIFO or a socket; a folder is no file to write at all, which
   // the first write says.
-  inPlace_ = stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-             !S_ISDIR(status.st_mode);
+  inPlace_ =
+      stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
   if (!inPlace_) {
     Begin();
   }
