@@ -185,6 +185,7 @@ void OpenSideFiles(const polyreg::Options& options, const polyreg::PlotModule& p
   }
   if (options.plot) {
     files.plot.emplace(*options.plot, *PlotFormatOf(*options.plot), plotModule.render, SayProblem);
+    files.plot->ShowCaption(options.caption);
     if (files.report) {
       files.plot->UseFitsOf(*files.report);
     }

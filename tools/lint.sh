@@ -71,6 +71,16 @@ if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests be
   status=1
 fi
 
+# The build commands given to users and run by the scripts build on every core:
+# a serial build of the test suite takes minutes.
+serial=$(grep -nHE 'cmake --build' README.md bench/README.md tools/check.sh bench/*.sh |
+  grep -vE 'cmake --build [^&|;]*(-j|--parallel)' || true)
+if [ -n "$serial" ]; then
+  echo "$serial" >&2
+  echo "lint: a build command builds serially; give it -j \"\$(nproc)\"" >&2
+  status=1
+fi
+
 # Formatting, where clang-format is installed.
 if command -v clang-format >/dev/null; then
   files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)

@@ -203,8 +203,12 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
 
   cairo_set_font_size(cairo, kCaptionFontSize);
   const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
-  layout.statistics = Wrapped(cairo, StatisticsLine(input, reference), captionWidth);
-  layout.warnings = WarningLines(cairo, input.warnings, captionWidth);
+  if (input.caption != PlotCaption::None) {
+    layout.statistics = Wrapped(cairo, StatisticsLine(input, reference), captionWidth);
+  }
+  if (input.caption == PlotCaption::Full) {
+    layout.warnings = WarningLines(cairo, input.warnings, captionWidth);
+  }
   const double captionHeight =
       kCaptionLineHeight * static_cast<double>(layout.statistics.size() + layout.warnings.size());
   layout.captionTop = kPageHeightPoints - kOuterMargin - captionHeight;

@@ -68,9 +68,10 @@ void PlotWriter::Write(const WorkflowState& state, bool tableShown, const std::s
       fit.error = errorLine;
     }
   }
+  PlotInput input = PlotOfFit(fit, state.PlotRange.xMin, state.PlotRange.xMax);
+  input.caption = caption_;
   std::string reason;
-  const std::optional<std::string> bytes =
-      render_(PlotOfFit(fit, state.PlotRange.xMin, state.PlotRange.xMax), format_, reason);
+  const std::optional<std::string> bytes = render_(input, format_, reason);
   const std::optional<std::string> error = bytes ? WriteWholeFile(path_, *bytes) : reason;
   lastWriteFailed_ = error.has_value();
   if (error && !problemSaid_) {

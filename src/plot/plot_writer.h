@@ -34,6 +34,11 @@ class PlotWriter {
     report_ = &report;
   }
 
+  // What the plots' caption holds (--caption); the whole caption unless told.
+  void ShowCaption(PlotCaption caption) {
+    caption_ = caption;
+  }
+
   // Whether the file on disk is behind the session: its last write failed.
   bool LastWriteFailed() const {
     return lastWriteFailed_;
@@ -45,6 +50,7 @@ class PlotWriter {
   const ReportFile* report_ = nullptr;
   std::string path_;
   PlotFormat format_;
+  PlotCaption caption_ = PlotCaption::Full;
   PlotRenderer render_;
   std::function<void(const std::string&)> sayProblem_;
   bool problemSaid_ = false;

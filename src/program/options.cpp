@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "platform/printable_text.h"
 #include "plot/plot_format.h"
@@ -22,6 +23,7 @@ enum LongOnly : int {
   kReport,
   kPlot,
   kOrder,
+  kCaption,
 };
 
 constexpr option kOptions[] = {
@@ -34,6 +36,7 @@ constexpr option kOptions[] = {
     {"report", required_argument, nullptr, kReport},
     {"plot", required_argument, nullptr, kPlot},
     {"order", required_argument, nullptr, kOrder},
+    {"caption", required_argument, nullptr, kCaption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -42,7 +45,7 @@ const char* ValueOf(int value) {
   if (value == kOrder) {
     return "an order";
   }
-  return value == kGraphics ? "a value" : "a file name";
+  return value == kGraphics || value == kCaption ? "a value" : "a file name";
 }
 
 std::string NameOf(int value) {
@@ -93,6 +96,19 @@ std::optional<CommandLine> TakePlot(const std::string& name, Options& options) {
   }
   options.plot = name;
   return std::nullopt;
+}
+
+// What the plot's caption holds: --caption none, short or full.
+std::optional<CommandLine> TakeCaption(std::string_view text, Options& options) {
+  constexpr std::pair<std::string_view, PlotCaption> kCaptions[] = {
+      {"none", PlotCaption::None}, {"short", PlotCaption::Short}, {"full", PlotCaption::Full}};
+  for (const auto& [name, caption] : kCaptions) {
+    if (text == name) {
+      options.caption = caption;
+      return std::nullopt;
+    }
+  }
+  return Refusal("option '--caption' takes none, short or full ('" + std::string(text) + "')");
 }
 
 // The order is typed at the order prompt as it stands, so it must be a line the
@@ -146,6 +162,8 @@ std::optional<CommandLine> Take(int value, const char* argument, Options& option
       return TakePlot(argument, options);
     case kOrder:
       return TakeOrder(argument, options);
+    case kCaption:
+      return TakeCaption(argument, options);
     default:
       return Refusal("unknown option", true);
   }
@@ -180,6 +198,9 @@ std::string UsageText() {
       "      --plot=FILE            draw the latest fit to FILE after every fit: a plot\n"
       "                             with scales, the residuals and the statistics, as\n"
       "                             SVG, PDF or PNG (the name ends in .svg, .pdf, .png)\n"
+      "      --caption=WHAT         the plot's caption: full (the statistics and the\n"
+      "                             warnings, the default), short (the statistics)\n"
+      "                             or none\n"
       "      --screenshot=FILE.png  write the screen as the program leaves it\n"
       "                             to FILE.png\n"
       "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"

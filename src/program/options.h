@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/terminal/terminal_features.h"
+#include "plot/plot_input.h"
 
 namespace polyreg {
 
@@ -16,6 +17,8 @@ struct Options {
   std::optional<std::string> order;       // --order N: the text typed at the first order prompt
   bool window = false;                    // --window
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  // --caption none|short|full: what the plot's caption holds.
+  PlotCaption caption = PlotCaption::Full;
 };
 
 // Either a run with its options, or an answer given at once (the help, the

@@ -53,7 +53,9 @@ void ReportFile::CoefficientsShown(const WorkflowState& state) {
 
 void ReportFile::Evaluated(const WorkflowState& state) {
   if (!fits_.empty()) {
-    fits_.back().evaluations.emplace_back(state.EvalX, state.EvalY);
+    ReportedFit& fit = fits_.back();
+    fit.evaluations.push_back(Evaluate(
+        fit.analysis, fit.coefficients.value_or(std::vector<double>{}), state.EvalX, state.EvalY));
   }
   Write();
 }

@@ -33,6 +33,16 @@ Json Pairs(const std::vector<std::pair<double, double>>& pairs) {
   return list;
 }
 
+Json EvaluationObject(const Evaluation& evaluation) {
+  Json object;
+  object["x"] = Number(evaluation.x);
+  object["y"] = Number(evaluation.y);
+  object["polynomial_y"] = Number(evaluation.polynomialY);
+  object["reference_y"] = Number(evaluation.referenceY);
+  object["trusted_digits"] = Number(evaluation.trustedDigits);
+  return object;
+}
+
 Json FitObject(const ReportedFit& fit) {
   const FitAnalysis& analysis = fit.analysis;
   std::vector<std::pair<double, double>> points;
@@ -58,7 +68,10 @@ Json FitObject(const ReportedFit& fit) {
       analysis.degreesOfFreedom ? Json(*analysis.degreesOfFreedom) : Json(nullptr);
   object["condition_number"] = Number(analysis.conditionNumber);
   object["warnings"] = analysis.warnings;
-  object["evaluations"] = Pairs(fit.evaluations);
+  object["evaluations"] = Json::array();
+  for (const Evaluation& evaluation : fit.evaluations) {
+    object["evaluations"].push_back(EvaluationObject(evaluation));
+  }
   object["error"] = fit.error ? Json(*fit.error) : Json(nullptr);
   return object;
 }
@@ -72,14 +85,32 @@ bool HoldsObject(const Json& value) {
   return false;
 }
 
+// An object of numbers, strings and nulls only (an evaluation) takes one line.
+bool Flat(const Json& value) {
+  for (const Json& element : value) {
+    if (element.is_structured()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Writes the document as the library builds it, but every double through
 // ShortestDecimal (the library's own form of a double is not always the
 // shortest). Objects and arrays of objects take a line per member; other
-// arrays stay on one line.
+// arrays, and objects of plain values, stay on one line.
 void Write(const Json& value, int indent, std::string& out) {
   const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
   if (value.is_number_float()) {
     out += ShortestDecimal(value.get<double>());
+  } else if (value.is_object() && Flat(value)) {
+    out += "{";
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      out += member == value.begin() ? "" : ", ";
+      out += Json(member.key()).dump() + ": ";
+      Write(*member, indent, out);
+    }
+    out += "}";
   } else if (value.is_object() || (value.is_array() && HoldsObject(value))) {
     const bool object = value.is_object();
     out += object ? "{" : "[";

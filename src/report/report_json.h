@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/evaluation.h"
 #include "report/fit_analysis.h"
 
 namespace polyreg {
@@ -20,8 +21,8 @@ struct ReportedFit {
   // before its table was shown.
   std::optional<std::vector<double>> coefficients;
   FitAnalysis analysis;
-  std::vector<std::pair<double, double>> evaluations;  // x and y of each command Y, as shown
-  std::optional<std::string> error;  // the error report line that ended the program
+  std::vector<Evaluation> evaluations;  // each command Y under the fit, in order
+  std::optional<std::string> error;     // the error report line that ended the program
 };
 
 // The whole session's fits, in order, as the report's document: every number

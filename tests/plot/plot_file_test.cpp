@@ -46,7 +46,9 @@ PlotInput WellConditioned() {
 PlotInput IllConditioned() {
   PlotInput input = WellConditioned();
   (*input.coefficients)[2] += 0.01;
-  input.warnings = {"coefficient 2 has only 2 trusted digits"};
+  input.warnings = {
+      "1 of the 3 coefficients keeps fewer than 6 of its 16 printed digits: coefficient 2 (2.0 "
+      "digits)"};
   return input;
 }
 
@@ -107,13 +109,47 @@ TEST(PlotFile, PdfOpensWithPoppler) {
   for (const char* expected :
        {"Order 2 \u00b7 12 points \u00b7 exact least squares: R\u00b2 = 0.9987 \u00b7 residual "
         "standard deviation 0.4321",
-        "Warning: coefficient 2 has only 2 trusted digits", "fit, order 2",
+        "Warning: 1 of the 3 coefficients keeps fewer than 6", "fit, order 2",
         "exact least squares"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
   fs::remove(file);
   fs::remove(base + ".png");
   fs::remove(base + ".txt");
+}
+
+// The PDF's text as pdftotext reads it.
+std::string PdfText(const PlotInput& input) {
+  const fs::path file = TempFile("caption.pdf");
+  WriteTo(file, Render(input, PlotFormat::Pdf));
+  const std::string text = TempFile("caption.txt").string();
+  const std::string command = "pdftotext '" + file.string() + "' '" + text + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string result = Slurp(text);
+  fs::remove(file);
+  fs::remove(text);
+  return result;
+}
+
+// --caption: the whole caption, its statistics line only, or none at all; the
+// plot and its legend are drawn in every case.
+TEST(PlotFile, CaptionChoices) {
+  const struct {
+    PlotCaption caption;
+    bool statistics;
+    bool warning;
+  } cases[] = {{PlotCaption::Full, true, true},
+               {PlotCaption::Short, true, false},
+               {PlotCaption::None, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.caption));
+    PlotInput input = IllConditioned();
+    input.caption = c.caption;
+    const std::string text = PdfText(input);
+    EXPECT_EQ(text.find("residual standard deviation") != std::string::npos, c.statistics) << text;
+    EXPECT_EQ(text.find("Warning:") != std::string::npos, c.warning) << text;
+    EXPECT_NE(text.find("exact least squares"), std::string::npos) << text;
+  }
 }
 
 TEST(PlotFile, PngSizeAndColours) {

@@ -97,7 +97,11 @@ TEST(ReportOption, WrittenBesideTheUnchangedTranscript) {
   EXPECT_NE(report.find("\"reference_coefficients\": [-0.6666666666666666, 2.5],"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("\"evaluations\": [[2, 4.333333492279053]],"), std::string::npos);
+  EXPECT_NE(report.find("{\"x\": 2, \"y\": 4.333333492279053, \"polynomial_y\": "
+                        "4.333333333333333, \"reference_y\": 4.333333333333333, "
+                        "\"trusted_digits\": 7.4355732612504415}"),
+            std::string::npos)
+      << report;
 }
 
 // The report is written once at the start and after every fit and every Y;

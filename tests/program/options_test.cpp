@@ -27,6 +27,7 @@ struct Accepted {
   std::optional<std::string> order = std::nullopt;
   bool window = false;
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  PlotCaption caption = PlotCaption::Full;
 };
 
 TEST(Options, Accepted) {
@@ -49,6 +50,11 @@ TEST(Options, Accepted) {
       {.arguments = {"--plot=a.png", "--order=11"},
        .plot = "a.png",
        .order = "11"},  // the prompt refuses 11
+      {.arguments = {"--plot=a.pdf", "--caption", "none"},
+       .plot = "a.pdf",
+       .caption = PlotCaption::None},
+      {.arguments = {"--caption=short"}, .caption = PlotCaption::Short},
+      {.arguments = {"--cap=none"}, .caption = PlotCaption::None},
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
@@ -61,6 +67,7 @@ TEST(Options, Accepted) {
     EXPECT_EQ(line.options.order, c.order);
     EXPECT_EQ(line.options.window, c.window);
     EXPECT_EQ(line.options.graphics, c.graphics);
+    EXPECT_EQ(line.options.caption, c.caption);
   }
 }
 
@@ -113,6 +120,11 @@ TEST(Options, AnsweredAtOnce) {
        "",
        "polyreg: option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png "
        "('fit.jpg')\n"},
+      {{"--caption"}, 2, "", "polyreg: option '--caption' needs a value\n"},
+      {{"--caption=Short"},
+       2,
+       "",
+       "polyreg: option '--caption' takes none, short or full ('Short')\n"},
       {{"--order"}, 2, "", "polyreg: option '--order' needs an order\n"},
       {{"--order="}, 2, "", "polyreg: option '--order' needs an order\n"},
       {{"--order", "3\n4"},

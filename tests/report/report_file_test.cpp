@@ -54,7 +54,8 @@ TEST(ReportFile, FitsEvaluationsAndTheFitThatEndedTheProgram) {
   const json& line = document["fits"][0];
   EXPECT_EQ(line["coefficients"], json::parse("[0, 1]"));
   EXPECT_EQ(line["reference_coefficients"], json::parse("[0, 1]"));
-  EXPECT_EQ(line["evaluations"], json::parse("[[2, 2]]"));
+  EXPECT_EQ(line["evaluations"], json::parse(R"([{"x": 2, "y": 2, "polynomial_y": 2,
+                                                   "reference_y": 2, "trusted_digits": 17}])"));
   EXPECT_TRUE(line["error"].is_null());
   const json& failed = document["fits"][1];
   EXPECT_EQ(failed["order"], 2);
@@ -63,6 +64,28 @@ TEST(ReportFile, FitsEvaluationsAndTheFitThatEndedTheProgram) {
   EXPECT_EQ(failed["error"], "Overflow in module KESTORAN at address 0105:0042");
   EXPECT_EQ(failed["warnings"].size(), 1U);
   EXPECT_TRUE(session.problems.empty());
+  unlink(path.c_str());
+}
+
+// Y is computed in single precision: on x = 2000..2010 at order 2 the screen
+// shows 8.025009 where its own coefficients give 8.0198135195 and the exact
+// least-squares parabola 8.0198135198 (both checked in Python's fractions),
+// and only 3.2 of the shown digits agree with the exact value.
+TEST(ReportFile, EvaluationBesideItsPolynomials) {
+  const std::string path = TempPath("digits");
+  Session session(path);
+  const double ys[] = {3.1, 4.7, 5.2, 6.9, 7.3, 7.9, 8.8, 8.9, 9.6, 9.7, 10.4};
+  std::string keys;
+  for (int i = 0; i < 11; ++i) {
+    keys += std::to_string(2000 + i) + "," + ShortestDecimal(ys[i]) + "\n";
+  }
+  session.Run(keys + "0,0\n2\n y2005\n");
+  const json evaluation = json::parse(Slurp(path))["fits"][0]["evaluations"].at(0);
+  EXPECT_EQ(evaluation["x"], 2005);
+  EXPECT_EQ(evaluation["y"], double{8.025009F});
+  EXPECT_EQ(evaluation["polynomial_y"], 8.019813519489158);
+  EXPECT_EQ(evaluation["reference_y"], 8.01981351981352);
+  EXPECT_NEAR(evaluation["trusted_digits"].get<double>(), 3.188525597823824, 1e-12);
   unlink(path.c_str());
 }
 

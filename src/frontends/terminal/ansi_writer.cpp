@@ -88,7 +88,7 @@ std::string AnsiWriter::Frame(const CellGrid& grid) {
     }
   }
   valid_ = true;
-  ShowCursor(out, grid.cursor);
+  ShowCursor(out, grid.cursor, grid.cursorShape);
   return out;
 }
 
@@ -160,7 +160,8 @@ void AnsiWriter::SetPen(std::string& out, const ShownCell& cell) {
   penKnown_ = true;
 }
 
-void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
+void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor,
+                            TerminalCursorShape shape) {
   const bool visible = cursor.visible && cursor.row >= 0 && cursor.row < rows_ &&
                        cursor.column >= 0 && cursor.column < columns_;
   if (!visible) {
@@ -171,10 +172,10 @@ void AnsiWriter::ShowCursor(std::string& out, const HardwareCursor& cursor) {
     cursorShown_ = false;
     return;
   }
-  if (!shapeKnown_ || shape_ != cursor.shape) {
-    out += cursor.shape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
+  if (!shapeKnown_ || shape_ != shape) {
+    out += shape == TerminalCursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
     shapeKnown_ = true;
-    shape_ = cursor.shape;
+    shape_ = shape;
   }
   MoveTo(out, cursor.row, cursor.column);
   if (!cursorKnown_ || !cursorShown_) {

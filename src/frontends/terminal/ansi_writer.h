@@ -6,9 +6,8 @@
 // is sent as the Unicode character of its glyph, so control codes in cells are
 // shown, never acted on. Colours are the 16 of the PC colour display, either
 // exactly (24-bit SGR) or as the 16 ANSI colours. The cursor is shown only
-// while the display's cursor is visible: a blinking underline for the
-// underline shape, a blinking block for the lower-half (insert) shape, since
-// terminals have no half-cell cursor.
+// while the display's cursor is visible, as a blinking underline or block
+// (the grid's TerminalCursorShape; terminals have no half-cell cursor).
 //
 // Besides the display's own cells the writer takes any grid of cells from the
 // top-left of the terminal (cell_grid.h).
@@ -60,7 +59,7 @@ class AnsiWriter {
  private:
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const ShownCell& cell);
-  void ShowCursor(std::string& out, const HardwareCursor& cursor);
+  void ShowCursor(std::string& out, const HardwareCursor& cursor, TerminalCursorShape shape);
 
   ColourDepth depth_;
   // The cells the terminal shows, columns_ a row.
@@ -78,7 +77,7 @@ class AnsiWriter {
   bool cursorKnown_ = false;
   bool cursorShown_ = false;
   bool shapeKnown_ = false;
-  CursorShape shape_ = CursorShape::Underline;
+  TerminalCursorShape shape_ = TerminalCursorShape::Underline;
 };
 
 }  // namespace polyreg

@@ -30,6 +30,7 @@ CellGrid HalfBlockGrid(const VirtualDisplay& display, int terminalColumns, int t
     grid.cells.push_back(ShownCell{cell.code, cell.foreground, cell.background, false});
   }
   grid.cursor = display.cursor;
+  grid.cursorShape = TerminalCursorShapeOf(display.mode, display.cursor.shape);
   const auto position = HalfBlockTextCell(layout, display.cursor.row, display.cursor.column);
   grid.cursor.visible = display.cursor.visible && position.has_value();
   if (position) {

@@ -14,6 +14,12 @@ ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column) {
           static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07), (cell.attribute & 0x80) != 0};
 }
 
+TerminalCursorShape TerminalCursorShapeOf(DisplayMode mode, CursorShape shape) {
+  const bool wholeCell = mode == DisplayMode::Graphics ? shape == CursorShape::Underline
+                                                       : shape == CursorShape::LowerHalf;
+  return wholeCell ? TerminalCursorShape::Block : TerminalCursorShape::Underline;
+}
+
 CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
   CellGrid grid;
   grid.cells.reserve(kTextRows * kMaxColumns);
@@ -31,6 +37,7 @@ CellGrid DisplayGrid(const VirtualDisplay& display, BlinkRendering blink) {
   }
   grid.cursor = display.cursor;
   grid.cursor.visible = grid.cursor.visible && grid.cursor.column < display.columns;
+  grid.cursorShape = TerminalCursorShapeOf(display.mode, display.cursor.shape);
   return grid;
 }
 

@@ -24,6 +24,16 @@ struct ShownCell {
 // characters show in their attribute's palette colour on the background colour.
 ShownCell ShownCellAt(const VirtualDisplay& display, int row, int column);
 
+// The terminal's cursor shapes: a line under the cell, or the whole cell.
+enum class TerminalCursorShape : std::uint8_t { Underline, Block };
+
+// The terminal's shape nearest the display's cursor, told apart as the
+// display tells overwrite from insert. The text screen's overwrite cursor is a
+// line at the foot of the cell and its insert cursor the lower half, so the
+// underline and the block; the graphics screen's overwrite cursor is the whole
+// cell and its insert cursor the lower half, so the block and the underline.
+TerminalCursorShape TerminalCursorShapeOf(DisplayMode mode, CursorShape shape);
+
 // Cells for the top-left of the terminal, row by row, and the cursor in grid
 // positions (shown only while visible and inside the grid).
 struct CellGrid {
@@ -31,6 +41,7 @@ struct CellGrid {
   int rows = kTextRows;
   std::vector<ShownCell> cells;
   HardwareCursor cursor;
+  TerminalCursorShape cursorShape = TerminalCursorShape::Underline;
 };
 
 // How blinking cells are shown: by the terminal (SGR 5), or by the program,

@@ -31,6 +31,7 @@ CellGrid GridRows(const CellGrid& grid, int first, int count) {
   const auto begin = grid.cells.begin() + static_cast<std::ptrdiff_t>(first) * grid.columns;
   part.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(count) * grid.columns);
   part.cursor = grid.cursor;
+  part.cursorShape = grid.cursorShape;
   part.cursor.row -= first;
   part.cursor.visible = grid.cursor.visible && part.cursor.row >= 0 && part.cursor.row < count;
   return part;

@@ -163,6 +163,34 @@ TEST_F(PainterSession, HalfBlockGraphReadsBack) {
   EXPECT_TRUE(terminal.Shows("POLYNOMIAL REGRESSION"));
 }
 
+// The graph screen's cursor is the whole cell for overwrite and its lower
+// half for insert, so the terminal's is the block and the underline there (a
+// block reads back as "lower-half"); the text screen's are the other way round.
+TEST_F(PainterSession, CursorShapeOnEachScreen) {
+  const TerminalGeometry geometry{80, 25, {}};
+  const struct {
+    DisplayMode mode;
+    CursorShape shape;
+    const char* shown;
+  } cases[] = {
+      {DisplayMode::Graphics, CursorShape::Underline, "lower-half"},
+      {DisplayMode::Graphics, CursorShape::LowerHalf, "underline"},
+      {DisplayMode::Text, CursorShape::Underline, "underline"},
+      {DisplayMode::Text, CursorShape::LowerHalf, "lower-half"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode == DisplayMode::Text ? "text " : "graphics ") + c.shown);
+    VirtualDisplay display = c.mode == DisplayMode::Text ? frames().title : frames().askX;
+    display.cursor.visible = true;
+    display.cursor.shape = c.shape;
+    TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, false});
+    VtermScreen terminal;
+    terminal.Write(painter.Frame(display, geometry));
+    EXPECT_NE(terminal.Cursor().find(std::string(" visible ") + c.shown + "\n"), std::string::npos)
+        << terminal.Cursor();
+  }
+}
+
 TEST_F(PainterSession, TypedCharacterUnderTheGraph) {
   TerminalPainter painter({ColourDepth::TrueColour, GraphicsProtocol::Blocks, false, false});
   const TerminalGeometry geometry{80, 25, {}};
