@@ -47,6 +47,9 @@ struct Hostile {
   std::string replies;
   const char* graphics;  // the --graphics option
   bool graph;            // false: too small, a notice instead
+  // Resized to rows x columns while the graph is shown (0: not resized).
+  int resizedRows = 0;
+  int resizedColumns = 0;
 };
 
 // Whether `output` shows the graph from `from` on: a sixel image, a kitty
@@ -71,6 +74,11 @@ const Hostile kHostile[] = {
     {"Blocks_on_4000x4000", 4000, 4000, std::string(testing::kLibvtermReplies), "blocks", true},
     {"Blocks_on_65535x1", 1, 65535, std::string(testing::kLibvtermReplies), "blocks", false},
     {"Blocks_on_1x65535", 65535, 1, std::string(testing::kLibvtermReplies), "blocks", false},
+    {"Blocks_resized_to_65535x65535", 25, 80, std::string(testing::kLibvtermReplies), "blocks",
+     true, 65535, 65535},
+    {"Sixel_resized_to_65535x65535", 25, 80, kVt340, "auto", true, 65535, 65535},
+    {"Kitty_resized_to_65535x65535", 25, 80, std::string(testing::kKittyReplies), "auto", true,
+     65535, 65535},
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out) {
@@ -79,7 +87,7 @@ void PrintTo(const Hostile& hostile, std::ostream* out) {
 
 class HostileTerminal : public ::testing::TestWithParam<Hostile> {};
 
-// The whole session: points, order, the graph, E. Outside the sanitizers the
+// The whole session: points, order, the graph (maybe resized), E. Outside the sanitizers the
 // program runs with 1 GiB of address space at most.
 TEST_P(HostileTerminal, ShowsTheGraphAndEndsPromptly) {
   const Hostile& c = GetParam();
@@ -104,10 +112,13 @@ TEST_P(HostileTerminal, ShowsTheGraphAndEndsPromptly) {
   if (c.graph) {
     ASSERT_TRUE(session.ReadUntil(
         [&](const std::string& output) { return ShowsGraph(output, beforeGraph); }, 10s))
-        << "no graph: " << session.output().size() << " "
-        << ::testing::PrintToString(session.output().substr(session.output().size() - 2000));
+        << "no graph";
   }
   session.ReadFor(300ms);
+  if (c.resizedRows > 0) {
+    session.Resize(c.resizedRows, c.resizedColumns);
+    session.ReadFor(300ms);
+  }
   session.Send("e");
   const std::optional<int> status = session.Wait(10s);
   ASSERT_TRUE(status) << "still running";
