@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/pty_session.h"
 #include "support/probe_fixtures.h"
-#include "support/pty_session.h"
 
 namespace polyreg {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PtyOptions;
-using testing::PtySession;
+using harness::PtyOptions;
+using harness::PtySession;
 
 // `replies` with the reply that starts with `from` (up to its final byte
 // `final`) replaced by `to`, or dropped when `to` is empty.
