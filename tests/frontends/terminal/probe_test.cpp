@@ -114,6 +114,13 @@ TEST(Probe, CellSizeFromTheBestSource) {
       {"text area", "\x1b[4;500;720t\x1b[?1;2c", {80, 25, {}}, {9, 20}},
       {"sixel geometry", "\x1b[?2;0;480;325S\x1b[?1;2c", {80, 25, {}}, {6, 13}},
       {"nothing", kTmuxReplies, {80, 25, {}}, {}},
+      // A size no cell has is not told: the next source counts.
+      {"a cell no font has", "\x1b[6;99999;99999t\x1b[4;500;720t\x1b[?1;2c", {80, 25, {}}, {9, 20}},
+      {"window pixels beyond any cell", kTmuxReplies, {80, 25, {65535, 65535}}, {}},
+      {"every size beyond",
+       "\x1b[6;99999;9t\x1b[4;99999;99999t\x1b[?2;0;99999;99999S\x1b[?1;2c",
+       {80, 25, {}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
