@@ -124,21 +124,21 @@ std::optional<int> CheckFiles(const polyreg::Options& options, polyreg::PointsFi
   if (options.points) {
     points = polyreg::ReadPointsFile(*options.points);
     if (!points.error.empty()) {
-      std::fprintf(stderr, "polyreg: %s\n", points.error.c_str());
+      polyreg::SayProblem(points.error);
       return 2;
     }
     for (const auto& [what, path] :
          {std::pair{"report", options.report}, std::pair{"plot", options.plot}}) {
       if (path && SameFile(*options.points, *path)) {
-        std::fprintf(stderr, "polyreg: the %s '%s' would overwrite the points file\n", what,
-                     path->c_str());
+        polyreg::SayProblem(std::string("the ") + what + " '" + *path +
+                            "' would overwrite the points file");
         return 2;
       }
     }
   }
   if (SameOutput(options.plot, options.screenshot)) {
-    std::fprintf(stderr, "polyreg: the plot and the screenshot would be the same file '%s'\n",
-                 options.plot->c_str());
+    polyreg::SayProblem("the plot and the screenshot would be the same file '" + *options.plot +
+                        "'");
     return 2;
   }
   return std::nullopt;

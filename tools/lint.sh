@@ -38,6 +38,12 @@ forbid platform "$frontend.*" "the platform includes a frontend"
 for name in $frontends; do
   forbid "frontends/$name" "($services|workflow|$features)/.*" \
     "a frontend includes a layer above the platform"
+  # What two frontends share belongs to the platform (the terminal's settings
+  # and their restore, which the redirected frontend's keyboard also uses).
+  others=$(printf '%s\n' $frontends | grep -vx "$name" | paste -sd '|')
+  if [ -n "$others" ]; then
+    forbid "frontends/$name" "frontends/($others)/.*" "a frontend includes another frontend"
+  fi
 done
 
 # The services stand on the virtual PC only, in their own order: the console

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/printable_text.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -61,7 +62,7 @@ std::string NameOf(int value) {
 CommandLine Refusal(const std::string& message, bool pointToHelp = false) {
   CommandLine line;
   line.exitStatus = 2;
-  line.standardError = "polyreg: " + message + "\n";
+  line.standardError = "polyreg: " + PrintableText(message) + "\n";
   if (pointToHelp) {
     line.standardError += "Try 'polyreg --help' for more information.\n";
   }

@@ -48,7 +48,16 @@ TEST(PointsFile, FormatsAndRefusals) {
        {"error: d.csv:1: the point 0, 0 ends the entry, so it cannot be a data point"}},
       {"1," + std::string(254, '1') + "\n",
        {"error: d.csv:1: the point is longer than the 255 characters a typed line holds"}},
-      {"x;y\n# nothing\n\n", {"error: d.csv: no points"}},
+      // A header and nothing after it: the header is the line to look at.
+      {"x;y\n# nothing\n\n", {"error: d.csv:1: no points: the only line is " + notTwo}},
+      {"# only\n1,2\x1b[31m\n",
+       {"error: d.csv:2: no points: the only line is not two numbers (it holds the control "
+        "character \\x1b)"}},
+      {std::string("1,2\0", 4),
+       {"error: d.csv:1: no points: the only line is not two numbers (it holds the control "
+        "character \\x00)"}},
+      {"1,2\n3,4\r5\n", {"error: d.csv:2: not two numbers (it holds the control character \\x0d)"}},
+      {"# nothing\n\n", {"error: d.csv: no points"}},
       {"", {"error: d.csv: no points"}},
   };
   for (const FileCase& c : cases) {

@@ -47,6 +47,35 @@ TEST(PointsOption, BadFileRefusedBeforeAnything) {
                            "semicolon, a tab or blanks)\n");
 }
 
+// A path or a line echoed into a message shows its control characters
+// escaped: a name that holds a terminal's title sequence retitles nothing.
+TEST(PointsOption, MessagesShowNoRawControlCharacters) {
+  const std::string only = WriteFile("only.csv", "1,2\x1b[31m\n");
+  const std::string good = WriteFile("good.csv", "1,2\n2,3\n");
+  const std::string title = "t\x1b]0;T\a";
+  const std::string shown = "t\\x1b]0;T\\x07";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"--points " + only, 2,
+       only + ":1: no points: the only line is not two numbers (it holds the control character "
+              "\\x1b)"},
+      {"--points '" + title + "'", 2, shown + ": cannot read it: No such file or directory"},
+      {"--points " + good + " --report 'none/" + title + "'", 1,
+       "cannot write the report 'none/" + shown + "': No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = RunProgram("--order 1 " + c.arguments, "");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.error.substr(0, run.error.find('\n') + 1), "polyreg: " + c.error + "\n");
+    EXPECT_EQ(run.error.find('\x1b'), std::string::npos) << run.error;
+  }
+}
+
 TEST(ReportOption, NeverOverThePointsFile) {
   const std::string path = WriteFile("points.csv", "1,2\n2,4\n");
   const ProgramRun run = RunProgram("--points " + path + " --report " + path, "1\n e");

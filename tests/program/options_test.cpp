@@ -131,7 +131,34 @@ TEST(Options, AnsweredAtOnce) {
        2,
        "",
        "polyreg: option '--order' takes one line as typed at the order prompt, up to 255 "
-       "printable characters ('3\n4')\n"},
+       "printable characters ('3\\x0a4')\n"},
+      // Nothing echoed acts on the terminal: its control characters are escaped.
+      {{"--order", "1\x1b"},
+       2,
+       "",
+       "polyreg: option '--order' takes one line as typed at the order prompt, up to 255 "
+       "printable characters ('1\\x1b')\n"},
+      {{"--plot=\x1b]0;T\a.jpg"},
+       2,
+       "",
+       "polyreg: option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png "
+       "('\\x1b]0;T\\x07.jpg')\n"},
+      {{"--col\x9b"
+        "2J"},
+       2,
+       "",
+       "polyreg: unknown option '--col\\x9b"
+       "2J'\n" +
+           help},
+      {{"\xc2\x9b"
+        "2J\xc3\xa9"},
+       2,
+       "",
+       "polyreg: unexpected argument '\\xc2\\x9b"
+       "2J\xc3\xa9' (to read the points from a file: "
+       "--points \\xc2\\x9b"
+       "2J\xc3\xa9)\n" +
+           help},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
   };
   for (const Answered& c : cases) {

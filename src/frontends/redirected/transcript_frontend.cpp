@@ -6,9 +6,9 @@
 #include <array>
 #include <cerrno>
 
-#include "frontends/terminal/raw_mode.h"
-#include "frontends/terminal/restore.h"
 #include "platform/program_ended.h"
+#include "platform/raw_mode.h"
+#include "platform/terminal_restore.h"
 
 namespace polyreg {
 namespace {

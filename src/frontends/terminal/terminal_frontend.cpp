@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "frontends/terminal/probe.h"
-#include "frontends/terminal/raw_mode.h"
-#include "frontends/terminal/restore.h"
 #include "frontends/terminal/terminal_modes.h"
+#include "platform/raw_mode.h"
+#include "platform/terminal_restore.h"
 #include "platform/write_all.h"
 
 namespace polyreg {

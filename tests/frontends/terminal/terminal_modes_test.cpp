@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontends/terminal/restore.h"
+#include "platform/terminal_restore.h"
 #include "support/terminal_modes_check.h"
 
 namespace polyreg {

@@ -1,4 +1,4 @@
-#include "frontends/terminal/raw_mode.h"
+#include "platform/raw_mode.h"
 
 namespace polyreg {
 

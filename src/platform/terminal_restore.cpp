@@ -1,4 +1,4 @@
-#include "frontends/terminal/restore.h"
+#include "platform/terminal_restore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,28 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ending_signals.h"
 #include "platform/write_all.h"
 
 namespace polyreg {
 namespace {
-
-// Every signal whose default action ends the process (signal(7)), the
-// real-time signals too; SIGKILL cannot be caught.
-constexpr std::array kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                                       SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
-                                       SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                       SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
-
-bool EndsTheProcess(int number) {
-  return std::find(kEndingSignals.begin(), kEndingSignals.end(), number) != kEndingSignals.end() ||
-         (number >= SIGRTMIN && number <= SIGRTMAX);
-}
-
-// The faults that come back by themselves when the faulting instruction runs
-// again (a trap does not: its instruction is done).
-bool Fault(int number) {
-  return number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL;
-}
 
 constexpr char kResized = 'w';
 constexpr char kResumed = 'c';
@@ -152,13 +135,7 @@ void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
   const int savedErrno = errno;
   RestoreAfterSignal();
   if (number > 0 && number < NSIG) {
-    sigaction(number, &record.previous[static_cast<std::size_t>(number)], nullptr);
-  }
-  // A fault raised by an instruction comes back by itself when it runs again;
-  // any other signal is raised again, to be delivered when this handler
-  // returns. Either way the previous action takes it.
-  if (!Fault(number) || info == nullptr || info->si_code <= 0) {
-    raise(number);
+    PassOn(number, info, record.previous[static_cast<std::size_t>(number)]);
   }
   errno = savedErrno;
 }
@@ -248,24 +225,6 @@ void RemoveHandlers() {
     }
   }
 }
-
-// Holds off the signals whose handlers read the record while it changes.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() {
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
 
 }  // namespace
 
