@@ -162,6 +162,13 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     return target.refusal;
   }
   if (!target.exists) {
+    // A link the kernel resolves to no path (a pipe behind /dev/fd/N or
+    // /proc/self/fd/N), each link of its chain allowed above, names an
+    // existing file that is not a regular one: written in place.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      return WriteInPlace(path, contents);
+    }
     // A new file, or a link to nothing: the file goes where the link points,
     // and appears there only when it is whole.
     return WriteAndRename(target.path, contents, NewFileMode());

@@ -10,12 +10,12 @@
 namespace polyreg {
 
 struct Options {
-  std::optional<std::string> screenshot;  // --screenshot FILE.png
-  std::optional<std::string> points;      // --points FILE
-  std::optional<std::string> report;      // --report FILE.json
-  std::optional<std::string> plot;        // --plot FILE.svg|pdf|png
-  std::optional<std::string> order;       // --order N: the text typed at the first order prompt
-  bool window = false;                    // --window
+  std::optional<std::string> screenshot{};  // --screenshot FILE.png
+  std::optional<std::string> points{};      // --points FILE
+  std::optional<std::string> report{};      // --report FILE.json
+  std::optional<std::string> plot{};        // --plot FILE.svg|pdf|png
+  std::optional<std::string> order{};       // --order N: the text typed at the first order prompt
+  bool window = false;                      // --window
   GraphicsChoice graphics = GraphicsChoice::Auto;
   // --caption none|short|full: what the plot's caption holds.
   PlotCaption caption = PlotCaption::Full;

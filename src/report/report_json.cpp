@@ -149,18 +149,32 @@ std::string ShortestDecimal(double value) {
   return std::string(text.data(), result.ptr);
 }
 
-std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version) {
-  Json document;
-  document["program"] = "polyreg";
-  document["version"] = std::string(version);
-  document["fits"] = Json::array();
-  for (const ReportedFit& fit : fits) {
-    document["fits"].push_back(FitObject(fit));
-  }
+std::string ReportFitText(const ReportedFit& fit) {
   std::string out;
-  Write(document, 0, out);
-  out += "\n";
+  Write(FitObject(fit), 4, out);
   return out;
+}
+
+// The document as Write lays it out, the fits' texts put in their places.
+std::string ReportDocument(std::span<const std::string> fitTexts, std::string_view version) {
+  std::string out = "{\n  \"program\": \"polyreg\",\n  \"version\": ";
+  out += Json(std::string(version)).dump();
+  out += ",\n  \"fits\": [";
+  for (std::size_t i = 0; i < fitTexts.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += fitTexts[i];
+  }
+  out += fitTexts.empty() ? "]" : "\n  ]";
+  out += "\n}\n";
+  return out;
+}
+
+std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version) {
+  std::vector<std::string> texts;
+  for (const ReportedFit& fit : fits) {
+    texts.push_back(ReportFitText(fit));
+  }
+  return ReportDocument(texts, version);
 }
 
 }  // namespace polyreg

@@ -30,6 +30,12 @@ struct ReportedFit {
 // finite null.
 std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version);
 
+// The same document made of its parts, so that a long session writes each fit
+// once: a fit's text as it stands in the document, and the document of such
+// texts, in order.
+std::string ReportFitText(const ReportedFit& fit);
+std::string ReportDocument(std::span<const std::string> fitTexts, std::string_view version);
+
 // The shortest decimal that reads back to the same double.
 std::string ShortestDecimal(double value);
 

@@ -36,7 +36,7 @@ TEST(Options, Accepted) {
       {.arguments = {"--screenshot", "a.png"}, .screenshot = "a.png"},
       {.arguments = {"--screenshot=b.png", "--window"}, .screenshot = "b.png", .window = true},
       {.arguments = {"--graphics", "sixel"}, .graphics = GraphicsChoice::Sixel},
-      {.arguments = {"--graphics=blocks", "--graphics=kitty"}, .graphics = GraphicsChoice::Kitty},
+      {.arguments = {"--graphics=blocks"}, .graphics = GraphicsChoice::Blocks},
       // unique abbreviations
       {.arguments = {"--win", "--screen", "c.PNG"}, .screenshot = "c.PNG", .window = true},
       {.arguments = {"--points", "d.csv", "--report=f.json"},
@@ -160,6 +160,15 @@ TEST(Options, AnsweredAtOnce) {
        "2J\xc3\xa9)\n" +
            help},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
+      // An option given twice is refused, not the last one silently taken.
+      {{"--order", "1", "--order=2"}, 2, "", "polyreg: --order given twice\n"},
+      {{"--graphics=blocks", "--graphics=kitty"}, 2, "", "polyreg: --graphics given twice\n"},
+      {{"--window", "--points=a", "--win"}, 2, "", "polyreg: --window given twice\n"},
+      {{"--report=a.json", "--rep", "a.json"}, 2, "", "polyreg: --report given twice\n"},
+      {{"--points=a", "--screenshot=s.png", "--points=a"},
+       2,
+       "",
+       "polyreg: --points given twice\n"},
   };
   for (const Answered& c : cases) {
     const CommandLine line = Parse(c.arguments);

@@ -12,6 +12,7 @@
 
 #include "report/ratio.h"
 #include "support/test_machine.h"
+#include "support/workflow_points.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
@@ -30,14 +31,7 @@ std::vector<DataPoint> Points(const std::vector<double>& xs, double (*f)(double)
 // The screen's coefficients for the points, from the workflow's own fit.
 std::vector<double> ScreenFit(const std::vector<DataPoint>& points, int order) {
   testing::TestMachine pc;
-  WorkflowState state;
-  state.PointCount = static_cast<std::int16_t>(points.size());
-  for (std::size_t j = 0; j < points.size(); ++j) {
-    state.PointTable.x[j + 1] = points[j].x;
-    state.PointTable.y[j + 1] = points[j].y;
-  }
-  state.FitOrder = static_cast<std::int16_t>(order);
-  state.RhsColumn = static_cast<std::int16_t>(order + 1);
+  WorkflowState state = testing::StateWithPoints(points, order);
   FitPolynomial(pc.services, state);
   std::vector<double> coefficients;
   for (int k = 0; k <= order; ++k) {

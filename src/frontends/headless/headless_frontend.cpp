@@ -46,7 +46,10 @@ void HeadlessFrontend::TakeKeys(VirtualKeyboard& keyboard,
     return;
   }
   for (const KeyPress& key : bursts_.front()) {
-    keyboard.buffer.push_back(key);
+    const bool character = key.kind == KeyKind::Character;
+    if (!redirectedInput || lineEnds_.IsKey(character ? key.code : 0)) {
+      keyboard.buffer.push_back(key);
+    }
   }
   bursts_.pop_front();
 }

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/redirected_keys.h"
 #include "platform/transcript.h"
 
 namespace polyreg {
 
 class HeadlessFrontend : public Frontend {
  public:
-  // Keys from a "file": the keyboard is marked redirected.
+  // Keys from a "file": the keyboard is marked redirected, and the bursts'
+  // characters become keys as a redirected file's bytes do.
   bool redirectedInput = false;
   // When set, every Present records these rows and the cursor (DumpRows,
   // DumpCursor), so a test can follow a dialogue wait by wait.
@@ -42,11 +44,8 @@ class HeadlessFrontend : public Frontend {
   bool ended() const {
     return ended_;
   }
-  // The sink that records the transcript, for the machine's Transcript, and
-  // everything recorded so far: what the redirected output would have shown.
-  TranscriptSink& transcriptSink() {
-    return recorder_;
-  }
+  // Everything the transcript sink has recorded so far: what the redirected
+  // output would have shown.
   const std::string& transcript() const {
     return recorder_.text;
   }
@@ -57,6 +56,9 @@ class HeadlessFrontend : public Frontend {
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
   void End(const VirtualDisplay& display) override;
+  TranscriptSink* transcriptOutput() override {
+    return &recorder_;
+  }
 
  private:
   struct Recorder : TranscriptSink {
@@ -68,6 +70,7 @@ class HeadlessFrontend : public Frontend {
 
   std::deque<std::vector<KeyPress>> bursts_;
   Recorder recorder_;
+  RedirectedLineEnds lineEnds_;
   int bellCount_ = 0;
   int presentCount_ = 0;
   bool ended_ = false;

@@ -81,9 +81,8 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   }
   for (ssize_t i = 0; i < count; ++i) {
     const auto code = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    const bool lineEndsPair = keyboard.redirected && code == '\n' && afterCarriageReturn_;
-    afterCarriageReturn_ = code == '\r';
-    if (code != kDroppedCode && !lineEndsPair) {
+    const bool key = !keyboard.redirected || lineEnds_.IsKey(code);
+    if (code != kDroppedCode && key) {
       keyboard.buffer.push_back(CharacterKey(code));
     }
   }

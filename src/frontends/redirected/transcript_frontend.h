@@ -1,8 +1,7 @@
 // The frontend for redirected standard output: what is printed goes out as a
 // plain-text transcript (platform/transcript.h), and keys are the bytes of
-// standard input, one character each. From a redirected file, an LF right
-// after a CR is no key: the pair is one line end, so a file with CR LF line
-// ends gives the same keys as one with CR, at key waits too.
+// standard input, one character each (from a redirected file as
+// platform/redirected_keys.h says: an LF right after a CR is no key).
 //
 // The transcript streams through a TranscriptStream, written out whenever the
 // program takes keys (so at every key wait), when its buffer fills and at the
@@ -21,6 +20,7 @@
 
 #include "frontends/redirected/transcript_stream.h"
 #include "platform/frontend.h"
+#include "platform/redirected_keys.h"
 
 namespace polyreg {
 
@@ -46,6 +46,12 @@ class TranscriptFrontend : public Frontend {
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
   void End(const VirtualDisplay& display) override;
+  TranscriptSink* transcriptOutput() override {
+    return &stream_;
+  }
+  int transcriptError() const override {
+    return stream_.error();
+  }
 
  private:
   void Flush();
@@ -54,8 +60,7 @@ class TranscriptFrontend : public Frontend {
   int inputFd_;
   TranscriptStream stream_;
   bool inputRaw_ = false;
-  // The last byte read was a CR (also when it ended the previous read).
-  bool afterCarriageReturn_ = false;
+  RedirectedLineEnds lineEnds_;
 };
 
 }  // namespace polyreg

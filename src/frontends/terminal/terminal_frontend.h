@@ -57,6 +57,9 @@ class TerminalFrontend : public Frontend {
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
   void End(const VirtualDisplay& display) override;
+  bool screenGoesAway() const override {
+    return true;
+  }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -48,6 +48,9 @@ class SdlFrontend : public Frontend {
                 std::optional<std::chrono::milliseconds> timeout) override;
   void Bell() override;
   void End(const VirtualDisplay& display) override;
+  bool screenGoesAway() const override {
+    return true;
+  }
 
   // The window's pixels as they are drawn now (the last presented display in
   // the current blink phase), read back from the renderer.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/program_ended.h"
@@ -38,14 +39,29 @@ struct Pipes {
   int output[2] = {-1, -1};
 };
 
-// Text goes out when the program takes keys and when the buffer is full,
-// never all at the end.
-TEST(TranscriptFrontend, StreamsThroughABoundedBuffer) {
+// The frontend started between the pipes, its transcript to the output pipe
+// or to a file of the test's.
+class TranscriptFrontendTest : public ::testing::Test {
+ protected:
+  TranscriptFrontend& Open(int outputFd = -1) {
+    frontend_ = std::make_unique<TranscriptFrontend>(pipes.keys[0],
+                                                     outputFd < 0 ? pipes.output[1] : outputFd);
+    frontend_->Start(display, keyboard);
+    return *frontend_;
+  }
+
   Pipes pipes;
-  TranscriptFrontend frontend(pipes.keys[0], pipes.output[1]);
   VirtualDisplay display;
   VirtualKeyboard keyboard;
-  frontend.Start(display, keyboard);
+
+ private:
+  std::unique_ptr<TranscriptFrontend> frontend_;
+};
+
+// Text goes out when the program takes keys and when the buffer is full,
+// never all at the end.
+TEST_F(TranscriptFrontendTest, StreamsThroughABoundedBuffer) {
+  TranscriptFrontend& frontend = Open();
   frontend.Output().Write("Data Point 1 =  ? ");
   EXPECT_EQ(pipes.Written(), "");
   frontend.TakeKeys(keyboard, milliseconds{0});
@@ -67,12 +83,8 @@ TEST(TranscriptFrontend, StreamsThroughABoundedBuffer) {
 
 // Keys typed ahead and still in the buffer mean no wait: the text waits for
 // them to be used up rather than go out in a write for every key taken.
-TEST(TranscriptFrontend, KeysTypedAheadKeepTheTextBackUntilUsedUp) {
-  Pipes pipes;
-  TranscriptFrontend frontend(pipes.keys[0], pipes.output[1]);
-  VirtualDisplay display;
-  VirtualKeyboard keyboard;
-  frontend.Start(display, keyboard);
+TEST_F(TranscriptFrontendTest, KeysTypedAheadKeepTheTextBackUntilUsedUp) {
+  TranscriptFrontend& frontend = Open();
   keyboard.buffer.push_back(CharacterKey('1'));
   frontend.Output().Write("Data Point 1 =  ? ");
   frontend.TakeKeys(keyboard, milliseconds{0});
@@ -84,14 +96,10 @@ TEST(TranscriptFrontend, KeysTypedAheadKeepTheTextBackUntilUsedUp) {
 }
 
 // A write that fails ends the run at the next key, and what follows is dropped.
-TEST(TranscriptFrontend, EndsWhenTheTranscriptCannotBeWritten) {
-  Pipes pipes;
+TEST_F(TranscriptFrontendTest, EndsWhenTheTranscriptCannotBeWritten) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  TranscriptFrontend frontend(pipes.keys[0], full);
-  VirtualDisplay display;
-  VirtualKeyboard keyboard;
-  frontend.Start(display, keyboard);
+  TranscriptFrontend& frontend = Open(full);
   frontend.Output().Write("lost");
   try {
     frontend.TakeKeys(keyboard, milliseconds{0});
@@ -108,12 +116,8 @@ TEST(TranscriptFrontend, EndsWhenTheTranscriptCannotBeWritten) {
 
 // A reader that has gone ends a run that waits for a key at once, with nothing
 // left to write and no key typed.
-TEST(TranscriptFrontend, EndsWhileWaitingWhenTheReaderHasGone) {
-  Pipes pipes;
-  TranscriptFrontend frontend(pipes.keys[0], pipes.output[1]);
-  VirtualDisplay display;
-  VirtualKeyboard keyboard;
-  frontend.Start(display, keyboard);
+TEST_F(TranscriptFrontendTest, EndsWhileWaitingWhenTheReaderHasGone) {
+  TranscriptFrontend& frontend = Open();
   frontend.Output().Write("Data Point 1 =  ? ");
   frontend.TakeKeys(keyboard, milliseconds{0});
   close(pipes.output[0]);

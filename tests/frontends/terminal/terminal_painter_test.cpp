@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "frontends/terminal/sixel_presenter.h"
+#include "harness/headless_pc.h"
 #include "support/picture_checks.h"
-#include "support/recorded_session.h"
 #include "support/screen_fixtures.h"
 #include "support/vterm_screen.h"
 
 namespace polyreg {
 namespace {
 
+using harness::GraphFrames;
+using harness::RecordGraphFrames;
+using harness::RowText;
 using testing::DecodeSixel;
-using testing::GraphFrames;
 using testing::KittyModel;
 using testing::PictureRgb;
-using testing::RecordGraphFrames;
-using testing::RowText;
 using testing::SixelCanvas;
 using testing::SixelImages;
 using testing::VtermScreen;

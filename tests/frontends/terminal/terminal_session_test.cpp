@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
+#include "harness/headless_pc.h"
+#include "harness/pty_session.h"
 #include "support/picture_checks.h"
 #include "support/probe_fixtures.h"
-#include "support/pty_session.h"
-#include "support/recorded_session.h"
 #include "support/screen_fixtures.h"
 #include "support/terminal_modes_check.h"
 #include "support/vterm_screen.h"
@@ -20,9 +20,9 @@ namespace polyreg {
 namespace {
 
 using namespace std::chrono_literals;
+using harness::PtyOptions;
+using harness::PtySession;
 using testing::ModesLeftChanged;
-using testing::PtyOptions;
-using testing::PtySession;
 using testing::VtermScreen;
 
 using testing::kGraphPrompt;
@@ -110,7 +110,7 @@ struct ProgramRun {
   bool answered = false;
 };
 
-// Points, order and the key for the graph, as in testing::kGraphSession.
+// Points, order and the key for the graph, as in harness::kGraphSession.
 void TypeUpToTheGraph(ProgramRun& run) {
   ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
   for (const char* keys : {"1,1\r", "2,3\r", "3,2\r", "4,5\r", "0,0\r", "2\r", " "}) {
@@ -149,7 +149,7 @@ TEST(TerminalSession, PastedPointsAreEnteredOneByOne) {
 class TerminalGraph : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    frames_ = new testing::GraphFrames(testing::RecordGraphFrames());
+    frames_ = new harness::GraphFrames(harness::RecordGraphFrames());
   }
   static void TearDownTestSuite() {
     delete frames_;
@@ -165,10 +165,10 @@ class TerminalGraph : public ::testing::Test {
     EXPECT_EQ(run.session.Stty(), run.session.initialStty());
     EXPECT_EQ(ModesLeftChanged(run.session.output()), "");
   }
-  static testing::GraphFrames* frames_;
+  static harness::GraphFrames* frames_;
 };
 
-testing::GraphFrames* TerminalGraph::frames_ = nullptr;
+harness::GraphFrames* TerminalGraph::frames_ = nullptr;
 
 TEST_F(TerminalGraph, HalfBlocks) {
   ProgramRun run;

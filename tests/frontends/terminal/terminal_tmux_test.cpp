@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "harness/headless_pc.h"
 #include "support/picture_checks.h"
-#include "support/recorded_session.h"
 #include "support/screen_fixtures.h"
 #include "support/vterm_screen.h"
 
@@ -208,7 +208,7 @@ TEST(TerminalTmux, GraphInHalfBlocks) {
   const std::string& prompt = testing::kGraphPrompt;
   ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
 
-  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  const harness::GraphFrames frames = harness::RecordGraphFrames();
   VtermScreen screen;
   tmux.Capture(screen);
   const testing::HalfBlockCheck check = testing::CheckHalfBlocks(screen, frames.graph);
@@ -266,7 +266,7 @@ TEST(TerminalTmux, WholeSessionAt80x24) {
   tmux.Run("send-keys Space");
   const std::string& prompt = testing::kGraphPrompt;
   ASSERT_TRUE(tmux.WaitFor(prompt)) << tmux.Run("capture-pane -p");
-  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  const harness::GraphFrames frames = harness::RecordGraphFrames();
   tmux.Capture(screen);
   EXPECT_EQ(testing::CheckHalfBlocks(screen, frames.graph).wrong, 0) << tmux.Run("capture-pane -p");
   EXPECT_EQ(screen.Text(20), prompt);

@@ -14,10 +14,10 @@
 
 #include "frontends/terminal/kitty_presenter.h"
 #include "frontends/terminal/sixel_presenter.h"
+#include "harness/headless_pc.h"
 #include "platform/colours.h"
 #include "platform/screenshot.h"
 #include "support/picture_checks.h"
-#include "support/recorded_session.h"
 #include "support/x_session.h"
 
 namespace polyreg {
@@ -28,7 +28,7 @@ using testing::Installed;
 using testing::RgbImage;
 using testing::XSession;
 
-// The keys of testing::kGraphSession up to the graph, then the Y dialogue.
+// The keys of harness::kGraphSession up to the graph, then the Y dialogue.
 const std::vector<std::string> kUpToTheGraph = {
     "1,1",        "key:Return", "2,3",        "key:Return", "3,2",        "key:Return", "4,5",
     "key:Return", "0,0",        "key:Return", "2",          "key:Return", "key:space"};
@@ -163,7 +163,7 @@ TEST_P(XtermSixel, FillsTheScreen) {
   EXPECT_GE(scaling.width * 10, fourByThree * 9);
   EXPECT_NEAR(scaling.width * 3.0 / (scaling.height * 4.0), 1.0, 0.05) << "round rings";
 
-  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  const harness::GraphFrames frames = harness::RecordGraphFrames();
   x.Type(kUpToTheGraph);
   testing::PictureFound found;
   ShotUntil(x, "xterm_graph", [&](const RgbImage& shot) {
@@ -228,7 +228,7 @@ TEST_F(TerminalX11, KittyShowsTheGraph) {
            {"LIBGL_ALWAYS_SOFTWARE=1"});
   ASSERT_TRUE(x.Run("timeout 20 xdotool search --sync --class kitty"));
   WaitForTitle(x);
-  const testing::GraphFrames frames = testing::RecordGraphFrames();
+  const harness::GraphFrames frames = harness::RecordGraphFrames();
   x.Type(kUpToTheGraph);
   const auto shows = [](const testing::SampledPicture& sampled, int attribute) {
     return sampled.right[attribute] >= sampled.total[attribute] * 95 / 100;
@@ -296,7 +296,7 @@ TEST_F(TerminalX11, WindowTakesPastedPoints) {
   const std::optional<RgbImage> shot = testing::ReadPng(screenshot);
   ASSERT_TRUE(shot);
   ASSERT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(kPixelWidth, kPixelHeight));
-  const Image graph = RenderScreen(testing::RecordGraphFrames().graph);
+  const Image graph = RenderScreen(harness::RecordGraphFrames().graph);
   int wrong = 0;
   for (int row = 0; row < 140; ++row) {  // above the command prompt, which E scrolled away
     for (int column = 0; column < kPixelWidth; ++column) {

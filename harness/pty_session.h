@@ -1,6 +1,7 @@
-// A program run on a pseudo-terminal of its own, for end-to-end tests of the
-// terminal frontend: the test types into it, reads what it wrote, resizes it,
-// signals it and reads the terminal's settings (stty -g).
+// A program run on a pseudo-terminal of its own, for the end-to-end tests of
+// the terminal frontend and the benchmarks of what it writes to a terminal:
+// the caller types into it, reads what it wrote, resizes it, signals it and
+// reads the terminal's settings (stty -g). No test framework here.
 #pragma once
 
 #include <poll.h>
@@ -24,7 +25,7 @@
 
 extern char** environ;
 
-namespace polyreg::testing {
+namespace polyreg::harness {
 
 struct PtyOptions {
   std::vector<std::string> arguments;
@@ -175,6 +176,13 @@ class PtySession {
       ReadFor(std::chrono::milliseconds(10));
     }
     return true;
+  }
+
+  // Reads output until `text` has appeared or `limit` passes; true if it did.
+  bool ReadUntilShown(std::string_view text, std::chrono::milliseconds limit) {
+    return ReadUntil(
+        [text](const std::string& output) { return output.find(text) != std::string::npos; },
+        limit);
   }
 
   // Reads whatever the program writes during `duration`.
@@ -346,4 +354,4 @@ class PtySession {
   std::string initialStty_;
 };
 
-}  // namespace polyreg::testing
+}  // namespace polyreg::harness
