@@ -1,14 +1,25 @@
 // polyreg: fits a polynomial to measured points by least squares and shows the
-// coefficients and the graph on a virtual PC colour display.
+// coefficients and the graph on a virtual PC colour display; `polyreg fit`
+// makes the exact fit of a data file as a batch command.
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "fit/fit_command.h"
 #include "program/options.h"
+#include "program/plot_loader.h"
 #include "program/program_run.h"
 #include "program/standard_streams.h"
 
 int main(int argc, char** argv) {
   const polyreg::StandardStreams streams = polyreg::GuardStandardStreams();
+  if (argc > 1 && std::string_view(argv[1]) == "fit") {
+    return polyreg::RunFitCommand({argv + 2, argv + argc}, [](std::string& problem) {
+      const polyreg::PlotModule plot = polyreg::LoadPlotModule(problem);
+      return polyreg::FitPlotter{plot.render, plot.fontProblem};
+    });
+  }
   const polyreg::CommandLine line = polyreg::ParseCommandLine(argc, argv);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);

@@ -21,8 +21,8 @@ test_packages=(
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
   locales-all man-db groff-base lintian
 )
-# The whole-program benchmark (bench/startup.sh).
-bench_packages=(gnuplot-nox)
+# The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
+bench_packages=(gnuplot-nox python3-numpy time)
 
 packages=("${build_packages[@]}")
 for argument in "$@"; do

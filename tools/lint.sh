@@ -27,7 +27,7 @@ forbid() {
 }
 
 services='console|keyboard|graphics|services'
-features='import|report|plot|program'
+features='import|report|plot|fit|program'
 frontend='frontends/'
 frontends=$(find src/frontends -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
 
@@ -63,6 +63,15 @@ forbid workflow "$frontend.*" "the workflow includes a frontend header"
 forbid workflow "($features)/.*" "the workflow includes a feature beside the screens"
 for name in import report plot; do
   forbid "$name" "$frontend.*" "a feature beside the screens includes a frontend header"
+done
+
+# The batch fit command stands beside the screens: it uses the exact
+# arithmetic, the plot's interface and the platform's file output, never the
+# workflow, a service, a frontend or the program; and no other feature uses it.
+forbid fit "$frontend.*" "the fit command includes a frontend header"
+forbid fit "(workflow|$services|program)/.*" "the fit command includes the screens or the program"
+for name in import report plot; do
+  forbid "$name" "fit/.*" "a feature includes the fit command"
 done
 
 # Includes are rooted at src/.

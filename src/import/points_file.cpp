@@ -158,6 +158,34 @@ std::string NotTwoNumbers(std::string_view line) {
          "blanks)";
 }
 
+// A field that starts as a number does (a sign, then a digit or a point and a
+// digit).
+bool StartsAsNumber(std::string_view field) {
+  std::size_t i = 0;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    ++i;
+  }
+  return (i < field.size() && IsDigit(field[i])) ||
+         (i + 1 < field.size() && field[i] == '.' && IsDigit(field[i + 1]));
+}
+
+// A first line that is not two numbers is a header only when none of its
+// fields starts as a number: "1,2.O" is a mistyped point, never a header.
+bool IsHeader(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = start;
+    while (end < line.size() && !IsSeparator(line[end])) {
+      ++end;
+    }
+    if (StartsAsNumber(line.substr(start, end - start))) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 PointsFile Refuse(const std::string& name, std::size_t lineNumber, const std::string& what) {
   return {{}, name + ":" + std::to_string(lineNumber) + ": " + what};
 }
@@ -190,7 +218,7 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
     const bool header = firstLine;
     firstLine = false;
     if (!point) {
-      if (header) {
+      if (header && IsHeader(line)) {
         headerNumber = lineNumber;
         headerLine = line;
         continue;

@@ -30,6 +30,11 @@ struct PlotInput {
   std::optional<double> residualStandardDeviation;
   std::vector<std::string> warnings;  // one line each in the caption
   PlotCaption caption = PlotCaption::Full;
+  // The axis titles and a title above the plot, UTF-8; empty: the axes are
+  // called x and y, and there is no title.
+  std::string xLabel;
+  std::string yLabel;
+  std::string title;
 };
 
 }  // namespace polyreg

@@ -241,6 +241,7 @@ CommandLine UnknownOption(std::string_view given) {
 std::string UsageText() {
   std::string text =
       "Usage: polyreg [OPTION]...\n"
+      "  or:  polyreg fit [OPTION]... [FILE]  (a data file fitted: polyreg fit --help)\n"
       "Fit a polynomial to measured points by least squares and show the\n"
       "coefficients and the graph.\n"
       "\n";

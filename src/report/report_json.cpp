@@ -120,7 +120,7 @@ void Write(const Json& value, int indent, std::string& out) {
       first = false;
       out += inner;
       if (object) {
-        out += Json(member.key()).dump() + ": ";
+        out += Json(member.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
       }
       Write(*member, indent + 2, out);
     }
@@ -137,7 +137,9 @@ void Write(const Json& value, int indent, std::string& out) {
     }
     out += "]";
   } else {
-    out += value.dump();
+    // Text that is not UTF-8 (a header's name from a file) gets U+FFFD for
+    // its bad bytes rather than failing the document.
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
@@ -147,6 +149,13 @@ std::string ShortestDecimal(double value) {
   std::array<char, 32> text{};
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
   return std::string(text.data(), result.ptr);
+}
+
+std::string JsonText(const nlohmann::ordered_json& document) {
+  std::string out;
+  Write(document, 0, out);
+  out += "\n";
+  return out;
 }
 
 std::string ReportFitText(const ReportedFit& fit) {

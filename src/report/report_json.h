@@ -1,6 +1,7 @@
 // The fit report as a JSON document.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,11 @@ std::string ReportJson(std::span<const ReportedFit> fits, std::string_view versi
 // texts, in order.
 std::string ReportFitText(const ReportedFit& fit);
 std::string ReportDocument(std::span<const std::string> fitTexts, std::string_view version);
+
+// A document as the report writes it: every double through ShortestDecimal,
+// objects and arrays of objects a line per member, other arrays on one line,
+// and a line end after it.
+std::string JsonText(const nlohmann::ordered_json& document);
 
 // The shortest decimal that reads back to the same double.
 std::string ShortestDecimal(double value);

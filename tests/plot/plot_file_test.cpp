@@ -152,6 +152,43 @@ TEST(PlotFile, CaptionChoices) {
   }
 }
 
+// The axis titles and the title of the input are drawn as text, in place of
+// x and y.
+TEST(PlotFile, AxisTitlesAndTitle) {
+  PlotInput input = WellConditioned();
+  input.xLabel = "time [s]";
+  input.yLabel = "U [V]";
+  input.title = "Logger run 4";
+  const fs::path file = TempFile("titles.pdf");
+  WriteTo(file, Render(input, PlotFormat::Pdf));
+  const std::string text = TempFile("titles.txt").string();
+  ASSERT_EQ(std::system(("pdftotext -layout '" + file.string() + "' '" + text + "'").c_str()), 0);
+  const std::string page = Slurp(text);
+  for (const char* expected : {"time [s]", "Logger run 4"}) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << " in\n" << page;
+  }
+  EXPECT_NE(Render(input, PlotFormat::Svg), Render(WellConditioned(), PlotFormat::Svg));
+  fs::remove(file);
+  fs::remove(text);
+}
+
+// Many points are dots, not rings; beyond 20,000 they are one picture a
+// panel, and the file stays small.
+TEST(PlotFile, ManyPointsAsDots) {
+  PlotInput input = WellConditioned();
+  input.points.clear();
+  for (int i = 0; i < 30000; ++i) {
+    const double x = -3 + 12.0 * i / 30000;
+    input.points.push_back({x, 0.6 + 3 * x + 0.5 * x * x + std::sin(i * 0.7)});
+  }
+  const std::string svg = Render(input, PlotFormat::Svg);
+  EXPECT_EQ(testing::ReadSvgPlot(svg).markers, 0);
+  EXPECT_NE(svg.find("<image"), std::string::npos);
+  EXPECT_LT(svg.size(), 2u << 20);
+  input.points.resize(1000);
+  EXPECT_EQ(testing::ReadSvgPlot(Render(input, PlotFormat::Svg)).markers, 0);
+}
+
 TEST(PlotFile, PngSizeAndColours) {
   const fs::path file = TempFile("plot.png");
   WriteTo(file, Render(WellConditioned(), PlotFormat::Png));

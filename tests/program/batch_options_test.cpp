@@ -60,9 +60,7 @@ TEST(PointsOption, MessagesShowNoRawControlCharacters) {
     std::string error;
   };
   const Case cases[] = {
-      {"--points " + only, 2,
-       only + ":1: no points: the only line is not two numbers (it holds the control character "
-              "\\x1b)"},
+      {"--points " + only, 2, only + ":1: not two numbers (it holds the control character \\x1b)"},
       {"--points '" + title + "'", 2, shown + ": cannot read it: No such file or directory"},
       {"--points " + good + " --report 'none/" + title + "'", 1,
        "cannot write the report 'none/" + shown + "': No such file or directory"},
