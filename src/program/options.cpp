@@ -144,6 +144,36 @@ const OptionRow kRows[] = {
      "statistics)\nor none",
      TakeCaption,
      {.mayBeEmpty = true}},
+    {"xlabel",
+     0,
+     "a text",
+     "--xlabel=TEXT",
+     "the plot's x axis title (by default the name of\nx in the points file's header, else x)",
+     [](const std::string& text, Options& options) -> Taken {
+       options.xLabel = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
+    {"ylabel",
+     0,
+     "a text",
+     "--ylabel=TEXT",
+     "the plot's y axis title, the same way",
+     [](const std::string& text, Options& options) -> Taken {
+       options.yLabel = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
+    {"title",
+     0,
+     "a text",
+     "--title=TEXT",
+     "a title above the plot",
+     [](const std::string& text, Options& options) -> Taken {
+       options.title = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
     {"screenshot", 0, "a file name", "--screenshot=FILE.png",
      "write the screen as the program leaves it\nto FILE.png", TakeScreenshot},
     {"graphics",
