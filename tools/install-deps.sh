@@ -20,7 +20,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
-  locales-all man-db groff-base
+  locales-all man-db groff-base lintian
   python3 nodejs
 )
 # The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
