@@ -58,15 +58,16 @@ void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
   if (row.exactFit) {
     return;
   }
-  const long long k = row.order + 2;
+  const long long parameters = row.order + 2;
+  const Real k = static_cast<double>(parameters);
   const Real deviance = MinusTwoLogLikelihood(rss, count);
   const Real n = static_cast<double>(count);
-  if (count - k - 1 > 0) {
+  if (count - parameters - 1 > 0) {
     const Real penalty =
-        2.0 * k + Real(2.0 * k * (k + 1)) / Real(static_cast<double>(count - k - 1));
+        2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
     row.aicc = DoubleOf(deviance + penalty);
   }
-  row.bic = DoubleOf(deviance + Real(static_cast<double>(k)) * log(n));
+  row.bic = DoubleOf(deviance + k * log(n));
 }
 
 std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long long dof) {
