@@ -321,6 +321,9 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  if (isnan(a) || isnan(b)) {
+    return PropagateNan(a, b);  // with the NaN's own sign
+  }
   return a + -b;
 }
 
