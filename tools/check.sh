@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds polyreg and runs the whole test suite: lint, a plain build with its
 # tests, then an address and undefined-behaviour sanitizer build with its
-# tests, then a fuzz build (clang's libFuzzer) whose targets each run for
+# tests (in the software x87 format), then a fuzz build (clang's libFuzzer) whose targets each run for
 # POLYREG_FUZZ_SECONDS (50 by default, all at the same time; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +14,10 @@ cmake -S . -B build -DPOLYREG_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
+# The sanitizer build evaluates in the software x87 format: every test and
+# session script runs with it too, at no build of its own.
 cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DPOLYREG_BENCHMARKS=OFF  # the plain build has built them
+  -DPOLYREG_BENCHMARKS=OFF -DPOLYREG_SOFT_EXTENDED=ON  # the plain build has built the benchmarks
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
 
