@@ -28,14 +28,14 @@ class SoftExtended {
   };
 
   constexpr SoftExtended() = default;
-  // Exact: every integer up to 64 bits, single and double fit the format.
+  // Implicit, as the native type's conversions are. Exact: every integer up to
+  // 64 bits, single and double fit the format.
   template <std::integral T>
-  SoftExtended(T value)  // NOLINT: converts implicitly, as the native type does
-      : SoftExtended(FromInteger(Negative(value), Magnitude(value))) {}
-  SoftExtended(float value);   // NOLINT(google-explicit-constructor)
-  SoftExtended(double value);  // NOLINT(google-explicit-constructor)
+  SoftExtended(T value) : SoftExtended(FromInteger(Negative(value), Magnitude(value))) {}
+  SoftExtended(float value);
+  SoftExtended(double value);
   // Exact where long double is the x87 format; rounded once where it is wider.
-  SoftExtended(long double value);  // NOLINT(google-explicit-constructor)
+  SoftExtended(long double value);
 
   static constexpr SoftExtended FromBits(Bits bits) {
     SoftExtended value;
