@@ -11,13 +11,11 @@
 namespace polyreg {
 namespace {
 
-// GCC and Clang offer 128-bit integers on every 64-bit target; __extension__
-// keeps -Wpedantic quiet about them.
-__extension__ typedef unsigned __int128 Wide;
+using soft_extended::kIntegerBit;
+using soft_extended::kSign;
+using soft_extended::Wide;
 
-constexpr std::uint16_t kSign = 0x8000;
 constexpr int kMaxBiased = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 // A normal value is significand * 2^(biased exponent - kUnitShift).
 constexpr int kUnitShift = 16383 + 63;
@@ -219,11 +217,13 @@ SoftExtended SoftExtended::FromInteger(bool negative, std::uint64_t magnitude) {
   return magnitude == 0 ? Zero(false) : Exact(negative, magnitude, 0);
 }
 
-SoftExtended::SoftExtended(float value)
-    : SoftExtended(FromBinary<std::uint32_t, 23, 8>(std::bit_cast<std::uint32_t>(value))) {}
+SoftExtended::Bits SoftExtended::FromSingle(float value) {
+  return FromBinary<std::uint32_t, 23, 8>(std::bit_cast<std::uint32_t>(value)).ToBits();
+}
 
-SoftExtended::SoftExtended(double value)
-    : SoftExtended(FromBinary<std::uint64_t, 52, 11>(std::bit_cast<std::uint64_t>(value))) {}
+SoftExtended::Bits SoftExtended::FromDouble(double value) {
+  return FromBinary<std::uint64_t, 52, 11>(std::bit_cast<std::uint64_t>(value)).ToBits();
+}
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 // The x87 format itself: the significand, then sign and exponent.
@@ -254,11 +254,11 @@ SoftExtended::SoftExtended(long double value) {
 }
 #endif
 
-SoftExtended::operator float() const {
+float SoftExtended::ToSingle() const {
   return std::bit_cast<float>(ToBinary<std::uint32_t, 23, 8>(*this, kBinary32));
 }
 
-SoftExtended::operator double() const {
+double SoftExtended::ToDouble() const {
   return std::bit_cast<double>(ToBinary<std::uint64_t, 52, 11>(*this, kBinary64));
 }
 
@@ -275,7 +275,7 @@ std::int64_t SoftExtended::Truncate() const {
   return signbit(*this) ? -magnitude : magnitude;
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b) {
   if (Biased(a) == kMaxBiased || Biased(b) == kMaxBiased) {
     if (isnan(a) || isnan(b)) {
       return PropagateNan(a, b);
@@ -320,14 +320,14 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
   return Pack(x.negative, Round(m, x.exponent - 63, sticky, kX87));
 }
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::Subtract(SoftExtended a, SoftExtended b) {
   if (isnan(a) || isnan(b)) {
     return PropagateNan(a, b);  // with the NaN's own sign
   }
-  return a + -b;
+  return Add(a, -b);
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b) {
   const bool negative = Negative(a) != Negative(b);
   if (Biased(a) == kMaxBiased || Biased(b) == kMaxBiased) {
     if (isnan(a) || isnan(b)) {
@@ -377,24 +377,7 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
               Round(quotient << 1 | (half ? 1 : 0), x.exponent - y.exponent - 65, sticky, kX87));
 }
 
-std::partial_ordering Compare(SoftExtended a, SoftExtended b) {
-  if (isnan(a) || isnan(b)) {
-    return std::partial_ordering::unordered;
-  }
-  if (IsZero(a) && IsZero(b)) {
-    return std::partial_ordering::equivalent;
-  }
-  if (Negative(a) != Negative(b)) {
-    return Negative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
-  }
-  const auto magnitude = [](SoftExtended v) {
-    return Wide{static_cast<std::uint64_t>(Biased(v))} << 64 | v.ToBits().significand;
-  };
-  const auto order = magnitude(a) <=> magnitude(b);
-  return Negative(a) ? 0 <=> order : order;
-}
-
-SoftExtended rint(SoftExtended value) {
+SoftExtended SoftExtended::RoundToWhole(SoftExtended value) {
   if (!isfinite(value) || IsZero(value) || Biased(value) >= 16383 + 63) {
     return isnan(value) ? Quiet(value) : value;
   }

@@ -10,12 +10,22 @@
 // session does tens of thousands), and no Debian library offers this format.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace polyreg {
+
+namespace soft_extended {
+// GCC and Clang offer 128-bit integers on every 64-bit target; __extension__
+// keeps -Wpedantic quiet about them.
+__extension__ typedef unsigned __int128 Wide;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint16_t kSign = 0x8000;
+}  // namespace soft_extended
 
 class SoftExtended {
  public:
@@ -31,7 +41,7 @@ class SoftExtended {
   // Implicit, as the native type's conversions are. Exact: every integer up to
   // 64 bits, single and double fit the format.
   template <std::integral T>
-  SoftExtended(T value) : SoftExtended(FromInteger(Negative(value), Magnitude(value))) {}
+  SoftExtended(T value) : SoftExtended(FromInteger(NegativeInteger(value), Magnitude(value))) {}
   SoftExtended(float value);
   SoftExtended(double value);
   // Exact where long double is the x87 format; rounded once where it is wider.
@@ -57,9 +67,18 @@ class SoftExtended {
     return static_cast<T>(Truncate());
   }
 
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b);
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b);
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+  friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    SoftExtended sum;
+    return AddNormals(a, b, sum) ? sum : Add(a, b);
+  }
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    SoftExtended difference;
+    return AddNormals(a, -b, difference) ? difference : Subtract(a, b);
+  }
+  friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    SoftExtended product;
+    return MultiplyNormals(a, b, product) ? product : Multiply(a, b);
+  }
   friend SoftExtended operator/(SoftExtended a, SoftExtended b);
   friend SoftExtended operator-(SoftExtended a) {
     a.bits_.signExponent ^= 0x8000;
@@ -79,7 +98,25 @@ class SoftExtended {
   }
 
   // IEEE comparisons: a NaN is unordered, -0 equals +0.
-  friend std::partial_ordering Compare(SoftExtended a, SoftExtended b);
+  friend std::partial_ordering Compare(SoftExtended a, SoftExtended b) {
+    if (isnan(a) || isnan(b)) {
+      return std::partial_ordering::unordered;
+    }
+    // The encoding orders the magnitudes; the zeros of both signs are equal.
+    const auto magnitude = [](SoftExtended v) {
+      return soft_extended::Wide{static_cast<std::uint64_t>(v.Exponent())} << 64 |
+             v.bits_.significand;
+    };
+    const soft_extended::Wide ma = magnitude(a);
+    const soft_extended::Wide mb = magnitude(b);
+    if (ma == 0 && mb == 0) {
+      return std::partial_ordering::equivalent;
+    }
+    if (signbit(a) != signbit(b)) {
+      return signbit(a) ? std::partial_ordering::less : std::partial_ordering::greater;
+    }
+    return signbit(a) ? mb <=> ma : ma <=> mb;
+  }
   friend bool operator==(SoftExtended a, SoftExtended b) {
     return Compare(a, b) == 0;
   }
@@ -101,7 +138,10 @@ class SoftExtended {
 
   // What <cmath> offers the native type, found by argument-dependent lookup.
   // rint rounds to a whole number, ties to even.
-  friend SoftExtended rint(SoftExtended value);
+  friend SoftExtended rint(SoftExtended value) {
+    SoftExtended whole;
+    return RoundNormalToWhole(value, whole) ? whole : RoundToWhole(value);
+  }
   friend bool isnan(SoftExtended value) {
     return value.Exponent() == kMaxExponent && value.bits_.significand << 1 != 0;
   }
@@ -119,7 +159,7 @@ class SoftExtended {
   static constexpr int kMaxExponent = 0x7FFF;
 
   template <std::integral T>
-  static bool Negative(T value) {
+  static bool NegativeInteger(T value) {
     if constexpr (std::is_signed_v<T>) {
       return value < 0;
     }
@@ -128,7 +168,7 @@ class SoftExtended {
   template <std::integral T>
   static std::uint64_t Magnitude(T value) {
     const auto wide = static_cast<std::uint64_t>(value);
-    return Negative(value) ? ~wide + 1 : wide;
+    return NegativeInteger(value) ? ~wide + 1 : wide;
   }
   static SoftExtended FromInteger(bool negative, std::uint64_t magnitude);
   int Exponent() const {
@@ -136,7 +176,185 @@ class SoftExtended {
   }
   std::int64_t Truncate() const;
 
+  // The fast paths, inline, for the values the program makes: normal
+  // operands and a normal result. Every other case goes the general way, out
+  // of line (soft_extended.cpp).
+  static bool AddNormals(SoftExtended a, SoftExtended b, SoftExtended& sum);
+  static bool MultiplyNormals(SoftExtended a, SoftExtended b, SoftExtended& product);
+  static bool RoundNormal(bool negative, int biased, std::uint64_t kept, std::uint64_t rest,
+                          SoftExtended& result);
+  static bool RoundNormalToWhole(SoftExtended value, SoftExtended& whole);
+  static SoftExtended RoundToWhole(SoftExtended value);
+  static SoftExtended Add(SoftExtended a, SoftExtended b);
+  static SoftExtended Subtract(SoftExtended a, SoftExtended b);
+  static SoftExtended Multiply(SoftExtended a, SoftExtended b);
+  static Bits FromDouble(double value);
+  static Bits FromSingle(float value);
+  double ToDouble() const;
+  float ToSingle() const;
+
   Bits bits_;
 };
+
+// A double's biased exponent plus 15360 is the x87's, a single's plus 16256;
+// the significand moves to the top with its integer bit.
+inline SoftExtended::SoftExtended(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<unsigned>(bits >> 52 & 0x7FF);
+  if (biased - 1 < 0x7FE) [[likely]] {
+    bits_ = {static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (biased + 15360)),
+             bits << 11 | soft_extended::kIntegerBit};
+  } else {
+    bits_ = FromDouble(value);
+  }
+}
+
+inline SoftExtended::SoftExtended(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto biased = bits >> 23 & 0xFF;
+  if (biased - 1 < 0xFE) [[likely]] {
+    bits_ = {static_cast<std::uint16_t>((bits >> 16 & 0x8000) | (biased + 16256)),
+             std::uint64_t{bits} << 40 | soft_extended::kIntegerBit};
+  } else {
+    bits_ = FromSingle(value);
+  }
+}
+
+// Into a normal double: the top 53 bits rounded by the 11 below. The integer
+// bit added to the exponent field one less carries a rounding up into the
+// exponent, and from the largest double into infinity.
+inline SoftExtended::operator double() const {
+  const unsigned biased = Exponent() - 15360u;
+  if (biased - 1 < 2046) [[likely]] {
+    std::uint64_t kept = bits_.significand >> 11;
+    const std::uint64_t rest = bits_.significand & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
+      ++kept;
+    }
+    const auto sign = static_cast<std::uint64_t>(bits_.signExponent & soft_extended::kSign) << 48;
+    return std::bit_cast<double>(sign | (((std::uint64_t{biased} - 1) << 52) + kept));
+  }
+  return ToDouble();
+}
+
+inline SoftExtended::operator float() const {
+  const unsigned biased = Exponent() - 16256u;
+  if (biased - 1 < 254) [[likely]] {
+    auto kept = static_cast<std::uint32_t>(bits_.significand >> 40);
+    const std::uint64_t rest = bits_.significand & ((std::uint64_t{1} << 40) - 1);
+    const std::uint64_t half = std::uint64_t{1} << 39;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+      ++kept;
+    }
+    const auto sign = static_cast<std::uint32_t>(bits_.signExponent & soft_extended::kSign) << 16;
+    return std::bit_cast<float>(sign | (((biased - 1) << 23) + kept));
+  }
+  return ToSingle();
+}
+
+// kept * 2^64 + rest at the biased exponent of kept's top bit (set), rounded
+// to 64 bits; false when the result might not be a normal number.
+inline bool SoftExtended::RoundNormal(bool negative, int biased, std::uint64_t kept,
+                                      std::uint64_t rest, SoftExtended& result) {
+  if (biased < 1 || biased > 0x7FFD) {
+    return false;
+  }
+  if (rest > soft_extended::kIntegerBit ||
+      (rest == soft_extended::kIntegerBit && (kept & 1) != 0)) {
+    if (++kept == 0) {
+      kept = soft_extended::kIntegerBit;
+      ++biased;
+    }
+  }
+  result.bits_ = {static_cast<std::uint16_t>((negative ? soft_extended::kSign : 0) | biased), kept};
+  return true;
+}
+
+// Two normal operands less than 64 binary places apart: both placed 63 bits
+// up in 128, where the smaller loses nothing and the sum cannot overflow.
+inline bool SoftExtended::AddNormals(SoftExtended a, SoftExtended b, SoftExtended& sum) {
+  using soft_extended::Wide;
+  int ea = a.Exponent();
+  int eb = b.Exponent();
+  if (static_cast<unsigned>(ea - 1) >= 0x7FFE || static_cast<unsigned>(eb - 1) >= 0x7FFE) {
+    // A zero added to a normal number leaves it.
+    if (eb == 0 && b.bits_.significand == 0 && static_cast<unsigned>(ea - 1) < 0x7FFE) {
+      sum = a;
+      return true;
+    }
+    if (ea == 0 && a.bits_.significand == 0 && static_cast<unsigned>(eb - 1) < 0x7FFE) {
+      sum = b;
+      return true;
+    }
+    return false;
+  }
+  if (ea < eb || (ea == eb && a.bits_.significand < b.bits_.significand)) {
+    std::swap(a, b);
+    std::swap(ea, eb);
+  }
+  const int distance = ea - eb;
+  if (distance >= 64) {
+    return false;
+  }
+  const Wide larger = Wide{a.bits_.significand} << 63;
+  const Wide smaller = (Wide{b.bits_.significand} << 63) >> distance;
+  const bool negative = signbit(a);
+  const Wide m = signbit(a) == signbit(b) ? larger + smaller : larger - smaller;
+  if (m == 0) {
+    sum = SoftExtended();
+    return true;
+  }
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  const int shift =
+      high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+  const Wide normal = m << shift;
+  return RoundNormal(negative, ea + 1 - shift, static_cast<std::uint64_t>(normal >> 64),
+                     static_cast<std::uint64_t>(normal), sum);
+}
+
+inline bool SoftExtended::MultiplyNormals(SoftExtended a, SoftExtended b, SoftExtended& product) {
+  using soft_extended::Wide;
+  const int ea = a.Exponent();
+  const int eb = b.Exponent();
+  if (static_cast<unsigned>(ea - 1) >= 0x7FFE || static_cast<unsigned>(eb - 1) >= 0x7FFE) {
+    // A zero times a finite number is a zero.
+    if (ea != 0x7FFF && eb != 0x7FFF &&
+        ((ea == 0 && a.bits_.significand == 0) || (eb == 0 && b.bits_.significand == 0))) {
+      product.bits_ = {static_cast<std::uint16_t>((a.bits_.signExponent ^ b.bits_.signExponent) &
+                                                  soft_extended::kSign),
+                       0};
+      return true;
+    }
+    return false;
+  }
+  Wide m = Wide{a.bits_.significand} * b.bits_.significand;
+  int biased = ea + eb - 16382;
+  if ((m >> 127) == 0) {
+    m <<= 1;
+    --biased;
+  }
+  return RoundNormal(signbit(a) != signbit(b), biased, static_cast<std::uint64_t>(m >> 64),
+                     static_cast<std::uint64_t>(m), product);
+}
+
+// A normal value from 1 to 2^63: the bits below the units place rounded off.
+inline bool SoftExtended::RoundNormalToWhole(SoftExtended value, SoftExtended& whole) {
+  const int units = value.Exponent() - 16383;  // the place of the top bit
+  if (units < 0 || units > 62) {
+    return false;
+  }
+  const int fraction = 63 - units;
+  std::uint64_t kept = value.bits_.significand >> fraction;
+  const std::uint64_t rest = value.bits_.significand << (64 - fraction);
+  if (rest > soft_extended::kIntegerBit ||
+      (rest == soft_extended::kIntegerBit && (kept & 1) != 0)) {
+    ++kept;
+  }
+  const int shift = std::countl_zero(kept);
+  whole.bits_ = {static_cast<std::uint16_t>((value.bits_.signExponent & soft_extended::kSign) |
+                                            (16383 + 63 - shift)),
+                 kept << shift};
+  return true;
+}
 
 }  // namespace polyreg
