@@ -25,6 +25,12 @@ namespace soft_extended {
 __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint16_t kSign = 0x8000;
+// 1 when kept and a rest of it round up, to nearest with ties to even: as
+// arithmetic, since a rounding's direction is as good as random to a branch.
+inline std::uint64_t RoundsUp(std::uint64_t rest, std::uint64_t half, std::uint64_t kept) {
+  return static_cast<std::uint64_t>(rest > half) |
+         (static_cast<std::uint64_t>(rest == half) & kept & 1);
+}
 }  // namespace soft_extended
 
 class SoftExtended {
@@ -228,9 +234,7 @@ inline SoftExtended::operator double() const {
   if (biased - 1 < 2046) [[likely]] {
     std::uint64_t kept = bits_.significand >> 11;
     const std::uint64_t rest = bits_.significand & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
-      ++kept;
-    }
+    kept += soft_extended::RoundsUp(rest, 0x400, kept);
     const auto sign = static_cast<std::uint64_t>(bits_.signExponent & soft_extended::kSign) << 48;
     return std::bit_cast<double>(sign | (((std::uint64_t{biased} - 1) << 52) + kept));
   }
@@ -243,9 +247,7 @@ inline SoftExtended::operator float() const {
     auto kept = static_cast<std::uint32_t>(bits_.significand >> 40);
     const std::uint64_t rest = bits_.significand & ((std::uint64_t{1} << 40) - 1);
     const std::uint64_t half = std::uint64_t{1} << 39;
-    if (rest > half || (rest == half && (kept & 1) != 0)) {
-      ++kept;
-    }
+    kept += static_cast<std::uint32_t>(soft_extended::RoundsUp(rest, half, kept));
     const auto sign = static_cast<std::uint32_t>(bits_.signExponent & soft_extended::kSign) << 16;
     return std::bit_cast<float>(sign | (((biased - 1) << 23) + kept));
   }
@@ -259,12 +261,10 @@ inline bool SoftExtended::RoundNormal(bool negative, int biased, std::uint64_t k
   if (biased < 1 || biased > 0x7FFD) {
     return false;
   }
-  if (rest > soft_extended::kIntegerBit ||
-      (rest == soft_extended::kIntegerBit && (kept & 1) != 0)) {
-    if (++kept == 0) {
-      kept = soft_extended::kIntegerBit;
-      ++biased;
-    }
+  kept += soft_extended::RoundsUp(rest, soft_extended::kIntegerBit, kept);
+  if (kept == 0) [[unlikely]] {  // rounded up to the next power of two
+    kept = soft_extended::kIntegerBit;
+    ++biased;
   }
   result.bits_ = {static_cast<std::uint16_t>((negative ? soft_extended::kSign : 0) | biased), kept};
   return true;
@@ -288,27 +288,30 @@ inline bool SoftExtended::AddNormals(SoftExtended a, SoftExtended b, SoftExtende
     }
     return false;
   }
-  if (ea < eb || (ea == eb && a.bits_.significand < b.bits_.significand)) {
-    std::swap(a, b);
-    std::swap(ea, eb);
-  }
-  const int distance = ea - eb;
+  // Selected, not branched on: which operand is larger is as good as random.
+  const bool swap = ea < eb || (ea == eb && a.bits_.significand < b.bits_.significand);
+  const std::uint64_t high = swap ? b.bits_.significand : a.bits_.significand;
+  const std::uint64_t low = swap ? a.bits_.significand : b.bits_.significand;
+  const int top = swap ? eb : ea;
+  const int distance = swap ? eb - ea : ea - eb;
   if (distance >= 64) {
     return false;
   }
-  const Wide larger = Wide{a.bits_.significand} << 63;
-  const Wide smaller = (Wide{b.bits_.significand} << 63) >> distance;
-  const bool negative = signbit(a);
-  const Wide m = signbit(a) == signbit(b) ? larger + smaller : larger - smaller;
+  const bool negative = signbit(swap ? b : a);
+  const Wide larger = Wide{high} << 63;
+  const Wide smaller = (Wide{low} << 63) >> distance;
+  // The smaller negated when the signs differ: ~x + 1 is -x.
+  const Wide differ = signbit(a) != signbit(b) ? ~Wide{0} : 0;
+  const Wide m = larger + ((smaller ^ differ) - differ);
   if (m == 0) {
     sum = SoftExtended();
     return true;
   }
-  const auto high = static_cast<std::uint64_t>(m >> 64);
+  const auto mHigh = static_cast<std::uint64_t>(m >> 64);
   const int shift =
-      high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+      mHigh != 0 ? std::countl_zero(mHigh) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
   const Wide normal = m << shift;
-  return RoundNormal(negative, ea + 1 - shift, static_cast<std::uint64_t>(normal >> 64),
+  return RoundNormal(negative, top + 1 - shift, static_cast<std::uint64_t>(normal >> 64),
                      static_cast<std::uint64_t>(normal), sum);
 }
 
@@ -329,10 +332,9 @@ inline bool SoftExtended::MultiplyNormals(SoftExtended a, SoftExtended b, SoftEx
   }
   Wide m = Wide{a.bits_.significand} * b.bits_.significand;
   int biased = ea + eb - 16382;
-  if ((m >> 127) == 0) {
-    m <<= 1;
-    --biased;
-  }
+  const auto below = static_cast<int>(1 - (m >> 127));  // a product below 2: one place up
+  m <<= below;
+  biased -= below;
   return RoundNormal(signbit(a) != signbit(b), biased, static_cast<std::uint64_t>(m >> 64),
                      static_cast<std::uint64_t>(m), product);
 }
@@ -346,10 +348,7 @@ inline bool SoftExtended::RoundNormalToWhole(SoftExtended value, SoftExtended& w
   const int fraction = 63 - units;
   std::uint64_t kept = value.bits_.significand >> fraction;
   const std::uint64_t rest = value.bits_.significand << (64 - fraction);
-  if (rest > soft_extended::kIntegerBit ||
-      (rest == soft_extended::kIntegerBit && (kept & 1) != 0)) {
-    ++kept;
-  }
+  kept += soft_extended::RoundsUp(rest, soft_extended::kIntegerBit, kept);
   const int shift = std::countl_zero(kept);
   whole.bits_ = {static_cast<std::uint16_t>((value.bits_.signExponent & soft_extended::kSign) |
                                             (16383 + 63 - shift)),
