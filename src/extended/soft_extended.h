@@ -5,10 +5,15 @@
 // Invalid operations give the x87 default NaN, division by zero and overflow
 // an infinity: the caller detects them, as it does with the native type.
 //
-// Written by hand: GMP and MPFR are exact but a hundred times slower than this
-// (an MPFR number at 64 bits costs more than 100 ns an operation, and every
-// session does tens of thousands), and no Debian library offers this format.
+// Written by hand: GMP and MPFR are exact but some twenty times slower than
+// this (an MPFR number at 64 bits costs more than 100 ns an operation, and
+// every session does tens of thousands), and no Debian library offers this
+// format.
 #pragma once
+
+#ifndef __SIZEOF_INT128__
+#error "the software x87 format needs the 128-bit integers of a 64-bit target"
+#endif
 
 #include <bit>
 #include <compare>
