@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "support/headless_pc.h"
+#include "harness/headless_pc.h"
 #include "support/process_cpu.h"
 #include "workflow/routines.h"
 
@@ -41,7 +41,7 @@ WorkflowState FiftyPoints(int order) {
 }
 
 void BM_FitPolynomial(benchmark::State& bench) {
-  bench::HeadlessPc<HeadlessFrontend> tm;
+  harness::HeadlessPc<HeadlessFrontend> tm;
   const WorkflowState points = FiftyPoints(static_cast<int>(bench.range(0)));
   for (auto _ : bench) {
     WorkflowState state = points;
@@ -71,14 +71,9 @@ std::string StartupSessionKeys() {
 void BM_SessionInProcess(benchmark::State& bench) {
   const std::string keys = StartupSessionKeys();
   for (auto _ : bench) {
-    bench::HeadlessPc<HeadlessFrontend> pc;
-    pc.machine.keyboard.redirected = true;
-    pc.frontend.Type(keys);
-    WorkflowState state;
-    try {
-      RunWorkflow(pc.services, state);
-    } catch (const ProgramEnded&) {
-    }
+    harness::HeadlessPc<HeadlessFrontend> pc({true, true}, true);
+    pc.Type(keys);
+    pc.RunWorkflow();
     const std::string& transcript = pc.frontend.transcript();
     if (transcript.find("Y (  2.5 ) =") == std::string::npos) {
       bench.SkipWithError("the session did not reach its last evaluation");

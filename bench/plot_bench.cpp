@@ -38,7 +38,9 @@ PlotInput FiftyPointsOrderTen() {
   input.xMax = 5.3;
   input.rSquared = 0.9998;
   input.residualStandardDeviation = 0.0123;
-  input.warnings = {"coefficient 10 has only 4 trusted digits"};
+  input.warnings = {
+      "1 of the 11 coefficients keeps fewer than 6 of its 16 printed digits: coefficient 10 (4.0 "
+      "digits); the condition number of the normal matrix is 2.5e+28"};
   return input;
 }
 

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "console/text_screen.h"
-#include "platform/terminal/ansi_writer.h"
-#include "platform/terminal/terminal_painter.h"
-#include "support/headless_pc.h"
+#include "frontends/terminal/ansi_writer.h"
+#include "frontends/terminal/terminal_painter.h"
+#include "harness/headless_pc.h"
+#include "harness/pty_session.h"
 #include "support/process_cpu.h"
-#include "support/pty_program.h"
 #include "workflow/routines.h"
 #include "workflow/workflow_state.h"
 
@@ -28,7 +28,7 @@ ColourDepth DepthOf(const benchmark::State& state) {
 
 // A full frame of the title screen (after a clear), built from scratch.
 void BM_TitleFrame(benchmark::State& state) {
-  bench::HeadlessPc<HeadlessFrontend> pc;
+  harness::HeadlessPc<HeadlessFrontend> pc;
   WorkflowState workflow;
   ShowTitle(pc.services, workflow);
   AnsiWriter writer(DepthOf(state));
@@ -44,7 +44,7 @@ BENCHMARK(BM_TitleFrame)->Arg(4)->Arg(24);
 
 // The frame for one character echoed at the cursor, the cursor moving on.
 void BM_TypedCharacterFrame(benchmark::State& state) {
-  bench::HeadlessPc<HeadlessFrontend> pc;
+  harness::HeadlessPc<HeadlessFrontend> pc;
   WorkflowState workflow;
   ShowTitle(pc.services, workflow);
   VirtualDisplay& display = pc.machine.display;
@@ -83,8 +83,8 @@ GraphForm FormOf(const benchmark::State& state) {
   }
 }
 
-const bench::GraphFrames& Frames() {
-  static const bench::GraphFrames frames = bench::RecordGraphFrames();
+const harness::GraphFrames& Frames() {
+  static const harness::GraphFrames frames = harness::RecordGraphFrames();
   return frames;
 }
 
@@ -122,7 +122,7 @@ BENCHMARK(BM_GraphDialogue)->ArgName("kitty0_sixel1_blocks2")->DenseRange(0, 2);
 
 // Comparing an unchanged screen: what every Present costs when nothing moved.
 void BM_UnchangedFrame(benchmark::State& state) {
-  bench::HeadlessPc<HeadlessFrontend> pc;
+  harness::HeadlessPc<HeadlessFrontend> pc;
   WorkflowState workflow;
   ShowTitle(pc.services, workflow);
   AnsiWriter writer(ColourDepth::TrueColour);
@@ -138,7 +138,7 @@ BENCHMARK(BM_UnchangedFrame);
 // processor time it uses while it waits 3 s for the next key.
 void BM_ProgramOnTerminal(benchmark::State& state) {
   for (auto _ : state) {
-    bench::PtyProgram session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"});
+    harness::PtySession session(POLYREG_PROGRAM, {"TERM=xterm-256color", "COLORTERM=truecolor"});
     if (!session.ReadUntilShown("Data Point", 5s)) {
       state.SkipWithError("the program showed no prompt");
       return;

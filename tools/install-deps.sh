@@ -29,8 +29,8 @@ arm64_packages=(
   libfreetype-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libvterm-dev:arm64
   libxml2-dev:arm64
 )
-# The whole-program benchmark (bench/startup.sh).
-bench_packages=(gnuplot-nox)
+# The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
+bench_packages=(gnuplot-nox python3-numpy time)
 
 packages=("${build_packages[@]}")
 for argument in "$@"; do

@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
-# The quoted includes of the files directly in src/$1 ("platform/" also takes in
-# every frontend's folder below it when $1 is platform/*).
+# The quoted includes of the files directly in src/$1.
 includes() {
   find src/$1 -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
@@ -28,22 +27,28 @@ forbid() {
 }
 
 services='console|keyboard|graphics|services'
-features='import|report|plot|program'
-frontend='platform/[^/]+/'
-frontends=$(find src/platform -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
+features='import|report|plot|fit|program'
+frontend='frontends/'
+frontends=$(find src/frontends -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
 
 # The virtual PC is the bottom layer: it includes nothing above it, and it
 # knows no frontend.
 forbid platform "($services|workflow|$features)/.*" "the platform includes a layer above it"
 forbid platform "$frontend.*" "the platform includes a frontend"
 for name in $frontends; do
-  forbid "platform/$name" "($services|workflow|$features)/.*" \
+  forbid "frontends/$name" "($services|workflow|$features)/.*" \
     "a frontend includes a layer above the platform"
+  # What two frontends share belongs to the platform (the terminal's settings
+  # and their restore, which the redirected frontend's keyboard also uses).
+  others=$(printf '%s\n' $frontends | grep -vx "$name" | paste -sd '|')
+  if [ -n "$others" ]; then
+    forbid "frontends/$name" "frontends/($others)/.*" "a frontend includes another frontend"
+  fi
 done
 
 # The x87 extended format in software is arithmetic alone: it includes
 # nothing of the program's.
-forbid extended "(platform|$services|workflow|$features)/.*" "the extended type includes a layer"
+forbid extended "(platform|frontends|$services|workflow|$features)/.*" "the extended type includes a layer"
 
 # The services stand on the virtual PC only, in their own order: the console
 # at the bottom, the keyboard and the graphics screen over it, the Services
@@ -64,9 +69,28 @@ for name in import report plot; do
   forbid "$name" "$frontend.*" "a feature beside the screens includes a frontend header"
 done
 
+# The batch fit command stands beside the screens: it uses the exact
+# arithmetic, the plot's interface and the platform's file output, never the
+# workflow, a service, a frontend or the program; and no other feature uses it.
+forbid fit "$frontend.*" "the fit command includes a frontend header"
+forbid fit "(workflow|$services|program)/.*" "the fit command includes the screens or the program"
+for name in import report plot; do
+  forbid "$name" "fit/.*" "a feature includes the fit command"
+done
+
 # Includes are rooted at src/.
 if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
   echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2
+  status=1
+fi
+
+# The build commands given to users and run by the scripts build on every core:
+# a serial build of the test suite takes minutes.
+serial=$(grep -nHE 'cmake --build' README.md bench/README.md tools/check.sh bench/*.sh |
+  grep -vE 'cmake --build [^&|;]*(-j|--parallel)' || true)
+if [ -n "$serial" ]; then
+  echo "$serial" >&2
+  echo "lint: a build command builds serially; give it -j \"\$(nproc)\"" >&2
   status=1
 fi
 

@@ -65,9 +65,7 @@ void RestoreDisplay(ConsoleServices& services) {
       WaitForAcknowledgement(services);
       NewLine(services);
     }
-    if (termination.beforeRestore) {
-      termination.beforeRestore(services.machine.display);
-    }
+    termination.beforeRestore.Tell(services.machine.display);
     RestoreDisplay(services);
   }
   throw ProgramEnded{0};
@@ -125,9 +123,7 @@ void ReportRuntimeError(ConsoleServices& services, std::int16_t number) {
   TranscribeNewLine(transcript);
   TranscribeText(transcript, line);
   TranscribeNewLine(transcript);
-  if (termination.reported) {
-    termination.reported(line);
-  }
+  termination.reported.Tell(line);
   RunTerminationSteps(services);
 }
 

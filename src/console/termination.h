@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "console/error_location.h"
+#include "console/listeners.h"
 #include "platform/program_ended.h"
 #include "platform/virtual_display.h"
 
@@ -38,11 +38,11 @@ struct TerminationState {
   StartupDisplay startup;
   // The step of the workflow now running; a run-time error reports it.
   ErrorLocation location;
-  // Called with the screen as the program leaves it, before it is restored.
-  std::function<void(const VirtualDisplay&)> beforeRestore;
-  // Called with the error report line once it is printed (where the screen
-  // goes away at the end, the line is said again elsewhere).
-  std::function<void(const std::string&)> reported;
+  // Told of the screen as the program leaves it, before it is restored.
+  Listeners<const VirtualDisplay&> beforeRestore;
+  // Told of the error report line once it is printed (where the screen goes
+  // away at the end, the line is said again elsewhere).
+  Listeners<const std::string&> reported;
   // Before "Hit any key" takes a key, the keys typed so far are let go for this long.
   std::chrono::milliseconds pause{300};
   // The termination steps have begun; they run once.

@@ -11,6 +11,7 @@
 #include "console/termination.h"
 #include "keyboard/field_parser.h"
 #include "keyboard/line_editor.h"
+#include "platform/printable_text.h"
 #include "workflow/workflow_state.h"
 
 namespace polyreg {
@@ -143,6 +144,48 @@ std::optional<std::string> CheckPoint(const PointText& point) {
   return std::nullopt;
 }
 
+// Why a line is not a point: a control character in it (which a message
+// shows escaped), or the form of a point.
+std::string NotTwoNumbers(std::string_view line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      return "not two numbers (it holds the control character " +
+             PrintableText(std::string_view(&c, 1)) + ")";
+    }
+  }
+  return "not two numbers (x and y in the C locale, separated by a comma, a semicolon, a tab or "
+         "blanks)";
+}
+
+// A field that starts as a number does (a sign, then a digit or a point and a
+// digit).
+bool StartsAsNumber(std::string_view field) {
+  std::size_t i = 0;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    ++i;
+  }
+  return (i < field.size() && IsDigit(field[i])) ||
+         (i + 1 < field.size() && field[i] == '.' && IsDigit(field[i + 1]));
+}
+
+// A first line that is not two numbers is a header only when none of its
+// fields starts as a number: "1,2.O" is a mistyped point, never a header.
+bool IsHeader(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = start;
+    while (end < line.size() && !IsSeparator(line[end])) {
+      ++end;
+    }
+    if (StartsAsNumber(line.substr(start, end - start))) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 PointsFile Refuse(const std::string& name, std::size_t lineNumber, const std::string& what) {
   return {{}, name + ":" + std::to_string(lineNumber) + ": " + what};
 }
@@ -159,6 +202,8 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
   }
   PointsFile file;
   bool firstLine = true;
+  std::size_t headerNumber = 0;  // the line skipped as a header, if any
+  std::string_view headerLine;
   for (std::size_t lineNumber = 1; !text.empty(); ++lineNumber) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -173,12 +218,12 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
     const bool header = firstLine;
     firstLine = false;
     if (!point) {
-      if (header) {
+      if (header && IsHeader(line)) {
+        headerNumber = lineNumber;
+        headerLine = line;
         continue;
       }
-      return Refuse(name, lineNumber,
-                    "not two numbers (x and y in the C locale, separated by a comma, a "
-                    "semicolon, a tab or blanks)");
+      return Refuse(name, lineNumber, NotTwoNumbers(line));
     }
     if (std::optional<std::string> problem = CheckPoint(*point)) {
       return Refuse(name, lineNumber, *problem);
@@ -189,6 +234,10 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
                         std::to_string(kMaxPoints) + ")");
     }
     file.points.push_back(*point);
+  }
+  if (file.points.empty() && headerNumber != 0) {
+    // The only line was taken for a header: it is what is wrong.
+    return Refuse(name, headerNumber, "no points: the only line is " + NotTwoNumbers(headerLine));
   }
   if (file.points.empty()) {
     file.error = name + ": no points";

@@ -22,10 +22,10 @@ struct PointsFile {
 };
 
 // Checks the text of a points file named `name`. Blank lines and lines starting
-// with '#' are skipped, and so is a first line that is not two numbers (a
-// header); LF and CR LF line ends, a UTF-8 byte order mark is ignored. Numbers
-// are in the C locale. Every point must be one the point entry takes as typed
-// (not 0, 0, which ends the entry), and there are 1 to 50 of them.
+// with '#' are skipped, and so is a first line that is not two numbers and none
+// of whose fields starts as a number (a header; "1,2.O" is refused); LF and CR LF line ends, a
+// UTF-8 byte order mark is ignored. Numbers are in the C locale. Every point must be one the point
+// entry takes as typed (not 0, 0, which ends the entry), and there are 1 to 50 of them.
 PointsFile ParsePointsText(std::string_view text, const std::string& name);
 
 // Reads the file at `path` and checks it as ParsePointsText does.

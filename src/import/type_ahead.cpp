@@ -1,20 +1,10 @@
 #include "import/type_ahead.h"
 
-#include <string>
-#include <vector>
+#include <memory>
+
+#include "platform/key_press.h"
 
 namespace polyreg {
-namespace {
-
-// Enter on a keyboard is CR. A redirected input ends a line at LF too, and
-// takes an LF right after a CR as part of that line end; the typed-ahead
-// lines end with LF there, so that the redirected input's own first line end,
-// whichever it is, still counts.
-std::uint8_t EnterCode(const VirtualKeyboard& keyboard) {
-  return keyboard.redirected ? '\n' : '\r';
-}
-
-}  // namespace
 
 void TypeAheadPoints(VirtualKeyboard& keyboard, std::span<const PointText> points) {
   std::vector<std::string> lines;
@@ -25,15 +15,37 @@ void TypeAheadPoints(VirtualKeyboard& keyboard, std::span<const PointText> point
   TypeAheadLines(keyboard, lines);
 }
 
+// Enter is CR, from a redirected input too: the keys ahead are no bytes of
+// the input, so its own first line end, CR LF or LF, still counts.
 void TypeAheadLines(VirtualKeyboard& keyboard, std::span<const std::string> lines) {
   std::vector<KeyPress> keys;
   for (const std::string& line : lines) {
     for (const char c : line) {
       keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
     }
-    keys.push_back(CharacterKey(EnterCode(keyboard)));
+    keys.push_back(CharacterKey('\r'));
   }
   keyboard.buffer.insert(keyboard.buffer.begin(), keys.begin(), keys.end());
+}
+
+void KeysAhead::AtStart(VirtualKeyboard& keyboard) const {
+  if (points) {
+    TypeAheadPoints(keyboard, *points);
+  }
+}
+
+PromptKeys KeysAhead::Prompts() const {
+  PromptKeys prompts;
+  if (order) {
+    prompts.beforeOrderPrompt = [this,
+                                 typed = std::make_shared<bool>(false)](VirtualKeyboard& keyboard) {
+      if (!*typed) {
+        *typed = true;
+        TypeAheadLines(keyboard, std::span(&*order, 1));
+      }
+    };
+  }
+  return prompts;
 }
 
 }  // namespace polyreg

@@ -33,7 +33,6 @@ std::optional<KeyPress> TakeKey(ConsoleServices& services) {
   }
   const KeyPress key = keyboard.buffer.front();
   keyboard.buffer.pop_front();
-  keyboard.previousCode = key.kind == KeyKind::Character ? key.code : 0;
   return key;
 }
 

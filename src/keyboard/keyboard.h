@@ -30,8 +30,7 @@ void RestUntilKey(ConsoleServices& services);
 // have arrived are moved into the buffer first. Never waits.
 std::optional<KeyPress> PeekKey(ConsoleServices& services);
 
-// Takes the next waiting press, if any. Never waits. Every take notes the code
-// of a character press in VirtualKeyboard::previousCode (0 for other presses).
+// Takes the next waiting press, if any. Never waits.
 std::optional<KeyPress> TakeKey(ConsoleServices& services);
 
 // "a".."z" become "A".."Z"; every other byte stays.

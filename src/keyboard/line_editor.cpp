@@ -184,10 +184,9 @@ EditAction ClassifyExtendedKey(std::uint8_t code) {
   }
 }
 
-// `previousCode` is the character taken just before this key from a redirected
-// input: there a line ends at CR, or at an LF that does not follow a CR, and an
-// LF right after a CR is ignored.
-EditAction Classify(const KeyPress& key, bool redirected, std::uint8_t previousCode) {
+// From a redirected input a line ends at CR or at LF (an LF that follows a CR
+// is no key there: platform/redirected_keys.h).
+EditAction Classify(const KeyPress& key, bool redirected) {
   switch (key.kind) {
     case KeyKind::Break:
       return EditAction::Break;
@@ -202,7 +201,7 @@ EditAction Classify(const KeyPress& key, bool redirected, std::uint8_t previousC
     return EditAction::Insert;
   }
   if (redirected && key.code == 10) {
-    return previousCode == 13 ? EditAction::Ignore : EditAction::Enter;
+    return EditAction::Enter;
   }
   return ClassifyControlCode(key.code);
 }
@@ -437,9 +436,8 @@ EditAction NextKey(Editor& editor, KeyPress& key) {
     RestUntilKey(editor.services);
     ShowCursor(editor, false);
   }
-  const std::uint8_t previousCode = keyboard.previousCode;
   key = ReadKey(editor.services);
-  return Classify(key, keyboard.redirected, previousCode);
+  return Classify(key, keyboard.redirected);
 }
 
 // The character keys already waiting behind the first one, up to a group of 16.

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <utility>
 
+#include "platform/temporary_file.h"
 #include "platform/write_all.h"
 
 namespace polyreg {
@@ -34,16 +34,6 @@ std::optional<std::string> WriteInPlace(const std::string& path, std::string_vie
   return std::nullopt;
 }
 
-// The file a path names, with every symbolic link resolved, so that a link
-// keeps pointing at the file it named. A path that does not exist yet stays.
-std::string ResolvedTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
-  }
-  return path;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
@@ -52,28 +42,75 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The path at the end of a chain of symbolic links that starts at `path`
-// (the path itself when it is none) and names nothing yet; an errno on failure.
-int DanglingLinkTarget(const std::string& path, std::string& target) {
+// Whether the kernel's rule for links in shared folders (fs.protected_symlinks)
+// lets the caller follow the link `link` that lies in `folder`: in a sticky
+// world-writable folder (/tmp) only a link of the caller's own or of the
+// folder's owner is followed, so that a link another user planted there never
+// leads a write elsewhere. The rule holds here whatever the kernel is set to.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Where a write to a path goes: the path at the end of the chain of symbolic
+// links that starts there (the path itself when it is none), so that a link
+// keeps pointing at the file it named. The links of the folders on the way are
+// the kernel's to follow, as for any open; the chain's own are followed here
+// by the kernel's rules (at most 40, each one it would follow).
+struct WriteTarget {
+  std::string path;
+  bool exists = false;
+  struct stat status {};  // when it exists
+  std::optional<std::string> refusal;
+};
+
+WriteTarget Refused(std::string reason) {
+  WriteTarget target;
+  target.refusal = std::move(reason);
+  return target;
+}
+
+std::optional<std::string> LinkRefusal(const std::string& link, const struct stat& status) {
+  const std::string folder = FolderOf(link);
+  struct stat folderStatus {};
+  if (stat(folder.c_str(), &folderStatus) != 0) {
+    return Reason(errno);
+  }
+  if (MayFollow(status, folderStatus)) {
+    return std::nullopt;
+  }
+  return "the symbolic link '" + link + "' lies in the sticky world-writable folder '" + folder +
+         "' and belongs to another user (uid " + std::to_string(status.st_uid) +
+         "), so it is not followed";
+}
+
+WriteTarget FollowLinks(const std::string& path) {
   constexpr int kMostLinks = 40;  // as the kernel follows them
-  target = path;
-  for (int links = 0; links < kMostLinks; ++links) {
-    struct stat status {};
-    if (lstat(target.c_str(), &status) != 0) {
-      return errno == ENOENT ? 0 : errno;
+  WriteTarget target;
+  target.path = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    if (lstat(target.path.c_str(), &target.status) != 0) {
+      return errno == ENOENT ? target : Refused(Reason(errno));
     }
-    if (!S_ISLNK(status.st_mode)) {
-      return EEXIST;  // it appeared meanwhile
+    if (!S_ISLNK(target.status.st_mode)) {
+      target.exists = true;
+      return target;
+    }
+    if (links == kMostLinks) {
+      break;
+    }
+    if (std::optional<std::string> refusal = LinkRefusal(target.path, target.status)) {
+      return Refused(*refusal);
     }
     char named[PATH_MAX];
-    const ssize_t length = readlink(target.c_str(), named, sizeof named);
+    const ssize_t length = readlink(target.path.c_str(), named, sizeof named);
     if (length < 0 || length == static_cast<ssize_t>(sizeof named)) {
-      return length < 0 ? errno : ENAMETOOLONG;
+      return Refused(Reason(length < 0 ? errno : ENAMETOOLONG));
     }
     const std::string next(named, static_cast<std::size_t>(length));
-    target = next.starts_with('/') ? next : FolderOf(target) + "/" + next;
+    target.path = next.starts_with('/') ? next : FolderOf(target.path) + "/" + next;
   }
-  return ELOOP;
+  return Refused(Reason(ELOOP));
 }
 
 std::string NameOf(const std::string& path) {
@@ -88,30 +125,30 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Why no temporary file could be made beside `target`: a folder that takes
+// no new file is said as such, since the file itself may well be writable.
+std::string TemporaryFileProblem(const std::string& target, int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    return "its folder '" + FolderOf(target) +
+           "' cannot take the temporary file that a safe replacement needs (" + Reason(error) + ")";
+  }
+  return Reason(error);
+}
+
 std::optional<std::string> WriteAndRename(const std::string& target, std::string_view contents,
                                           mode_t mode) {
-  std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return Reason(errno);
+  TemporaryFile file(FolderOf(target) + "/." + NameOf(target) + ".XXXXXX");
+  if (file.Fd() < 0) {
+    return TemporaryFileProblem(target, file.Error());
   }
-  int error = fchmod(fd, mode) != 0 ? errno : WriteAll(fd, contents);
-  if (error == 0 && fsync(fd) != 0) {
+  int error = fchmod(file.Fd(), mode) != 0 ? errno : WriteAll(file.Fd(), contents);
+  if (error == 0 && fsync(file.Fd()) != 0) {
     error = errno;
   }
-  if (close(fd) != 0 && error == 0) {
-    error = errno;
+  if (error == 0) {
+    error = file.CloseAndRename(target);
   }
-  if (error == 0 && rename(name.data(), target.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    unlink(name.data());
-    return Reason(error);
-  }
-  return std::nullopt;
+  return error == 0 ? std::nullopt : std::optional(Reason(error));
 }
 
 }  // namespace
@@ -120,23 +157,26 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   if (path.empty()) {
     return Reason(ENOENT);
   }
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode)) {
+  const WriteTarget target = FollowLinks(path);
+  if (target.refusal) {
+    return target.refusal;
+  }
+  if (!target.exists) {
+    // A link the kernel resolves to no path (a pipe behind /dev/fd/N or
+    // /proc/self/fd/N), each link of its chain allowed above, names an
+    // existing file that is not a regular one: written in place.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
       return WriteInPlace(path, contents);
     }
-    return WriteAndRename(ResolvedTarget(path), contents, status.st_mode & 07777);
+    // A new file, or a link to nothing: the file goes where the link points,
+    // and appears there only when it is whole.
+    return WriteAndRename(target.path, contents, NewFileMode());
   }
-  if (errno != ENOENT) {
-    return Reason(errno);
+  if (!S_ISREG(target.status.st_mode)) {
+    return WriteInPlace(target.path, contents);
   }
-  // A symbolic link to nothing: the new file goes where the link points, and
-  // appears there only when it is whole.
-  std::string target;
-  if (const int error = DanglingLinkTarget(path, target); error != 0) {
-    return Reason(error);
-  }
-  return WriteAndRename(target, contents, NewFileMode());
+  return WriteAndRename(target.path, contents, target.status.st_mode & 07777);
 }
 
 }  // namespace polyreg

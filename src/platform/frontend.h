@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/transcript.h"
 #include "platform/virtual_display.h"
 #include "platform/virtual_keyboard.h"
 
@@ -31,6 +32,20 @@ class Frontend {
 
   // Presents the final screen and gives the device back. Safe to call twice.
   virtual void End(const VirtualDisplay& display) = 0;
+
+  // Where the transcript of what is printed goes, when this frontend keeps one.
+  virtual TranscriptSink* transcriptOutput() {
+    return nullptr;
+  }
+  // The errno of the transcript write that failed, 0 if none has.
+  virtual int transcriptError() const {
+    return 0;
+  }
+  // Whether the screen goes away at the end (a terminal's screen, a window),
+  // and what it showed with it.
+  virtual bool screenGoesAway() const {
+    return false;
+  }
 };
 
 }  // namespace polyreg

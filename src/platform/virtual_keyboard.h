@@ -15,10 +15,6 @@ struct VirtualKeyboard {
   bool redirected = false;
   // The key source is exhausted: no press will ever arrive again.
   bool inputEnded = false;
-  // Code of the press taken last if it was a character (0 otherwise), so the line
-  // editor can tell an LF that follows a CR in a redirected input from one that
-  // ends a line.
-  std::uint8_t previousCode = 0;
 };
 
 // Drops every press that is waiting.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,28 @@ constexpr double kCurveWidth = 1.1;
 constexpr double kMarkerRadius = 2.4;
 constexpr double kMarkerLineWidth = 0.85;
 constexpr double kDash[] = {4.0, 2.5};
+constexpr double kPlotTitleFontSize = 11;
+constexpr double kPlotTitleRoom = 16;  // above the main panel, for a title
+
+// Rings for a few points; for many, where rings would run together into a
+// blot, small translucent dots, smaller the more there are, so that the
+// density still shows (at 10,000 points a dot of 0.8 points at 35 % ink).
+constexpr std::size_t kManyPoints = 500;
+constexpr double kSmallestDot = 0.8;
+constexpr double kDotAlpha = 0.35;
+
+struct MarkerStyle {
+  double radius = kMarkerRadius;
+  bool dot = false;
+};
+
+MarkerStyle MarkerStyleFor(std::size_t points) {
+  if (points <= kManyPoints) {
+    return {};
+  }
+  const double shrink = std::sqrt(static_cast<double>(kManyPoints) / static_cast<double>(points));
+  return {std::max(kSmallestDot, kMarkerRadius * 0.8 * shrink), true};
+}
 
 struct Box {
   double left = 0;
@@ -203,13 +227,18 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
 
   cairo_set_font_size(cairo, kCaptionFontSize);
   const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
-  layout.statistics = Wrapped(cairo, StatisticsLine(input, reference), captionWidth);
-  layout.warnings = WarningLines(cairo, input.warnings, captionWidth);
+  if (input.caption != PlotCaption::None) {
+    layout.statistics = Wrapped(cairo, StatisticsLine(input, reference), captionWidth);
+  }
+  if (input.caption == PlotCaption::Full) {
+    layout.warnings = WarningLines(cairo, input.warnings, captionWidth);
+  }
   const double captionHeight =
       kCaptionLineHeight * static_cast<double>(layout.statistics.size() + layout.warnings.size());
   layout.captionTop = kPageHeightPoints - kOuterMargin - captionHeight;
 
-  const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2);
+  const double top = kOuterMargin + (layout.y.labels.power != 0 ? kPowerRoom : 2) +
+                     (input.title.empty() ? 0 : kPlotTitleRoom);
   const double residualGap = kPanelGap + (layout.residualAxis.labels.power != 0 ? kPowerRoom : 0);
   const double xAxisRoom = kTickLength + kLabelGap + 2 * kTickFontSize + kTitleFontSize + 4;
   const double shared = layout.captionTop - top - residualGap - xAxisRoom;
@@ -280,12 +309,127 @@ void DrawZeroLines(cairo_t* cairo, const Panel& panel) {
 }
 
 // One path a marker, so that each is an element of its own in a vector file.
-void DrawMarker(cairo_t* cairo, double x, double y) {
+void DrawMarker(cairo_t* cairo, double x, double y, MarkerStyle style = {}) {
+  if (style.dot) {
+    cairo_set_source_rgba(cairo, kPointColour.red, kPointColour.green, kPointColour.blue,
+                          kDotAlpha);
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x, y, style.radius, 0, 2 * M_PI);
+    cairo_fill(cairo);
+    return;
+  }
   SetColour(cairo, kPointColour);
   cairo_set_line_width(cairo, kMarkerLineWidth);
   cairo_new_sub_path(cairo);
   cairo_arc(cairo, x, y, kMarkerRadius, 0, 2 * M_PI);
   cairo_stroke(cairo);
+}
+
+// Beyond this many points the markers of a panel are dots put straight into a
+// picture of it, kRasterScale pixels a point (about 290 dpi), painted in one
+// piece: a vector file then holds one image, not a path a point (a million
+// points would be half a gigabyte of SVG), and a dot costs a few dozen pixel
+// blends instead of a cairo path (a million points: 0.2 s, not 7 s).
+constexpr std::size_t kRasterPoints = 20'000;
+constexpr double kRasterScale = 4;
+
+// The coverage of a dot of `radius` pixels, as 0..255 at kDotAlpha, on a square
+// of 2 reach + 1 pixels around its centre, from 4 x 4 samples a pixel.
+struct DotMask {
+  int reach = 0;
+  std::vector<unsigned> alpha;
+};
+
+DotMask MakeDotMask(double radius) {
+  DotMask mask;
+  mask.reach = static_cast<int>(std::ceil(radius));
+  const int side = 2 * mask.reach + 1;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      int inside = 0;
+      for (int sample = 0; sample < 16; ++sample) {
+        const double dx = column - mask.reach + (sample % 4 - 1.5) / 4;
+        const double dy = row - mask.reach + (sample / 4 - 1.5) / 4;
+        inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
+      }
+      mask.alpha.push_back(static_cast<unsigned>(std::lround(255 * kDotAlpha * inside / 16)));
+    }
+  }
+  return mask;
+}
+
+// Blends the point colour over the picture's premultiplied ARGB pixels under
+// the mask centred at pixel (cx, cy).
+void PutDot(unsigned char* data, int stride, int width, int height, const DotMask& mask, int cx,
+            int cy) {
+  const unsigned colour[] = {static_cast<unsigned>(std::lround(255 * kPointColour.blue)),
+                             static_cast<unsigned>(std::lround(255 * kPointColour.green)),
+                             static_cast<unsigned>(std::lround(255 * kPointColour.red)), 255};
+  const int side = 2 * mask.reach + 1;
+  for (int row = 0; row < side; ++row) {
+    const int y = cy + row - mask.reach;
+    if (y < 0 || y >= height) {
+      continue;
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int column = 0; column < side; ++column) {
+      const int x = cx + column - mask.reach;
+      const unsigned a = mask.alpha[static_cast<std::size_t>(row * side + column)];
+      if (x < 0 || x >= width || a == 0) {
+        continue;
+      }
+      std::uint32_t out = 0;
+      for (int channel = 0; channel < 4; ++channel) {
+        const unsigned d = (pixels[x] >> (8 * channel)) & 0xFF;
+        const unsigned blended = (colour[channel] * a + d * (255 - a) + 127) / 255;
+        out |= static_cast<std::uint32_t>(blended) << (8 * channel);
+      }
+      pixels[x] = out;
+    }
+  }
+}
+
+// The markers of a panel: at(i, x, y) sets the page position of marker i and
+// tells whether it is drawn.
+template <typename At>
+void DrawMarkers(cairo_t* cairo, const Box& box, std::size_t count, At at) {
+  const MarkerStyle style = MarkerStyleFor(count);
+  double x = 0;
+  double y = 0;
+  if (count <= kRasterPoints) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (at(i, x, y)) {
+        DrawMarker(cairo, x, y, style);
+      }
+    }
+    return;
+  }
+  const int width = static_cast<int>(std::ceil(box.width * kRasterScale));
+  const int height = static_cast<int>(std::ceil(box.height * kRasterScale));
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_flush(picture);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const DotMask mask = MakeDotMask(style.radius * kRasterScale);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at(i, x, y)) {
+      const double px = (x - box.left) * kRasterScale;
+      const double py = (y - box.top) * kRasterScale;
+      if (px > -mask.reach && px < width + mask.reach && py > -mask.reach &&
+          py < height + mask.reach) {
+        PutDot(data, stride, width, height, mask, static_cast<int>(std::lround(px)),
+               static_cast<int>(std::lround(py)));
+      }
+    }
+  }
+  cairo_surface_mark_dirty(picture);
+  cairo_save(cairo);
+  cairo_translate(cairo, box.left, box.top);
+  cairo_scale(cairo, 1 / kRasterScale, 1 / kRasterScale);
+  cairo_set_source_surface(cairo, picture, 0, 0);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+  cairo_surface_destroy(picture);
 }
 
 void StrokeCurve(cairo_t* cairo, bool dashed, Colour colour) {
@@ -325,9 +469,11 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
   DrawZeroLines(cairo, panel);
-  for (const PlotPoint& point : input.points) {
-    DrawMarker(cairo, panel.X(point.x), panel.Y(point.y));
-  }
+  DrawMarkers(cairo, panel.box, input.points.size(), [&](std::size_t i, double& x, double& y) {
+    x = panel.X(input.points[i].x);
+    y = panel.Y(input.points[i].y);
+    return true;
+  });
   DrawCurve(cairo, panel, scene.fit, false, kFitColour);
   if (reference) {
     DrawCurve(cairo, panel, scene.reference, true, kReferenceColour);
@@ -350,11 +496,11 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
   if (reference) {
     DrawCurve(cairo, panel, scene.referenceOffset, true, kReferenceColour);
   }
-  for (std::size_t i = 0; i < scene.residuals.size(); ++i) {
-    if (!std::isnan(scene.residuals[i])) {
-      DrawMarker(cairo, panel.X(input.points[i].x), panel.Y(scene.residuals[i]));
-    }
-  }
+  DrawMarkers(cairo, panel.box, scene.residuals.size(), [&](std::size_t i, double& x, double& y) {
+    x = panel.X(input.points[i].x);
+    y = panel.Y(scene.residuals[i]);
+    return !std::isnan(scene.residuals[i]);
+  });
   cairo_restore(cairo);
   DrawFrame(cairo, panel.box);
   if (input.coefficients) {
@@ -368,7 +514,8 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
            panel.box.top + panel.box.height / 2, 0.5);
 }
 
-void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts) {
+void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input,
+                    const PlotFonts& fonts) {
   SetColour(cairo, kInk);
   const Box& main = layout.main.box;
   const Box& residual = layout.residual.box;
@@ -380,12 +527,21 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotFonts& fonts
   }
   const double titleLeft = kOuterMargin + kTitleFontSize / 2;
   cairo_set_font_size(cairo, kTitleFontSize);
-  cairo_set_font_face(cairo, fonts.Oblique());
-  ShowText(cairo, "x", residual.left + residual.width / 2, xLabelsBottom + kTitleFontSize * 0.7,
-           0.5);
-  ShowUpwardText(cairo, "y", titleLeft, main.top + main.height / 2);
+  // The default titles are the variables' letters, in italics; titles given
+  // are words, upright.
+  cairo_set_font_face(cairo, input.xLabel.empty() ? fonts.Oblique() : fonts.Regular());
+  ShowText(cairo, input.xLabel.empty() ? "x" : input.xLabel, residual.left + residual.width / 2,
+           xLabelsBottom + kTitleFontSize * 0.7, 0.5);
+  cairo_set_font_face(cairo, input.yLabel.empty() ? fonts.Oblique() : fonts.Regular());
+  ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
+                 main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
   ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
+  if (!input.title.empty()) {
+    cairo_set_font_size(cairo, kPlotTitleFontSize);
+    const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
+    ShowText(cairo, input.title, kPageWidthPoints / 2, above - kPlotTitleRoom / 2, 0.5);
+  }
 }
 
 // The legend.
@@ -447,9 +603,13 @@ Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& sce
   return best;
 }
 
-void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double middle) {
+void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double middle,
+                      std::size_t points) {
   if (symbol == LegendSymbol::Marker) {
-    DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle);
+    // Dots as the panel draws them, a little larger to be seen.
+    MarkerStyle style = MarkerStyleFor(points);
+    style.radius = style.dot ? std::max(style.radius, 1.6) : style.radius;
+    DrawMarker(cairo, left + kLegendSymbolWidth / 2, middle, style);
     return;
   }
   cairo_move_to(cairo, left, middle);
@@ -477,7 +637,7 @@ void DrawLegend(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   cairo_stroke(cairo);
   double middle = box.top + kLegendPadding + kLegendRow / 2;
   for (const LegendEntry& entry : entries) {
-    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle);
+    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle, input.points.size());
     SetColour(cairo, kInk);
     ShowText(cairo, entry.text, box.left + 2 * kLegendPadding + kLegendSymbolWidth, middle, 0);
     middle += kLegendRow;
@@ -530,7 +690,7 @@ void DrawPlot(cairo_t* cairo, const PlotInput& input) {
   }
   DrawMainPanel(cairo, layout, input, scene, shown.main);
   DrawResidualPanel(cairo, layout, input, scene, shown.residual);
-  DrawAxisTitles(cairo, layout, fonts);
+  DrawAxisTitles(cairo, layout, input, fonts);
   DrawLegend(cairo, layout, input, scene, reference);
   DrawCaption(cairo, layout);
 }

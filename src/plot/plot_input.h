@@ -12,6 +12,10 @@ struct PlotPoint {
   double y = 0;
 };
 
+// What the caption under the plot holds: nothing; the statistics line; the
+// statistics line and the warnings.
+enum class PlotCaption { None, Short, Full };
+
 struct PlotInput {
   std::vector<PlotPoint> points;
   int order = 0;
@@ -25,6 +29,12 @@ struct PlotInput {
   std::optional<double> rSquared;
   std::optional<double> residualStandardDeviation;
   std::vector<std::string> warnings;  // one line each in the caption
+  PlotCaption caption = PlotCaption::Full;
+  // The axis titles and a title above the plot, UTF-8; empty: the axes are
+  // called x and y, and there is no title.
+  std::string xLabel;
+  std::string yLabel;
+  std::string title;
 };
 
 }  // namespace polyreg

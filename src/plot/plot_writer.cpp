@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/file_output.h"
-
 namespace polyreg {
 namespace {
 
@@ -43,42 +41,27 @@ PlotInput PlotOfFit(const ReportedFit& fit, double xMin, double xMax) {
 }
 
 PlotWriter::PlotWriter(std::string path, PlotFormat format, PlotRenderer render,
-                       std::function<void(const std::string&)> sayProblem)
-    : path_(std::move(path)),
+                       ProblemSink sayProblem)
+    : SideOutput("plot", std::move(path), std::move(sayProblem)),
       format_(format),
-      render_(std::move(render)),
-      sayProblem_(std::move(sayProblem)) {}
+      render_(std::move(render)) {}
 
-WorkflowObserver PlotWriter::Observer() {
-  WorkflowObserver observer;
-  observer.coefficientsShown = [this](const WorkflowState& state) { Write(state, true, ""); };
-  observer.fitEnded = [this](const WorkflowState& state, const std::string& line, bool shown) {
-    Write(state, shown, line);
-  };
-  return observer;
-}
-
-void PlotWriter::Write(const WorkflowState& state, bool tableShown, const std::string& errorLine) {
-  ReportedFit fit;
-  if (report_ != nullptr && !report_->fits().empty()) {
-    fit = report_->fits().back();
-  } else {
-    fit = RecordFit(state, tableShown);
-    if (!errorLine.empty()) {
-      fit.error = errorLine;
-    }
+// The log's latest fit, whenever it differs from the one drawn.
+void PlotWriter::Refresh(const FitLog& log) {
+  if (log.fits().empty()) {
+    return;
   }
+  const LoggedFit& latest = log.fits().back();
+  const bool error = latest.fit.error.has_value();
+  if (log.fits().size() == drawnFits_ && error == drawnError_) {
+    return;
+  }
+  drawnFits_ = log.fits().size();
+  drawnError_ = error;
+  PlotInput input = PlotOfFit(latest.fit, latest.graphXMin, latest.graphXMax);
+  input.caption = caption_;
   std::string reason;
-  const std::optional<std::string> bytes =
-      render_(PlotOfFit(fit, state.PlotRange.xMin, state.PlotRange.xMax), format_, reason);
-  const std::optional<std::string> error = bytes ? WriteWholeFile(path_, *bytes) : reason;
-  lastWriteFailed_ = error.has_value();
-  if (error && !problemSaid_) {
-    problemSaid_ = true;
-    if (sayProblem_) {
-      sayProblem_("cannot write the plot '" + path_ + "': " + *error);
-    }
-  }
+  Put(render_(input, format_, reason), reason);
 }
 
 }  // namespace polyreg

@@ -1,16 +1,16 @@
-// The plot file of a session (--plot FILE): the latest fit, heard of through
-// the workflow's observer, drawn anew after every fit and written as a whole.
+// The plot file of a session (--plot FILE): the fit log's latest fit, drawn
+// anew when it has changed, as a side output (report/side_output.h).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "plot/plot_format.h"
 #include "plot/plot_input.h"
-#include "report/report_file.h"
 #include "report/report_json.h"
-#include "workflow/workflow_observer.h"
+#include "report/side_output.h"
 
 namespace polyreg {
 
@@ -19,36 +19,30 @@ namespace polyreg {
 using PlotRenderer =
     std::function<std::optional<std::string>(const PlotInput&, PlotFormat, std::string& error)>;
 
-class PlotWriter {
+class PlotWriter : public SideOutput {
  public:
-  // `sayProblem` is told, once a session, that the file could not be written.
-  PlotWriter(std::string path, PlotFormat format, PlotRenderer render,
-             std::function<void(const std::string&)> sayProblem);
+  PlotWriter(std::string path, PlotFormat format, PlotRenderer render, ProblemSink sayProblem);
 
-  // Callbacks that draw each fit into the file. The writer must outlive them.
-  WorkflowObserver Observer();
-
-  // Draws the fits as `report` has recorded them, so that the exact solution
-  // is worked out once: the report's observer must hear of every fit first.
-  void UseFitsOf(const ReportFile& report) {
-    report_ = &report;
+  bool ShowsFits() const override {
+    return true;
   }
 
-  // Whether the file on disk is behind the session: its last write failed.
-  bool LastWriteFailed() const {
-    return lastWriteFailed_;
+  // What the plots' caption holds (--caption); the whole caption unless told.
+  void ShowCaption(PlotCaption caption) {
+    caption_ = caption;
   }
+
+ protected:
+  void Refresh(const FitLog& log) override;
 
  private:
-  void Write(const WorkflowState& state, bool tableShown, const std::string& errorLine);
-
-  const ReportFile* report_ = nullptr;
-  std::string path_;
   PlotFormat format_;
   PlotRenderer render_;
-  std::function<void(const std::string&)> sayProblem_;
-  bool problemSaid_ = false;
-  bool lastWriteFailed_ = false;
+  PlotCaption caption_ = PlotCaption::Full;
+  // What was drawn: how many fits the log held, and whether the latest had
+  // ended in an error (evaluations do not show on the plot).
+  std::size_t drawnFits_ = 0;
+  bool drawnError_ = false;
 };
 
 // What the plot of a recorded fit shows, over the x range of the graph

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/printable_text.h"
+
 namespace polyreg {
 namespace {
 
@@ -16,8 +18,10 @@ HeldProblems& Held() {
   return held;
 }
 
+// Whatever the text echoes (a path, an argument, a line of a file) shows its
+// control characters escaped, never acting on the terminal.
 void Write(const std::string& text) {
-  std::fprintf(stderr, "polyreg: %s\n", text.c_str());
+  std::fprintf(stderr, "polyreg: %s\n", PrintableText(text).c_str());
 }
 
 }  // namespace

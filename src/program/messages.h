@@ -1,5 +1,6 @@
 // Problems the program tells the user about on standard error while it goes on
-// (a file it could not write), as "polyreg: TEXT".
+// (a file it could not write), as "polyreg: TEXT", with the control characters
+// of TEXT escaped (PrintableText).
 //
 // While a frontend shows the screen on the terminal that standard error may
 // also be, a message written there would land on that screen and vanish with

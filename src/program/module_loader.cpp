@@ -7,14 +7,6 @@
 namespace polyreg {
 namespace {
 
-// The folder of the running program, whatever the current folder and however
-// it was started.
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
-
 std::string MissingModuleProblem(const std::string& fileName, const std::string& what,
                                  const std::vector<std::filesystem::path>& places) {
   std::string looked;
@@ -22,6 +14,14 @@ std::string MissingModuleProblem(const std::string& fileName, const std::string&
     looked += (looked.empty() ? "" : " and ") + place.parent_path().string();
   }
   return "the " + what + " " + fileName + " is missing (looked in " + looked + ")";
+}
+
+// A module is looked for in the program's own folder and below it only: never
+// relative to the current folder, where anyone may have put a library.
+std::string UnknownFolderProblem(const std::string& fileName, const std::string& what,
+                                 const std::string& why) {
+  return "the " + what + " " + fileName +
+         " is loaded only from the program's own folder, which cannot be known (" + why + ")";
 }
 
 // The libraries the modules need that a system may lack, with their Debian
@@ -55,9 +55,24 @@ std::string ModuleLoadProblem(const std::string& path, const std::string& reason
   return "cannot load " + path + ": " + reason;
 }
 
-LoadedModule LoadModule(const std::string& fileName, const std::string& what,
-                        std::string& problem) {
-  const std::vector<std::filesystem::path> places = ModulePlaces(ProgramFolder(), fileName);
+std::filesystem::path ProgramFolder(std::string& problem) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    problem = "reading /proc/self/exe: " + error.message();
+    return {};
+  }
+  return program.parent_path();
+}
+
+LoadedModule LoadModuleFrom(const std::filesystem::path& programFolder, const std::string& fileName,
+                            const std::string& what, std::string& problem) {
+  if (!programFolder.is_absolute()) {
+    problem = UnknownFolderProblem(fileName, what,
+                                   "'" + programFolder.string() + "' is not an absolute path");
+    return {};
+  }
+  const std::vector<std::filesystem::path> places = ModulePlaces(programFolder, fileName);
   std::error_code error;
   auto found = places.begin();
   while (found != places.end() && !std::filesystem::is_regular_file(*found, error)) {
@@ -79,6 +94,17 @@ LoadedModule LoadModule(const std::string& fileName, const std::string& what,
   loaded.handle = handle;
   loaded.path = *found;
   return loaded;
+}
+
+LoadedModule LoadModule(const std::string& fileName, const std::string& what,
+                        std::string& problem) {
+  std::string why;
+  const std::filesystem::path folder = ProgramFolder(why);
+  if (folder.empty()) {
+    problem = UnknownFolderProblem(fileName, what, why);
+    return {};
+  }
+  return LoadModuleFrom(folder, fileName, what, problem);
 }
 
 void* ModuleEntry(const LoadedModule& module, const char* name, const std::string& what,

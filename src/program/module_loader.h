@@ -26,9 +26,21 @@ struct LoadedModule {
   bool missing = false;  // not found in any of its places
 };
 
-// Loads the module `fileName` (named `what` in messages: "window module");
-// no handle, with what went wrong in `problem`, when it is missing or cannot be
-// loaded.
+// The folder of the running program, read from /proc/self/exe whatever the
+// current folder and however it was started; an empty path, with the reason in
+// `why`, when it cannot be known (no /proc).
+std::filesystem::path ProgramFolder(std::string& why);
+
+// Loads the module `fileName` (named `what` in messages: "window module") from
+// its places for a program in `programFolder`; no handle, with what went wrong
+// in `problem`, when it is missing or cannot be loaded. A folder that is empty
+// or relative (the program's own folder not known) loads nothing: a module is
+// never looked for relative to the current folder, where anyone may have put a
+// library of that name.
+LoadedModule LoadModuleFrom(const std::filesystem::path& programFolder, const std::string& fileName,
+                            const std::string& what, std::string& problem);
+
+// LoadModuleFrom(ProgramFolder(), ...).
 LoadedModule LoadModule(const std::string& fileName, const std::string& what, std::string& problem);
 
 // The module's entry point `name`; nullptr, with the problem said, when the

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "keyboard/line_editor.h"
+#include "platform/printable_text.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -13,52 +17,12 @@ namespace {
 
 constexpr const char* kVersion = POLYREG_VERSION;
 
-enum LongOnly : int {
-  kScreenshot = 256,
-  kGraphics,
-  kWindow,
-  kPoints,
-  kReport,
-  kPlot,
-  kOrder,
-};
-
-constexpr option kOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"screenshot", required_argument, nullptr, kScreenshot},
-    {"graphics", required_argument, nullptr, kGraphics},
-    {"window", no_argument, nullptr, kWindow},
-    {"points", required_argument, nullptr, kPoints},
-    {"report", required_argument, nullptr, kReport},
-    {"plot", required_argument, nullptr, kPlot},
-    {"order", required_argument, nullptr, kOrder},
-    {nullptr, 0, nullptr, 0},
-};
-
-// What the value of an option is, for the message when it is missing.
-const char* ValueOf(int value) {
-  if (value == kOrder) {
-    return "an order";
-  }
-  return value == kGraphics ? "a value" : "a file name";
-}
-
-std::string NameOf(int value) {
-  for (const option& entry : kOptions) {
-    if (entry.name != nullptr && entry.val == value) {
-      return std::string("--") + entry.name;
-    }
-  }
-  return std::string("-") + static_cast<char>(value);
-}
-
 // A refusal names what is wrong; one that may come from not knowing the
 // options points to the help.
 CommandLine Refusal(const std::string& message, bool pointToHelp = false) {
   CommandLine line;
   line.exitStatus = 2;
-  line.standardError = "polyreg: " + message + "\n";
+  line.standardError = "polyreg: " + PrintableText(message) + "\n";
   if (pointToHelp) {
     line.standardError += "Try 'polyreg --help' for more information.\n";
   }
@@ -81,10 +45,26 @@ bool EndsInPng(std::string_view name) {
              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-std::optional<CommandLine> TakePlot(const std::string& name, Options& options) {
-  if (name.empty()) {
-    return Refusal("option '--plot' needs a file name");
+using Taken = std::optional<CommandLine>;  // a refusal, or nothing when taken
+
+Taken TakeScreenshot(const std::string& name, Options& options) {
+  if (!EndsInPng(name)) {
+    return Refusal("option '--screenshot' writes a PNG file; its name must end in .png ('" + name +
+                   "')");
   }
+  options.screenshot = name;
+  return std::nullopt;
+}
+
+Taken TakeGraphics(const std::string& text, Options& options) {
+  if (const std::optional<GraphicsChoice> choice = ParseGraphicsChoice(text)) {
+    options.graphics = *choice;
+    return std::nullopt;
+  }
+  return Refusal("option '--graphics' takes auto, kitty, sixel or blocks");
+}
+
+Taken TakePlot(const std::string& name, Options& options) {
   if (!PlotFormatOf(name)) {
     return Refusal(
         "option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png ('" + name +
@@ -94,66 +74,160 @@ std::optional<CommandLine> TakePlot(const std::string& name, Options& options) {
   return std::nullopt;
 }
 
+// What the plot's caption holds: --caption none, short or full.
+Taken TakeCaption(const std::string& text, Options& options) {
+  constexpr std::pair<std::string_view, PlotCaption> kCaptions[] = {
+      {"none", PlotCaption::None}, {"short", PlotCaption::Short}, {"full", PlotCaption::Full}};
+  for (const auto& [name, caption] : kCaptions) {
+    if (text == name) {
+      options.caption = caption;
+      return std::nullopt;
+    }
+  }
+  return Refusal("option '--caption' takes none, short or full ('" + text + "')");
+}
+
 // The order is typed at the order prompt as it stands, so it must be a line the
 // prompt can take: printable characters, not too many.
-std::optional<CommandLine> TakeOrder(const std::string& text, Options& options) {
-  constexpr std::size_t kLongestLine = 255;
-  if (text.empty()) {
-    return Refusal("option '--order' needs an order");
-  }
-  if (text.size() > kLongestLine ||
+Taken TakeOrder(const std::string& text, Options& options) {
+  if (text.size() > kMaxInputLineLength ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
-    return Refusal(
-        "option '--order' takes one line as typed at the order prompt, up to 255 printable "
-        "characters ('" +
-        text + "')");
+    return Refusal("option '--order' takes one line as typed at the order prompt, up to " +
+                   std::to_string(kMaxInputLineLength) + " printable characters ('" + text + "')");
   }
   options.order = text;
   return std::nullopt;
 }
 
-// Takes one option's value into the options; a refusal when it is not valid.
-std::optional<CommandLine> Take(int value, const char* argument, Options& options) {
-  switch (value) {
-    case kScreenshot:
-      if (*argument == '\0') {
-        return Refusal("option '--screenshot' needs a file name");
-      }
-      if (!EndsInPng(argument)) {
-        return Refusal("option '--screenshot' writes a PNG file; its name must end in .png ('" +
-                       std::string(argument) + "')");
-      }
-      options.screenshot = argument;
-      return std::nullopt;
-    case kGraphics:
-      if (const std::optional<GraphicsChoice> choice = ParseGraphicsChoice(argument)) {
-        options.graphics = *choice;
-        return std::nullopt;
-      }
-      return Refusal("option '--graphics' takes auto, kitty, sixel or blocks");
-    case kWindow:
-      options.window = true;
-      return std::nullopt;
-    case kPoints:
-    case kReport:
-      if (*argument == '\0') {
-        return Refusal("option '" + NameOf(value) + "' needs a file name");
-      }
-      (value == kPoints ? options.points : options.report) = argument;
-      return std::nullopt;
-    case kPlot:
-      return TakePlot(argument, options);
-    case kOrder:
-      return TakeOrder(argument, options);
-    default:
-      return Refusal("unknown option", true);
+// One option: its names, its value, its lines of --help, and how it is taken.
+struct OptionRow {
+  const char* name;
+  char letter;        // the short form, or 0
+  const char* value;  // what its value is, for the message when it is missing;
+                      // nullptr: it takes none
+  const char* usage;  // the option as --help shows it
+  const char* help;   // the help, its lines split by '\n'
+  Taken (*take)(const std::string& value, Options& options);
+  bool answer = false;      // answered at once (--help, --version)
+  bool windowOnly = false;  // shown only where the window is built
+  bool mayBeEmpty = false;  // an empty value is the take's to refuse
+};
+
+// Every option, in the order --help lists them.
+const OptionRow kRows[] = {
+    {"points", 0, "a file name", "--points=FILE",
+     "enter the points of FILE (x and y a line) as if\ntyped, then go on from the order prompt",
+     [](const std::string& name, Options& options) -> Taken {
+       options.points = name;
+       return std::nullopt;
+     }},
+    {"report", 0, "a file name", "--report=FILE.json",
+     "write every fit to FILE.json: the coefficients,\ntheir exact values and trusted digits, "
+     "and the\nstatistics of the fit",
+     [](const std::string& name, Options& options) -> Taken {
+       options.report = name;
+       return std::nullopt;
+     }},
+    {"order", 0, "an order", "--order=N", "type N and Enter ahead at the first order prompt",
+     TakeOrder},
+    {"plot", 0, "a file name", "--plot=FILE",
+     "draw the latest fit to FILE after every fit: a plot\nwith scales, the residuals and the "
+     "statistics, as\nSVG, PDF or PNG (the name ends in .svg, .pdf, .png)",
+     TakePlot},
+    {"caption", 0, "a value", "--caption=WHAT",
+     "the plot's caption: full (the statistics and the\nwarnings, the default), short (the "
+     "statistics)\nor none",
+     TakeCaption, false, false, true},
+    {"screenshot", 0, "a file name", "--screenshot=FILE.png",
+     "write the screen as the program leaves it\nto FILE.png", TakeScreenshot},
+    {"graphics", 0, "a value", "--graphics=MODE",
+     "how a terminal shows the graph: auto (ask the\nterminal, the default), kitty (kitty "
+     "graphics),\nsixel, or blocks (Unicode half blocks)",
+     TakeGraphics, false, false, true},
+    {"window", 0, nullptr, "--window",
+     "show the screen in a desktop window and take\nthe keys from it",
+     [](const std::string&, Options& options) -> Taken {
+       options.window = true;
+       return std::nullopt;
+     },
+     false, true},
+    {"help", 'h', nullptr, "--help", "show this help and exit",
+     [](const std::string&, Options&) -> Taken { return Answer(UsageText()); }, true},
+    {"version", 'V', nullptr, "--version", "show the version and exit",
+     [](const std::string&, Options&) -> Taken {
+       return Answer(std::string("polyreg ") + kVersion + "\n");
+     },
+     true},
+};
+
+constexpr int kRowCount = static_cast<int>(std::size(kRows));
+
+// getopt_long's value of row `index`: its letter, or a number past the
+// characters.
+int ValueOf(int index) {
+  return kRows[index].letter != 0 ? kRows[index].letter : 256 + index;
+}
+
+const OptionRow* RowOf(int value) {
+  for (int index = 0; index < kRowCount; ++index) {
+    if (ValueOf(index) == value) {
+      return &kRows[index];
+    }
   }
+  return nullptr;
+}
+
+std::vector<option> GetoptTable() {
+  std::vector<option> table;
+  for (int index = 0; index < kRowCount; ++index) {
+    const OptionRow& row = kRows[index];
+    table.push_back({row.name, row.value != nullptr ? required_argument : no_argument, nullptr,
+                     ValueOf(index)});
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+std::string ShortOptions() {
+  std::string letters = ":";
+  for (const OptionRow& row : kRows) {
+    if (row.letter != 0) {
+      letters += row.letter;
+      letters += row.value != nullptr ? ":" : "";
+    }
+  }
+  return letters;
+}
+
+std::string NameOf(int value) {
+  const OptionRow* row = RowOf(value);
+  if (row != nullptr) {
+    return std::string("--") + row->name;
+  }
+  return std::string("-") + static_cast<char>(value);
+}
+
+// One row's lines of --help: the option in a column of its own, the help
+// beside it from column 29.
+std::string UsageLines(const OptionRow& row) {
+  constexpr std::size_t kHelpColumn = 29;
+  std::string text = row.letter != 0 ? std::string("  -") + row.letter + ", " : "      ";
+  text += row.usage;
+  std::string_view help = row.help;
+  for (bool first = true; first || !help.empty(); first = false) {
+    text.resize(first ? std::max(kHelpColumn, text.size() + 1) : text.size() + kHelpColumn, ' ');
+    const std::size_t end = std::min(help.find('\n'), help.size());
+    text += help.substr(0, end);
+    text += '\n';
+    help.remove_prefix(std::min(end + 1, help.size()));
+  }
+  return text;
 }
 
 // getopt_long's '?': an option it does not know, or a value given to one that
 // takes none.
 CommandLine UnknownOption(std::string_view given) {
-  if (optopt >= kScreenshot) {
+  if (const OptionRow* row = RowOf(optopt); row != nullptr && row->letter == 0) {
     return Refusal("option '" + NameOf(optopt) + "' takes no value", true);
   }
   if (optopt != 0 && !given.starts_with("--")) {
@@ -167,31 +241,19 @@ CommandLine UnknownOption(std::string_view given) {
 std::string UsageText() {
   std::string text =
       "Usage: polyreg [OPTION]...\n"
+      "  or:  polyreg fit [OPTION]... [FILE]  (a data file fitted: polyreg fit --help)\n"
       "Fit a polynomial to measured points by least squares and show the\n"
       "coefficients and the graph.\n"
-      "\n"
-      "      --points=FILE          enter the points of FILE (x and y a line) as if\n"
-      "                             typed, then go on from the order prompt\n"
-      "      --report=FILE.json     write every fit to FILE.json: the coefficients,\n"
-      "                             their exact values and trusted digits, and the\n"
-      "                             statistics of the fit\n"
-      "      --order=N              type N and Enter ahead at the first order prompt\n"
-      "      --plot=FILE            draw the latest fit to FILE after every fit: a plot\n"
-      "                             with scales, the residuals and the statistics, as\n"
-      "                             SVG, PDF or PNG (the name ends in .svg, .pdf, .png)\n"
-      "      --screenshot=FILE.png  write the screen as the program leaves it\n"
-      "                             to FILE.png\n"
-      "      --graphics=MODE        how a terminal shows the graph: auto (ask the\n"
-      "                             terminal, the default), kitty (kitty graphics),\n"
-      "                             sixel, or blocks (Unicode half blocks)\n";
-#ifdef POLYREG_HAVE_WINDOW
-  text +=
-      "      --window               show the screen in a desktop window and take\n"
-      "                             the keys from it\n";
+      "\n";
+  for (const OptionRow& row : kRows) {
+#ifndef POLYREG_HAVE_WINDOW
+    if (row.windowOnly) {
+      continue;
+    }
 #endif
+    text += UsageLines(row);
+  }
   text +=
-      "  -h, --help                 show this help and exit\n"
-      "  -V, --version              show the version and exit\n"
       "\n"
       "An option's value may follow it as the next argument or after '='\n"
       "(--graphics=blocks).\n"
@@ -214,20 +276,30 @@ CommandLine ParseCommandLine(int argc, char* const* argv) {
   CommandLine line;
   optind = 0;  // start afresh (GNU), so that the parser can run more than once
   opterr = 0;  // the messages are ours
-  for (int value; (value = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1;) {
-    if (value == 'h') {
-      return Answer(UsageText());
-    }
-    if (value == 'V') {
-      return Answer(std::string("polyreg ") + kVersion + "\n");
-    }
+  static const std::vector<option> table = GetoptTable();
+  static const std::string letters = ShortOptions();
+  std::vector<const OptionRow*> given;
+  for (int value;
+       (value = getopt_long(argc, argv, letters.c_str(), table.data(), nullptr)) != -1;) {
     if (value == ':') {
-      return Refusal("option '" + NameOf(optopt) + "' needs " + ValueOf(optopt));
+      return Refusal("option '" + NameOf(optopt) + "' needs " + RowOf(optopt)->value);
     }
-    if (value == '?') {
+    const OptionRow* row = RowOf(value);
+    if (value == '?' || row == nullptr) {
       return UnknownOption(argv[optind - 1]);
     }
-    if (std::optional<CommandLine> refusal = Take(value, optarg, line.options)) {
+    const std::string argument = optarg != nullptr ? optarg : "";
+    if (row->answer) {
+      return *row->take(argument, line.options);
+    }
+    if (std::find(given.begin(), given.end(), row) != given.end()) {
+      return Refusal(std::string("--") + row->name + " given twice");
+    }
+    given.push_back(row);
+    if (row->value != nullptr && argument.empty() && !row->mayBeEmpty) {
+      return Refusal("option '--" + std::string(row->name) + "' needs " + row->value);
+    }
+    if (Taken refusal = row->take(argument, line.options)) {
       return *refusal;
     }
   }

@@ -4,18 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/terminal_features.h"
+#include "frontends/terminal/terminal_features.h"
+#include "plot/plot_input.h"
 
 namespace polyreg {
 
 struct Options {
-  std::optional<std::string> screenshot;  // --screenshot FILE.png
-  std::optional<std::string> points;      // --points FILE
-  std::optional<std::string> report;      // --report FILE.json
-  std::optional<std::string> plot;        // --plot FILE.svg|pdf|png
-  std::optional<std::string> order;       // --order N: the text typed at the first order prompt
-  bool window = false;                    // --window
+  std::optional<std::string> screenshot{};  // --screenshot FILE.png
+  std::optional<std::string> points{};      // --points FILE
+  std::optional<std::string> report{};      // --report FILE.json
+  std::optional<std::string> plot{};        // --plot FILE.svg|pdf|png
+  std::optional<std::string> order{};       // --order N: the text typed at the first order prompt
+  bool window = false;                      // --window
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  // --caption none|short|full: what the plot's caption holds.
+  PlotCaption caption = PlotCaption::Full;
 };
 
 // Either a run with its options, or an answer given at once (the help, the

@@ -1,6 +1,6 @@
 #include "program/window_loader.h"
 
-#include "platform/window/window_module.h"
+#include "frontends/window/window_module.h"
 #include "program/module_loader.h"
 
 namespace polyreg {

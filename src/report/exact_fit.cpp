@@ -5,10 +5,10 @@
 #include <climits>
 #include <cmath>
 
+#include "report/least_squares.h"
+
 namespace polyreg {
 namespace {
-
-using Matrix = std::vector<std::vector<mpz_class>>;
 
 // Values v[j] = integers[j] * 2^exponent, with the largest exponent that
 // leaves every one an integer.
@@ -38,60 +38,6 @@ ScaledIntegers Scale(std::span<const double> values) {
     scaled.integers.push_back(integer.num / integer.den);
   }
   return scaled;
-}
-
-// Fraction-free (Bareiss) elimination to upper triangular form; every
-// division is exact. Returns false at a zero pivot: for the normal matrix, a
-// Gram matrix, the leading minor that the pivot is then is 0, and so is the
-// determinant.
-//
-// The first `size` columns hold the symmetric normal matrix. After step k the
-// entry (i, j), i, j > k, is the minor of rows 0..k, i and columns 0..k, j,
-// which is symmetric too: only the upper triangle is kept (what lies below the
-// diagonal is never read). The columns from `identity` on start as the
-// identity matrix: before step c its column c is 0 except in row c, which
-// holds the last pivot, so only that entry changes there.
-bool EliminateFractionFree(Matrix& m, int size, int identity) {
-  const int columns = static_cast<int>(m[0].size());
-  mpz_class previous = 1;
-  mpz_class product;
-  for (int k = 0; k < size; ++k) {
-    const mpz_class& pivot = m[k][k];
-    if (pivot == 0) {
-      return false;
-    }
-    const int untouched = std::min(columns, identity + k + 1);  // identity columns c > k
-    for (int i = k + 1; i < size; ++i) {
-      const mpz_class& factor = m[k][i];     // the entry (i, k), by symmetry
-      for (int j = i; j < untouched; ++j) {  // the upper triangle, then the right-hand sides
-        mpz_mul(product.get_mpz_t(), pivot.get_mpz_t(), m[i][j].get_mpz_t());
-        mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), m[k][j].get_mpz_t());
-        mpz_divexact(m[i][j].get_mpz_t(), product.get_mpz_t(), previous.get_mpz_t());
-      }
-      if (identity + i < columns) {
-        m[i][identity + i] = pivot;
-      }
-    }
-    previous = pivot;
-  }
-  return true;
-}
-
-// det * x for the right-hand side in `column` of the triangular system, with
-// det the last pivot: integers (Cramer's rule), each found by an exact division.
-// Only the entries from `first` on are found (the others are left 0).
-std::vector<mpz_class> SolveTimesDeterminant(const Matrix& m, int size, int column, int first = 0) {
-  const mpz_class& det = m[size - 1][size - 1];
-  std::vector<mpz_class> numerators(size);
-  mpz_class sum;
-  for (int i = size - 1; i >= first; --i) {
-    mpz_mul(sum.get_mpz_t(), det.get_mpz_t(), m[i][column].get_mpz_t());
-    for (int l = i + 1; l < size; ++l) {
-      mpz_submul(sum.get_mpz_t(), m[i][l].get_mpz_t(), numerators[l].get_mpz_t());
-    }
-    mpz_divexact(numerators[i].get_mpz_t(), sum.get_mpz_t(), m[i][i].get_mpz_t());
-  }
-  return numerators;
 }
 
 // The 1-norm (largest column sum of |entry|) of a matrix whose entry (r, c) is
@@ -142,7 +88,7 @@ std::optional<ExactFit> SolveExactly(std::span<const DataPoint> points, int orde
     }
   }
   // The normal matrix, the right-hand side and the identity, for the inverse.
-  Matrix m(size, std::vector<mpz_class>(2 * size + 1, 0));
+  IntegerMatrix m(size, std::vector<mpz_class>(2 * size + 1, 0));
   for (int r = 0; r < size; ++r) {
     for (int c = 0; c < size; ++c) {
       m[r][c] = powerSums[r + c];

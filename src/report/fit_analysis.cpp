@@ -31,18 +31,6 @@ int CountDistinctX(std::span<const DataPoint> points) {
   return static_cast<int>(xs.size());
 }
 
-// -log10(|c - r| / |r|), at most 17; nothing where r is 0.
-std::optional<double> TrustedDigits(double screen, const Ratio& exact) {
-  if (Sign(exact) == 0 || !std::isfinite(screen)) {
-    return std::nullopt;
-  }
-  const Ratio error = Abs((RatioOf(screen) - exact) / exact);
-  if (Sign(error) == 0) {
-    return kMostTrustedDigits;
-  }
-  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
-}
-
 void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
                    std::span<const DataPoint> points) {
   const int dof = *analysis.degreesOfFreedom;
@@ -71,6 +59,53 @@ void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
   }
 }
 
+// "coefficient 3 (2.4 digits)": the trusted digits rounded down to a tenth; an
+// error as large as the value itself leaves no digit to count.
+std::string KeptDigits(std::size_t k, double digits) {
+  const double tenths = std::floor(digits * 10) / 10;
+  return "coefficient " + std::to_string(k) +
+         (tenths > 0 ? " (" + Decimal("%.1f", tenths) + " digits)" : std::string(" (none)"));
+}
+
+// "3 of the 11 coefficients", "all 4 coefficients", "the only coefficient".
+std::string WhichOf(std::size_t count, std::size_t all) {
+  if (count < all) {
+    return std::to_string(count) + " of the " + std::to_string(all) + " coefficients";
+  }
+  return all == 1 ? std::string("the only coefficient")
+                  : "all " + std::to_string(all) + " coefficients";
+}
+
+// One sentence for the coefficients of the screen that keep fewer than
+// kFewTrustedDigits of the digits it prints. The condition number is only its
+// context: a large one often leaves the screen's digits intact.
+void WarnOfLostDigits(FitAnalysis& analysis) {
+  std::vector<std::string> few;
+  for (std::size_t k = 0; k < analysis.trustedDigits.size(); ++k) {
+    const std::optional<double> digits = analysis.trustedDigits[k];
+    if (digits && *digits < kFewTrustedDigits) {
+      few.push_back(KeptDigits(k, *digits));
+    }
+  }
+  if (few.empty()) {
+    return;
+  }
+  const std::size_t all = analysis.trustedDigits.size();
+  const bool one = few.size() == 1;
+  std::string sentence = WhichOf(few.size(), all);
+  sentence += std::string(one ? " keeps" : " keep") + " fewer than " +
+              Decimal("%.0f", kFewTrustedDigits) + " of " + (one ? "its " : "their ") +
+              std::to_string(kPrintedDigits) + " printed digits: ";
+  for (std::size_t i = 0; i < few.size(); ++i) {
+    sentence += (i == 0 ? "" : ", ") + few[i];
+  }
+  if (analysis.conditionNumber) {
+    sentence += "; the condition number of the normal matrix is " +
+                Decimal("%.2g", *analysis.conditionNumber);
+  }
+  analysis.warnings.push_back(sentence);
+}
+
 void AddWarnings(FitAnalysis& analysis) {
   const int order = analysis.order;
   if (!analysis.determined) {
@@ -85,29 +120,21 @@ void AddWarnings(FitAnalysis& analysis) {
         "the polynomial passes through every point: no degrees of freedom are left, so the "
         "standard errors and the residual standard deviation cannot be estimated");
   }
-  if (analysis.conditionNumber.value_or(INFINITY) > kIllConditioned) {
-    const std::string number = analysis.conditionNumber ? Decimal("%.2g", *analysis.conditionNumber)
-                                                        : std::string("beyond the double range");
-    analysis.warnings.push_back("the normal matrix is ill-conditioned (condition number " + number +
-                                ", above 1e13): the screen's coefficients may have "
-                                "lost many of their digits");
-  }
-  for (std::size_t k = 0; k < analysis.trustedDigits.size(); ++k) {
-    const std::optional<double> digits = analysis.trustedDigits[k];
-    if (!digits || *digits >= kFewTrustedDigits) {
-      continue;
-    }
-    // An error as large as the value itself leaves no digit to count.
-    const double tenths = std::floor(*digits * 10) / 10;
-    analysis.warnings.push_back("coefficient " + std::to_string(k) +
-                                (tenths > 0
-                                     ? " has only " + Decimal("%.1f", tenths) + " trusted digits"
-                                     : std::string(" has no trusted digits (its error is about as "
-                                                   "large as its value, or larger)")));
-  }
+  WarnOfLostDigits(analysis);
 }
 
 }  // namespace
+
+std::optional<double> TrustedDigits(double value, const Ratio& exact) {
+  if (Sign(exact) == 0 || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  const Ratio error = Abs((RatioOf(value) - exact) / exact);
+  if (Sign(error) == 0) {
+    return kMostTrustedDigits;
+  }
+  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
+}
 
 FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
                        std::span<const double> screenCoefficients) {
@@ -132,6 +159,7 @@ FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
         analysis.trustedDigits[k] = TrustedDigits(screenCoefficients[k], exact->coefficients[k]);
       }
     }
+    analysis.exactCoefficients = exact->coefficients;
     AddStatistics(analysis, *exact, points);
   }
   AddWarnings(analysis);

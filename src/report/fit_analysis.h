@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "report/ratio.h"
+
 namespace polyreg {
 
 struct DataPoint {
@@ -37,11 +39,19 @@ struct FitAnalysis {
   std::optional<double> adjustedRSquared;
   std::optional<double> conditionNumber;  // of X^T X in the 1-norm
   std::vector<std::string> warnings;      // plain sentences
+  // The exact solution itself, of x^0 .. x^order, for the evaluations made
+  // under the fit; empty where the points do not determine it.
+  std::vector<Ratio> exactCoefficients;
 };
 
 inline constexpr double kMostTrustedDigits = 17;
 inline constexpr double kFewTrustedDigits = 6;  // fewer are warned of
-inline constexpr double kIllConditioned = 1e13;
+inline constexpr int kPrintedDigits = 16;       // of a coefficient on the screen
+
+// How many digits of `value` agree with `exact`: -log10(|value - exact| /
+// |exact|), at most kMostTrustedDigits; nothing where exact is 0 or value is
+// not finite.
+std::optional<double> TrustedDigits(double value, const Ratio& exact);
 
 // `screenCoefficients` holds the screen's coefficients of x^0 .. x^order, or
 // nothing when the screen's fit ended before its table.

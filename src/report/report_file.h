@@ -1,53 +1,36 @@
-// The report file of a session (--report FILE.json): every fit, heard of
-// through the workflow's observer, and the whole file written anew after every
-// fit and every Y evaluation.
+// The report file of a session (--report FILE.json): every fit of the fit log
+// as a JSON document, each fit's text made once it is final.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "report/report_json.h"
-#include "workflow/workflow_observer.h"
+#include "report/side_output.h"
 
 namespace polyreg {
 
-class ReportFile {
+class ReportFile : public SideOutput {
  public:
-  // `sayProblem` is told, once a session, that the file could not be written.
-  ReportFile(std::string path, std::function<void(const std::string&)> sayProblem);
+  ReportFile(std::string path, ProblemSink sayProblem);
 
-  // Callbacks that record the fits into this report and rewrite the file. The
-  // report must outlive them.
-  WorkflowObserver Observer();
-
-  // Writes the report as it stands, as a whole new file that replaces the old
-  // one at once.
-  void Write();
-
-  const std::vector<ReportedFit>& fits() const {
-    return fits_;
+  bool ShowsFits() const override {
+    return true;
   }
 
-  // Whether the file on disk is behind the session: its last write failed.
-  bool LastWriteFailed() const {
-    return lastWriteFailed_;
-  }
+ protected:
+  // The file is written at once, so that no report of an earlier run is left
+  // and a file that cannot be written is said before the screen starts.
+  void Begin() override;
+  void Refresh(const FitLog& log) override;
 
  private:
-  void CoefficientsShown(const WorkflowState& state);
-  void Evaluated(const WorkflowState& state);
-  void FitEnded(const WorkflowState& state, const std::string& errorLine, bool tableShown);
+  void Write(const FitLog& log);
 
-  std::string path_;
-  std::function<void(const std::string&)> sayProblem_;
-  bool problemSaid_ = false;
-  bool lastWriteFailed_ = false;
-  std::vector<ReportedFit> fits_;
+  // The texts of the fits before the latest, which no longer change.
+  std::vector<std::string> finalTexts_;
+  std::uint64_t writtenChanges_ = 0;
+  bool written_ = false;
 };
-
-// The fit of the workflow's points and order, with the screen's coefficients
-// when its table was shown.
-ReportedFit RecordFit(const WorkflowState& state, bool tableShown);
 
 }  // namespace polyreg

@@ -33,6 +33,16 @@ Json Pairs(const std::vector<std::pair<double, double>>& pairs) {
   return list;
 }
 
+Json EvaluationObject(const Evaluation& evaluation) {
+  Json object;
+  object["x"] = Number(evaluation.x);
+  object["y"] = Number(evaluation.y);
+  object["polynomial_y"] = Number(evaluation.polynomialY);
+  object["reference_y"] = Number(evaluation.referenceY);
+  object["trusted_digits"] = Number(evaluation.trustedDigits);
+  return object;
+}
+
 Json FitObject(const ReportedFit& fit) {
   const FitAnalysis& analysis = fit.analysis;
   std::vector<std::pair<double, double>> points;
@@ -58,7 +68,10 @@ Json FitObject(const ReportedFit& fit) {
       analysis.degreesOfFreedom ? Json(*analysis.degreesOfFreedom) : Json(nullptr);
   object["condition_number"] = Number(analysis.conditionNumber);
   object["warnings"] = analysis.warnings;
-  object["evaluations"] = Pairs(fit.evaluations);
+  object["evaluations"] = Json::array();
+  for (const Evaluation& evaluation : fit.evaluations) {
+    object["evaluations"].push_back(EvaluationObject(evaluation));
+  }
   object["error"] = fit.error ? Json(*fit.error) : Json(nullptr);
   return object;
 }
@@ -72,14 +85,32 @@ bool HoldsObject(const Json& value) {
   return false;
 }
 
+// An object of numbers, strings and nulls only (an evaluation) takes one line.
+bool Flat(const Json& value) {
+  for (const Json& element : value) {
+    if (element.is_structured()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Writes the document as the library builds it, but every double through
 // ShortestDecimal (the library's own form of a double is not always the
 // shortest). Objects and arrays of objects take a line per member; other
-// arrays stay on one line.
+// arrays, and objects of plain values, stay on one line.
 void Write(const Json& value, int indent, std::string& out) {
   const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
   if (value.is_number_float()) {
     out += ShortestDecimal(value.get<double>());
+  } else if (value.is_object() && Flat(value)) {
+    out += "{";
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      out += member == value.begin() ? "" : ", ";
+      out += Json(member.key()).dump() + ": ";
+      Write(*member, indent, out);
+    }
+    out += "}";
   } else if (value.is_object() || (value.is_array() && HoldsObject(value))) {
     const bool object = value.is_object();
     out += object ? "{" : "[";
@@ -89,7 +120,7 @@ void Write(const Json& value, int indent, std::string& out) {
       first = false;
       out += inner;
       if (object) {
-        out += Json(member.key()).dump() + ": ";
+        out += Json(member.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
       }
       Write(*member, indent + 2, out);
     }
@@ -106,7 +137,9 @@ void Write(const Json& value, int indent, std::string& out) {
     }
     out += "]";
   } else {
-    out += value.dump();
+    // Text that is not UTF-8 (a header's name from a file) gets U+FFFD for
+    // its bad bytes rather than failing the document.
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
@@ -118,18 +151,39 @@ std::string ShortestDecimal(double value) {
   return std::string(text.data(), result.ptr);
 }
 
-std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version) {
-  Json document;
-  document["program"] = "polyreg";
-  document["version"] = std::string(version);
-  document["fits"] = Json::array();
-  for (const ReportedFit& fit : fits) {
-    document["fits"].push_back(FitObject(fit));
-  }
+std::string JsonText(const nlohmann::ordered_json& document) {
   std::string out;
   Write(document, 0, out);
   out += "\n";
   return out;
+}
+
+std::string ReportFitText(const ReportedFit& fit) {
+  std::string out;
+  Write(FitObject(fit), 4, out);
+  return out;
+}
+
+// The document as Write lays it out, the fits' texts put in their places.
+std::string ReportDocument(std::span<const std::string> fitTexts, std::string_view version) {
+  std::string out = "{\n  \"program\": \"polyreg\",\n  \"version\": ";
+  out += Json(std::string(version)).dump();
+  out += ",\n  \"fits\": [";
+  for (std::size_t i = 0; i < fitTexts.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += fitTexts[i];
+  }
+  out += fitTexts.empty() ? "]" : "\n  ]";
+  out += "\n}\n";
+  return out;
+}
+
+std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version) {
+  std::vector<std::string> texts;
+  for (const ReportedFit& fit : fits) {
+    texts.push_back(ReportFitText(fit));
+  }
+  return ReportDocument(texts, version);
 }
 
 }  // namespace polyreg

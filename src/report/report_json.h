@@ -1,6 +1,7 @@
 // The fit report as a JSON document.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/evaluation.h"
 #include "report/fit_analysis.h"
 
 namespace polyreg {
@@ -20,14 +22,25 @@ struct ReportedFit {
   // before its table was shown.
   std::optional<std::vector<double>> coefficients;
   FitAnalysis analysis;
-  std::vector<std::pair<double, double>> evaluations;  // x and y of each command Y, as shown
-  std::optional<std::string> error;  // the error report line that ended the program
+  std::vector<Evaluation> evaluations;  // each command Y under the fit, in order
+  std::optional<std::string> error;     // the error report line that ended the program
 };
 
 // The whole session's fits, in order, as the report's document: every number
 // the shortest decimal that reads back to the same double, a value that is not
 // finite null.
 std::string ReportJson(std::span<const ReportedFit> fits, std::string_view version);
+
+// The same document made of its parts, so that a long session writes each fit
+// once: a fit's text as it stands in the document, and the document of such
+// texts, in order.
+std::string ReportFitText(const ReportedFit& fit);
+std::string ReportDocument(std::span<const std::string> fitTexts, std::string_view version);
+
+// A document as the report writes it: every double through ShortestDecimal,
+// objects and arrays of objects a line per member, other arrays on one line,
+// and a line end after it.
+std::string JsonText(const nlohmann::ordered_json& document);
 
 // The shortest decimal that reads back to the same double.
 std::string ShortestDecimal(double value);

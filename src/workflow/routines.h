@@ -29,8 +29,10 @@ WorkflowJump RunCommandLoop(Services& services, WorkflowState& state,
                             const WorkflowObserver& observer = {});
 
 // The whole workflow, from the title on; ends only through the termination
-// routines. The observer hears of the fits' results.
+// routines. The observer hears of the fits' results; `promptKeys` types keys
+// ahead at the prompts.
 [[noreturn]] void RunWorkflow(Services& services, WorkflowState& state,
-                              const WorkflowObserver& observer = {});
+                              const WorkflowObserver& observer = {},
+                              const PromptKeys& promptKeys = {});
 
 }  // namespace polyreg

@@ -6,25 +6,22 @@ namespace {
 
 // While a fit is being computed, shown, drawn and evaluated, a run-time error
 // other than the end of the input is the fit's: the observer hears of it when
-// its report line is printed (before whoever heard of report lines before).
+// its report line is printed.
 class FitErrorWatch {
  public:
   FitErrorWatch(Services& services, const WorkflowState& state, const WorkflowObserver& observer)
-      : termination_(services.termination), previous_(termination_.reported) {
-    if (!observer.fitEnded) {
+      : termination_(services.termination) {
+    if (!observer.fitFailed) {
       return;
     }
-    termination_.reported = [this, &state, &observer](const std::string& line) {
+    listener_ = termination_.reported.Add([this, &state, &observer](const std::string& line) {
       if (active && termination_.pendingError != kInputPastEndOfFile) {
-        observer.fitEnded(state, line, tableShown);
+        observer.fitFailed(state, line, tableShown);
       }
-      if (previous_) {
-        previous_(line);
-      }
-    };
+    });
   }
   ~FitErrorWatch() {
-    termination_.reported = previous_;
+    termination_.reported.Remove(listener_);
   }
   FitErrorWatch(const FitErrorWatch&) = delete;
   FitErrorWatch& operator=(const FitErrorWatch&) = delete;
@@ -34,12 +31,13 @@ class FitErrorWatch {
 
  private:
   TerminationState& termination_;
-  std::function<void(const std::string&)> previous_;
+  int listener_ = 0;
 };
 
 }  // namespace
 
-void RunWorkflow(Services& services, WorkflowState& state, const WorkflowObserver& observer) {
+void RunWorkflow(Services& services, WorkflowState& state, const WorkflowObserver& observer,
+                 const PromptKeys& promptKeys) {
   FitErrorWatch watch(services, state, observer);
   WorkflowJump next = WorkflowJump::ToTitle;
   for (;;) {
@@ -50,6 +48,9 @@ void RunWorkflow(Services& services, WorkflowState& state, const WorkflowObserve
     }
     if (observer.orderAsked) {
       observer.orderAsked();
+    }
+    if (promptKeys.beforeOrderPrompt) {
+      promptKeys.beforeOrderPrompt(services.machine.keyboard);
     }
     AskOrder(services, state);
     watch.active = true;

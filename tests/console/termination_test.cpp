@@ -106,9 +106,8 @@ TEST(EndProgram, NoTextNoWaitAndTheStartupModeBack) {
   PrintItem(sv, "graph", LineEnd);
   tm.frontend.Type("k");
   std::string screenAtExit;
-  sv.termination.beforeRestore = [&](const VirtualDisplay& display) {
-    screenAtExit = DumpRows(display, 1, 1);
-  };
+  sv.termination.beforeRestore.Add(
+      [&](const VirtualDisplay& display) { screenAtExit = DumpRows(display, 1, 1); });
   EXPECT_EQ(tm.Run([&] { EndProgram(sv); }), 0);
   EXPECT_EQ(tm.Transcript(), "graph\n");
   EXPECT_EQ(tm.frontend.PendingBursts(), 1u);

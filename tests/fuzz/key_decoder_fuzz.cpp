@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/terminal/key_decoder.h"
+#include "frontends/terminal/key_decoder.h"
 
 namespace {
 

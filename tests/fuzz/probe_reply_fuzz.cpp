@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/probe.h"
+#include "frontends/terminal/probe.h"
 
 namespace {
 

@@ -8,12 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/termination.h"
-#include "platform/machine.h"
-#include "platform/redirected/transcript_frontend.h"
-#include "services/services.h"
-#include "workflow/routines.h"
-#include "workflow/workflow_state.h"
+#include "frontends/redirected/transcript_frontend.h"
+#include "program/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace polyreg;
@@ -23,17 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lseek(input, 0, SEEK_SET) != 0) {
     return 0;
   }
-  TranscriptFrontend frontend(input, output);
-  Machine machine(frontend, {false, false});
-  machine.transcript.sink = &frontend.Output();
-  Services services(machine);
-  frontend.Start(machine.display, machine.keyboard);
-  RecordStartupDisplay(services);
-  WorkflowState state;
-  try {
-    RunWorkflow(services, state);
-  } catch (const ProgramEnded&) {
-    frontend.End(machine.display);
+  {
+    TranscriptFrontend frontend(input, output);
+    SessionPlan plan;
+    plan.flags = {false, false};
+    Session session(frontend, std::move(plan));
+    session.Run();
   }
   close(input);
   return 0;

@@ -37,6 +37,10 @@ TEST(PointsFile, FormatsAndRefusals) {
       {"\xEF\xBB\xBFx,y\n\n# logger\n  1 ;2  \n", {"1, 2"}},
       {"# volts\ntime;volts\n0.5;1\n", {"0.5, 1"}},  // the header after a comment
       {"1,2\nx,y\n", {"error: d.csv:2: " + notTwo}},
+      // A first line with a number in it that does not read is no header.
+      {"1,2.O\n3,4\n", {"error: d.csv:1: " + notTwo}},
+      {"-.5;x\n3,4\n", {"error: d.csv:1: " + notTwo}},
+      {"time (s), U2\n3,4\n", {"3, 4"}},
       {"1,2\n1,2,3\n", {"error: d.csv:2: " + notTwo}},
       {"1,2\n1,,2\n", {"error: d.csv:2: " + notTwo}},
       {"1,2\n1D2,5\n", {"error: d.csv:2: " + notTwo}},  // typed, but not the C locale
@@ -48,7 +52,15 @@ TEST(PointsFile, FormatsAndRefusals) {
        {"error: d.csv:1: the point 0, 0 ends the entry, so it cannot be a data point"}},
       {"1," + std::string(254, '1') + "\n",
        {"error: d.csv:1: the point is longer than the 255 characters a typed line holds"}},
-      {"x;y\n# nothing\n\n", {"error: d.csv: no points"}},
+      // A header and nothing after it: the header is the line to look at.
+      {"x;y\n# nothing\n\n", {"error: d.csv:1: no points: the only line is " + notTwo}},
+      // A bad only line with a number in it is refused as itself.
+      {"# only\n1,2\x1b[31m\n",
+       {"error: d.csv:2: not two numbers (it holds the control character \\x1b)"}},
+      {std::string("1,2\0", 4),
+       {"error: d.csv:1: not two numbers (it holds the control character \\x00)"}},
+      {"1,2\n3,4\r5\n", {"error: d.csv:2: not two numbers (it holds the control character \\x0d)"}},
+      {"# nothing\n\n", {"error: d.csv: no points"}},
       {"", {"error: d.csv: no points"}},
   };
   for (const FileCase& c : cases) {

@@ -25,9 +25,8 @@ struct Outcome {
 // Runs the workflow until the keys run out.
 Outcome RunSession(TestMachine& pc) {
   Outcome outcome;
-  pc.services.termination.beforeRestore = [&outcome](const VirtualDisplay& display) {
-    outcome.screen = DumpRows(display, 1, 25);
-  };
+  pc.services.termination.beforeRestore.Add(
+      [&outcome](const VirtualDisplay& display) { outcome.screen = DumpRows(display, 1, 25); });
   EXPECT_EQ(pc.Run([&] { RunWorkflow(pc.services, outcome.state); }), 0);
   outcome.transcript = pc.Transcript();
   return outcome;

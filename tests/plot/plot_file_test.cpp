@@ -46,7 +46,9 @@ PlotInput WellConditioned() {
 PlotInput IllConditioned() {
   PlotInput input = WellConditioned();
   (*input.coefficients)[2] += 0.01;
-  input.warnings = {"coefficient 2 has only 2 trusted digits"};
+  input.warnings = {
+      "1 of the 3 coefficients keeps fewer than 6 of its 16 printed digits: coefficient 2 (2.0 "
+      "digits)"};
   return input;
 }
 
@@ -107,13 +109,84 @@ TEST(PlotFile, PdfOpensWithPoppler) {
   for (const char* expected :
        {"Order 2 \u00b7 12 points \u00b7 exact least squares: R\u00b2 = 0.9987 \u00b7 residual "
         "standard deviation 0.4321",
-        "Warning: coefficient 2 has only 2 trusted digits", "fit, order 2",
+        "Warning: 1 of the 3 coefficients keeps fewer than 6", "fit, order 2",
         "exact least squares"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
   fs::remove(file);
   fs::remove(base + ".png");
   fs::remove(base + ".txt");
+}
+
+// The PDF's text as pdftotext reads it.
+std::string PdfText(const PlotInput& input) {
+  const fs::path file = TempFile("caption.pdf");
+  WriteTo(file, Render(input, PlotFormat::Pdf));
+  const std::string text = TempFile("caption.txt").string();
+  const std::string command = "pdftotext '" + file.string() + "' '" + text + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string result = Slurp(text);
+  fs::remove(file);
+  fs::remove(text);
+  return result;
+}
+
+// --caption: the whole caption, its statistics line only, or none at all; the
+// plot and its legend are drawn in every case.
+TEST(PlotFile, CaptionChoices) {
+  const struct {
+    PlotCaption caption;
+    bool statistics;
+    bool warning;
+  } cases[] = {{PlotCaption::Full, true, true},
+               {PlotCaption::Short, true, false},
+               {PlotCaption::None, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.caption));
+    PlotInput input = IllConditioned();
+    input.caption = c.caption;
+    const std::string text = PdfText(input);
+    EXPECT_EQ(text.find("residual standard deviation") != std::string::npos, c.statistics) << text;
+    EXPECT_EQ(text.find("Warning:") != std::string::npos, c.warning) << text;
+    EXPECT_NE(text.find("exact least squares"), std::string::npos) << text;
+  }
+}
+
+// The axis titles and the title of the input are drawn as text, in place of
+// x and y.
+TEST(PlotFile, AxisTitlesAndTitle) {
+  PlotInput input = WellConditioned();
+  input.xLabel = "time [s]";
+  input.yLabel = "U [V]";
+  input.title = "Logger run 4";
+  const fs::path file = TempFile("titles.pdf");
+  WriteTo(file, Render(input, PlotFormat::Pdf));
+  const std::string text = TempFile("titles.txt").string();
+  ASSERT_EQ(std::system(("pdftotext -layout '" + file.string() + "' '" + text + "'").c_str()), 0);
+  const std::string page = Slurp(text);
+  for (const char* expected : {"time [s]", "Logger run 4"}) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << " in\n" << page;
+  }
+  EXPECT_NE(Render(input, PlotFormat::Svg), Render(WellConditioned(), PlotFormat::Svg));
+  fs::remove(file);
+  fs::remove(text);
+}
+
+// Many points are dots, not rings; beyond 20,000 they are one picture a
+// panel, and the file stays small.
+TEST(PlotFile, ManyPointsAsDots) {
+  PlotInput input = WellConditioned();
+  input.points.clear();
+  for (int i = 0; i < 30000; ++i) {
+    const double x = -3 + 12.0 * i / 30000;
+    input.points.push_back({x, 0.6 + 3 * x + 0.5 * x * x + std::sin(i * 0.7)});
+  }
+  const std::string svg = Render(input, PlotFormat::Svg);
+  EXPECT_EQ(testing::ReadSvgPlot(svg).markers, 0);
+  EXPECT_NE(svg.find("<image"), std::string::npos);
+  EXPECT_LT(svg.size(), 2u << 20);
+  input.points.resize(1000);
+  EXPECT_EQ(testing::ReadSvgPlot(Render(input, PlotFormat::Svg)).markers, 0);
 }
 
 TEST(PlotFile, PngSizeAndColours) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "plot/plot_file.h"
+#include "program/session.h"
+#include "report/report_file.h"
 #include "support/file_contents.h"
 #include "support/svg_plot.h"
 #include "support/test_machine.h"
@@ -40,28 +42,41 @@ bool IsWholeXml(const std::string& text) {
   return doc != nullptr;
 }
 
-// A session whose plots are drawn by RenderPlot, and each input kept.
-struct Session {
-  explicit Session(const fs::path& path, PlotFormat format = PlotFormat::Svg)
-      : writer(
-            path.string(), format,
-            [this](const PlotInput& input, PlotFormat plotFormat, std::string& error) {
-              drawn.push_back(input);
-              return RenderPlot(input, plotFormat, error);
-            },
-            [this](const std::string& problem) { problems.push_back(problem); }) {}
+// The keys of a redirected input, a line at each wait for keys.
+void TypeLines(testing::TestMachine& pc, const std::string& keys) {
+  for (std::size_t start = 0; start < keys.size();) {
+    const std::size_t end = std::min(keys.find('\n', start), keys.size() - 1) + 1;
+    pc.Type(keys.substr(start, end - start));
+    start = end;
+  }
+}
 
-  // Runs the workflow on `keys` (a redirected input) until they run out.
+// A session with the plot among its outputs, drawn by `render` (RenderPlot
+// unless told), and each input kept.
+struct Session {
+  explicit Session(fs::path plotPath, PlotFormat plotFormat = PlotFormat::Svg,
+                   PlotRenderer renderer = RenderPlot)
+      : path(std::move(plotPath)), format(plotFormat), render(std::move(renderer)) {}
+
+  // Runs the workflow on `keys` until they run out.
   void Run(const std::string& keys) {
-    testing::TestMachine pc({false, false}, true);
-    pc.Type(keys);
-    WorkflowState state;
-    const WorkflowObserver observer = writer.Observer();
-    pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+    SessionPlan plan;
+    plan.outputs.push_back(std::make_unique<PlotWriter>(
+        path.string(), format,
+        [this](const PlotInput& input, PlotFormat plotFormat, std::string& error) {
+          drawn.push_back(input);
+          return render(input, plotFormat, error);
+        },
+        [this](const std::string& problem) { problems.push_back(problem); }));
+    testing::TestMachine pc({false, false}, true, std::move(plan));
+    TypeLines(pc, keys);
+    pc.RunWorkflow();
     transcript = pc.Transcript();
   }
 
-  PlotWriter writer;
+  fs::path path;
+  PlotFormat format;
+  PlotRenderer render;
   std::vector<PlotInput> drawn;
   std::vector<std::string> problems;
   std::string transcript;
@@ -93,6 +108,64 @@ TEST(PlotWriter, LatestFitAfterEveryFit) {
   EXPECT_EQ(testing::ReadSvgPlot(Slurp(plot)).markers, 2 + 1);  // no residuals without a fit
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(session.problems.empty());
+  fs::remove_all(folder);
+}
+
+// With the report beside it, in either order of the outputs, the plot after
+// command O draws the second fit: the log's latest, as the report records it.
+TEST(PlotWriter, SecondFitAfterCommandOBesideTheReport) {
+  const fs::path folder = TempFolder("beside");
+  for (const bool reportFirst : {true, false}) {
+    SCOPED_TRACE(reportFirst);
+    std::vector<PlotInput> drawn;
+    SessionPlan plan;
+    auto plot = std::make_unique<PlotWriter>(
+        (folder / "fit.svg").string(), PlotFormat::Svg,
+        [&drawn](const PlotInput& input, PlotFormat format, std::string& error) {
+          drawn.push_back(input);
+          return RenderPlot(input, format, error);
+        },
+        nullptr);
+    auto report = std::make_unique<ReportFile>((folder / "fit.json").string(), nullptr);
+    if (reportFirst) {
+      plan.outputs.push_back(std::move(report));
+      plan.outputs.push_back(std::move(plot));
+    } else {
+      plan.outputs.push_back(std::move(plot));
+      plan.outputs.push_back(std::move(report));
+    }
+    testing::TestMachine pc({false, false}, true, std::move(plan));
+    TypeLines(pc, "1,1\n2,3\n3,2\n4,5\n0,0\n1\n o2\n e");
+    EXPECT_EQ(pc.RunWorkflow(), 0);
+    const std::vector<LoggedFit>& fits = pc.session.log.fits();
+    ASSERT_EQ(fits.size(), 2U);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().order, 2);
+    EXPECT_EQ(drawn.back().coefficients, fits[1].fit.coefficients);
+    EXPECT_NE(drawn.back().coefficients, fits[0].fit.coefficients);
+  }
+  fs::remove_all(folder);
+}
+
+// Keys that wait in a file are no wait for keys: fit after fit with no key
+// wait between them draws the plot once, of the latest fit, at the end.
+TEST(PlotWriter, KeysTypedAheadDrawnOnceAtTheEnd) {
+  const fs::path folder = TempFolder("ahead");
+  std::vector<PlotInput> drawn;
+  SessionPlan plan;
+  plan.outputs.push_back(std::make_unique<PlotWriter>(
+      (folder / "fit.svg").string(), PlotFormat::Svg,
+      [&drawn](const PlotInput& input, PlotFormat format, std::string& error) {
+        drawn.push_back(input);
+        return RenderPlot(input, format, error);
+      },
+      nullptr));
+  testing::TestMachine pc({false, false}, true, std::move(plan));
+  pc.Type("1,1\n2,3\n3,2\n4,5\n0,0\n1\n o2\n o3\n e");
+  EXPECT_EQ(pc.RunWorkflow(), 0);
+  ASSERT_EQ(pc.session.log.fits().size(), 3U);
+  ASSERT_EQ(drawn.size(), 1U);
+  EXPECT_EQ(drawn[0].order, 3);
   fs::remove_all(folder);
 }
 
@@ -134,9 +207,8 @@ TEST(PlotWriter, ReaderNeverSeesAPartialPlot) {
 TEST(PlotWriter, ProblemSaidOnceAndTheSessionGoesOn) {
   const std::string keys = "1,2\n2,4\n3,7\n0,0\n1\n y1\no2\n e";
   testing::TestMachine pc({false, false}, true);
-  pc.Type(keys);
-  WorkflowState state;
-  pc.Run([&] { RunWorkflow(pc.services, state); });
+  TypeLines(pc, keys);
+  pc.RunWorkflow();
 
   Session unwritable("/nonexistent/folder/fit.png", PlotFormat::Png);
   unwritable.Run(keys);
@@ -149,23 +221,17 @@ TEST(PlotWriter, ProblemSaidOnceAndTheSessionGoesOn) {
   const fs::path folder = TempFolder("undrawable");
   const fs::path plot = folder / "fit.pdf";
   std::ofstream(plot) << "an older plot";
-  std::vector<std::string> problems;
-  PlotWriter failing(
-      plot.string(), PlotFormat::Pdf,
+  Session failing(
+      plot, PlotFormat::Pdf,
       [](const PlotInput&, PlotFormat, std::string& error) -> std::optional<std::string> {
         error = "out of memory";
         return std::nullopt;
-      },
-      [&problems](const std::string& problem) { problems.push_back(problem); });
-  testing::TestMachine again({false, false}, true);
-  again.Type(keys);
-  WorkflowState againState;
-  const WorkflowObserver observer = failing.Observer();
-  again.Run([&] { RunWorkflow(again.services, againState, observer); });
-  EXPECT_EQ(problems, std::vector<std::string>{"cannot write the plot '" + plot.string() +
-                                               "': out of memory"});
+      });
+  failing.Run(keys);
+  EXPECT_EQ(failing.problems, std::vector<std::string>{"cannot write the plot '" + plot.string() +
+                                                       "': out of memory"});
   EXPECT_EQ(Slurp(plot), "an older plot");
-  EXPECT_EQ(again.Transcript(), pc.Transcript());
+  EXPECT_EQ(failing.transcript, pc.Transcript());
   fs::remove_all(folder);
 }
 

@@ -27,6 +27,7 @@ struct Accepted {
   std::optional<std::string> order = std::nullopt;
   bool window = false;
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  PlotCaption caption = PlotCaption::Full;
 };
 
 TEST(Options, Accepted) {
@@ -35,7 +36,7 @@ TEST(Options, Accepted) {
       {.arguments = {"--screenshot", "a.png"}, .screenshot = "a.png"},
       {.arguments = {"--screenshot=b.png", "--window"}, .screenshot = "b.png", .window = true},
       {.arguments = {"--graphics", "sixel"}, .graphics = GraphicsChoice::Sixel},
-      {.arguments = {"--graphics=blocks", "--graphics=kitty"}, .graphics = GraphicsChoice::Kitty},
+      {.arguments = {"--graphics=blocks"}, .graphics = GraphicsChoice::Blocks},
       // unique abbreviations
       {.arguments = {"--win", "--screen", "c.PNG"}, .screenshot = "c.PNG", .window = true},
       {.arguments = {"--points", "d.csv", "--report=f.json"},
@@ -49,6 +50,11 @@ TEST(Options, Accepted) {
       {.arguments = {"--plot=a.png", "--order=11"},
        .plot = "a.png",
        .order = "11"},  // the prompt refuses 11
+      {.arguments = {"--plot=a.pdf", "--caption", "none"},
+       .plot = "a.pdf",
+       .caption = PlotCaption::None},
+      {.arguments = {"--caption=short"}, .caption = PlotCaption::Short},
+      {.arguments = {"--cap=none"}, .caption = PlotCaption::None},
   };
   for (const Accepted& c : cases) {
     const CommandLine line = Parse(c.arguments);
@@ -61,6 +67,7 @@ TEST(Options, Accepted) {
     EXPECT_EQ(line.options.order, c.order);
     EXPECT_EQ(line.options.window, c.window);
     EXPECT_EQ(line.options.graphics, c.graphics);
+    EXPECT_EQ(line.options.caption, c.caption);
   }
 }
 
@@ -113,14 +120,55 @@ TEST(Options, AnsweredAtOnce) {
        "",
        "polyreg: option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png "
        "('fit.jpg')\n"},
+      {{"--caption"}, 2, "", "polyreg: option '--caption' needs a value\n"},
+      {{"--caption=Short"},
+       2,
+       "",
+       "polyreg: option '--caption' takes none, short or full ('Short')\n"},
       {{"--order"}, 2, "", "polyreg: option '--order' needs an order\n"},
       {{"--order="}, 2, "", "polyreg: option '--order' needs an order\n"},
       {{"--order", "3\n4"},
        2,
        "",
        "polyreg: option '--order' takes one line as typed at the order prompt, up to 255 "
-       "printable characters ('3\n4')\n"},
+       "printable characters ('3\\x0a4')\n"},
+      // Nothing echoed acts on the terminal: its control characters are escaped.
+      {{"--order", "1\x1b"},
+       2,
+       "",
+       "polyreg: option '--order' takes one line as typed at the order prompt, up to 255 "
+       "printable characters ('1\\x1b')\n"},
+      {{"--plot=\x1b]0;T\a.jpg"},
+       2,
+       "",
+       "polyreg: option '--plot' writes SVG, PDF or PNG as its name ends: .svg, .pdf or .png "
+       "('\\x1b]0;T\\x07.jpg')\n"},
+      {{"--col\x9b"
+        "2J"},
+       2,
+       "",
+       "polyreg: unknown option '--col\\x9b"
+       "2J'\n" +
+           help},
+      {{"\xc2\x9b"
+        "2J\xc3\xa9"},
+       2,
+       "",
+       "polyreg: unexpected argument '\\xc2\\x9b"
+       "2J\xc3\xa9' (to read the points from a file: "
+       "--points \\xc2\\x9b"
+       "2J\xc3\xa9)\n" +
+           help},
       {{"--", "--help"}, 2, "", "polyreg: unexpected argument '--help'\n" + help},
+      // An option given twice is refused, not the last one silently taken.
+      {{"--order", "1", "--order=2"}, 2, "", "polyreg: --order given twice\n"},
+      {{"--graphics=blocks", "--graphics=kitty"}, 2, "", "polyreg: --graphics given twice\n"},
+      {{"--window", "--points=a", "--win"}, 2, "", "polyreg: --window given twice\n"},
+      {{"--report=a.json", "--rep", "a.json"}, 2, "", "polyreg: --report given twice\n"},
+      {{"--points=a", "--screenshot=s.png", "--points=a"},
+       2,
+       "",
+       "polyreg: --points given twice\n"},
   };
   for (const Answered& c : cases) {
     const CommandLine line = Parse(c.arguments);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "support/program_run.h"
 #include "support/svg_plot.h"
@@ -106,6 +107,21 @@ TEST(PlotOption, LatestFitAndWriteFailure) {
   EXPECT_EQ(failed.output, plain.output);
   EXPECT_EQ(failed.error,
             "polyreg: cannot write the plot '/nonexistent/fit.png': No such file or directory\n");
+}
+
+// --caption reaches the plot: its statistics line stays with short, and none
+// leaves the caption out.
+TEST(PlotOption, CaptionChoice) {
+  const std::string plot = TempPath("caption.pdf");
+  for (const auto& [caption, statistics] : {std::pair{"short", true}, std::pair{"none", false}}) {
+    SCOPED_TRACE(caption);
+    const ProgramRun run =
+        RunProgram("--plot " + plot + " --caption " + caption, kThreePoints + "1\n");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(std::system(("pdftotext " + plot + " " + plot + ".txt").c_str()), 0);
+    EXPECT_EQ(Slurp(plot + ".txt").find("Order 1 \u00b7 3 points") != std::string::npos,
+              statistics);
+  }
 }
 
 // The program copied into a folder of its own finds no plot module beside it

@@ -87,6 +87,73 @@ TEST(WindowModule, MissingOrBrokenModuleIsSaid) {
   std::filesystem::remove_all(prefix);
 }
 
+// A folder of strangers' files, the current one while it lasts, that holds
+// the real plot module under the names a module would have relative to it.
+class PlantedModules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("polyreg_planted-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "work");
+    std::filesystem::create_directories(folder / "lib/polyreg");
+    const std::filesystem::path real =
+        std::filesystem::path(POLYREG_PROGRAM).parent_path() / "polyreg-plot.so";
+    for (const char* place : {"work/polyreg-plot.so", "lib/polyreg/polyreg-plot.so",
+                              "work/polyreg-window.so", "lib/polyreg/polyreg-window.so"}) {
+      std::filesystem::copy_file(real, folder / place,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder / "work");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  std::filesystem::path previous;
+};
+
+// The program's folder not known (no /proc) or not absolute: nothing is looked
+// for relative to the current folder, although a loadable module lies there.
+TEST_F(PlantedModules, NoneLoadedWithoutTheProgramsFolder) {
+  for (const char* programFolder : {"", ".", "bin"}) {
+    std::string problem;
+    const LoadedModule module =
+        LoadModuleFrom(programFolder, "polyreg-plot.so", "plot module", problem);
+    EXPECT_EQ(module.handle, nullptr) << programFolder;
+    EXPECT_FALSE(module.missing) << programFolder;
+    EXPECT_EQ(problem,
+              "the plot module polyreg-plot.so is loaded only from the program's own folder, which "
+              "cannot be known ('" +
+                  std::string(programFolder) + "' is not an absolute path)");
+  }
+}
+
+// The same in the program itself, with /proc unmounted in a mount namespace of
+// its own (root or user namespaces needed; skipped where neither is allowed).
+TEST_F(PlantedModules, TheProgramWithoutProcLoadsNone) {
+  if (std::system("unshare -m -r true >/dev/null 2>&1") != 0 &&
+      std::system("unshare -m true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  std::ofstream("pts.csv") << "1,2\n2,3\n";
+  const std::string flags = std::system("unshare -m true >/dev/null 2>&1") == 0 ? "-m" : "-m -r";
+  for (const char* options : {"--points pts.csv --order 1 --plot x.svg", "--window"}) {
+    const std::string command = "unshare " + flags + " sh -c 'umount -l /proc && " +
+                                POLYREG_PROGRAM + " " + options + " </dev/null >out.txt 2>err.txt'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << options;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << options << ": " << Slurp("err.txt");
+    EXPECT_NE(Slurp("err.txt").find("is loaded only from the program's own folder, which cannot "
+                                    "be known (reading /proc/self/exe: "),
+              std::string::npos)
+        << options << ": " << Slurp("err.txt");
+    EXPECT_EQ(Slurp("out.txt"), "") << options;
+    EXPECT_FALSE(std::filesystem::exists("x.svg")) << options;
+  }
+}
+
 TEST(WindowModule, LoadProblems) {
   EXPECT_EQ(ModuleLoadProblem("/usr/lib/polyreg/polyreg-window.so",
                               "libSDL2-2.0.so.0: cannot open shared object file: No such file or "

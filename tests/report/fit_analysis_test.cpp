@@ -12,6 +12,7 @@
 
 #include "report/ratio.h"
 #include "support/test_machine.h"
+#include "support/workflow_points.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
@@ -30,14 +31,7 @@ std::vector<DataPoint> Points(const std::vector<double>& xs, double (*f)(double)
 // The screen's coefficients for the points, from the workflow's own fit.
 std::vector<double> ScreenFit(const std::vector<DataPoint>& points, int order) {
   testing::TestMachine pc;
-  WorkflowState state;
-  state.PointCount = static_cast<std::int16_t>(points.size());
-  for (std::size_t j = 0; j < points.size(); ++j) {
-    state.PointTable.x[j + 1] = points[j].x;
-    state.PointTable.y[j + 1] = points[j].y;
-  }
-  state.FitOrder = static_cast<std::int16_t>(order);
-  state.RhsColumn = static_cast<std::int16_t>(order + 1);
+  WorkflowState state = testing::StateWithPoints(points, order);
   FitPolynomial(pc.services, state);
   std::vector<double> coefficients;
   for (int k = 0; k <= order; ++k) {
@@ -193,42 +187,68 @@ TEST(FitAnalysis, EdgesAndWarnings) {
   }
 }
 
-// The classic ill-conditioned case: order 10 on x = 0..20. The warnings name
-// the condition number and every coefficient with fewer than 6 trusted digits.
-TEST(FitAnalysis, IllConditionedFitWarns) {
-  const std::vector<DataPoint> points =
-      Points({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
-             [](double x) { return std::cos(x / 3) * 100; });
-  const FitAnalysis a = AnalyseFit(points, 10, ScreenFit(points, 10));
-  ASSERT_TRUE(a.conditionNumber);
-  EXPECT_GT(*a.conditionNumber, 1e13);
-  ASSERT_FALSE(a.warnings.empty());
-  EXPECT_TRUE(a.warnings[0].starts_with("the normal matrix is ill-conditioned (condition number "))
-      << a.warnings[0];
-  int few = 0;
-  for (std::size_t k = 0; k < a.trustedDigits.size(); ++k) {
-    few += a.trustedDigits[k] && *a.trustedDigits[k] < 6 ? 1 : 0;
+// The warning counts the screen's lost digits, not the condition number: a
+// cooling curve at order 3 and points near 1e-5 have condition numbers far
+// beyond 1e13, yet their coefficients keep 12 digits and more; order 10 on
+// x = 0..20 and a cubic far from the origin lose most of them.
+TEST(FitAnalysis, WarnsOfLostDigitsNotOfTheConditionNumber) {
+  struct Case {
+    const char* name;
+    std::vector<DataPoint> points;
+    int order;
+    std::vector<std::string> warnings;
+  };
+  std::vector<double> cooling;
+  for (int t = 0; t <= 585; t += 45) {
+    cooling.push_back(t);
   }
-  EXPECT_GT(few, 0);
-  EXPECT_EQ(a.warnings.size(), 1U + few);
-  EXPECT_TRUE(a.warnings.back().starts_with("coefficient ")) << a.warnings.back();
+  const Case cases[] = {
+      {"cooling curve",
+       Points(cooling, [](double t) { return 20 + 70 * std::exp(-t / 200); }),
+       3,
+       {}},
+      {"x near 1e-5",
+       Points({1.0e-5, 1.1e-5, 1.2e-5, 1.3e-5, 1.4e-5, 1.5e-5},
+              [](double x) { return 1 + 2e5 * x + 3e9 * x * x; }),
+       2,
+       {}},
+      {"order 10 on 0..20",
+       Points({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+              [](double x) { return std::cos(x / 3) * 100; }),
+       10,
+       {"10 of the 11 coefficients keep fewer than 6 of their 16 printed digits: coefficient 1 "
+        "(0.4 digits), coefficient 2 (5.0 digits), coefficient 3 (1.7 digits), coefficient 4 "
+        "(3.8 digits), coefficient 5 (2.3 digits), coefficient 6 (2.9 digits), coefficient 7 "
+        "(2.9 digits), coefficient 8 (3.3 digits), coefficient 9 (3.5 digits), coefficient 10 "
+        "(3.5 digits); the condition number of the normal matrix is 2.5e+28"}},
+      {"cubic far from 0",
+       Points({10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010},
+              [](double x) { return 1 + x / 1000 + std::sin(x); }),
+       3,
+       {"all 4 coefficients keep fewer than 6 of their 16 printed digits: coefficient 0 (none), "
+        "coefficient 1 (none), coefficient 2 (none), coefficient 3 (none); the condition number "
+        "of the normal matrix is 1.8e+45"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitAnalysis a = AnalyseFit(c.points, c.order, ScreenFit(c.points, c.order));
+    ASSERT_TRUE(a.conditionNumber);
+    EXPECT_GT(*a.conditionNumber, 1e13);
+    EXPECT_EQ(a.warnings, c.warnings);
+  }
 }
 
-// Far from the origin the screen's cubic loses every digit of some
-// coefficients: their warning says so instead of counting negative digits.
-TEST(FitAnalysis, CoefficientWithoutTrustedDigits) {
-  const std::vector<DataPoint> points =
-      Points({10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010},
-             [](double x) { return 1 + x / 1000 + std::sin(x); });
-  const FitAnalysis a = AnalyseFit(points, 3, ScreenFit(points, 3));
-  bool none = false;
-  for (const std::string& warning : a.warnings) {
-    EXPECT_EQ(warning.find("only -"), std::string::npos) << warning;
-    none = none || warning.ends_with(
-                       " has no trusted digits (its error is about as large as its "
-                       "value, or larger)");
-  }
-  EXPECT_TRUE(none);
+// The sentence counts the coefficients in the forms of English.
+TEST(FitAnalysis, LostDigitsSentence) {
+  const std::vector<DataPoint> line = {{1, 2}, {2, 4}, {3, 7}};
+  EXPECT_EQ(AnalyseFit(line, 1, std::vector<double>{-2.0 / 3, 2.5001}).warnings,
+            std::vector<std::string>{
+                "1 of the 2 coefficients keeps fewer than 6 of its 16 printed digits: coefficient "
+                "1 (4.3 digits); the condition number of the normal matrix is 67"});
+  EXPECT_EQ(AnalyseFit(line, 0, std::vector<double>{4.3}).warnings,  // 13/3
+            std::vector<std::string>{
+                "the only coefficient keeps fewer than 6 of its 16 printed digits: coefficient 0 "
+                "(2.1 digits); the condition number of the normal matrix is 1"});
 }
 
 }  // namespace

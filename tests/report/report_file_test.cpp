@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "frontends/headless/headless_frontend.h"
+#include "program/session.h"
 #include "support/file_contents.h"
 #include "support/test_machine.h"
 #include "workflow/routines.h"
@@ -26,21 +28,29 @@ std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "report-" + name + "-" + std::to_string(getpid()) + ".json";
 }
 
+// A session with the report among its outputs.
 struct Session {
-  explicit Session(const std::string& path)
-      : report(path, [this](const std::string& problem) { problems.push_back(problem); }) {}
+  explicit Session(std::string reportPath) : path(std::move(reportPath)) {}
 
-  // Runs the workflow on `keys` (a redirected input) until they run out.
+  // Runs the workflow on `keys` (a redirected input, a line at each wait for
+  // keys) until they run out.
   void Run(const std::string& keys) {
-    testing::TestMachine pc({false, false}, true);
-    pc.Type(keys);
-    WorkflowState state;
-    const WorkflowObserver observer = report.Observer();
-    pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+    SessionPlan plan;
+    plan.outputs.push_back(std::make_unique<ReportFile>(
+        path, [this](const std::string& problem) { problems.push_back(problem); }));
+    testing::TestMachine pc({false, false}, true, std::move(plan));
+    for (std::size_t start = 0; start < keys.size();) {
+      const std::size_t end = std::min(keys.find('\n', start), keys.size() - 1) + 1;
+      pc.Type(keys.substr(start, end - start));
+      start = end;
+    }
+    pc.RunWorkflow();
+    fits = pc.session.log.fits();
   }
 
-  ReportFile report;
+  std::string path;
   std::vector<std::string> problems;
+  std::vector<LoggedFit> fits;
 };
 
 // Order 1, a Y evaluation, then command O and an order the two points cannot
@@ -54,7 +64,8 @@ TEST(ReportFile, FitsEvaluationsAndTheFitThatEndedTheProgram) {
   const json& line = document["fits"][0];
   EXPECT_EQ(line["coefficients"], json::parse("[0, 1]"));
   EXPECT_EQ(line["reference_coefficients"], json::parse("[0, 1]"));
-  EXPECT_EQ(line["evaluations"], json::parse("[[2, 2]]"));
+  EXPECT_EQ(line["evaluations"], json::parse(R"([{"x": 2, "y": 2, "polynomial_y": 2,
+                                                   "reference_y": 2, "trusted_digits": 17}])"));
   EXPECT_TRUE(line["error"].is_null());
   const json& failed = document["fits"][1];
   EXPECT_EQ(failed["order"], 2);
@@ -63,6 +74,28 @@ TEST(ReportFile, FitsEvaluationsAndTheFitThatEndedTheProgram) {
   EXPECT_EQ(failed["error"], "Overflow in module KESTORAN at address 0105:0042");
   EXPECT_EQ(failed["warnings"].size(), 1U);
   EXPECT_TRUE(session.problems.empty());
+  unlink(path.c_str());
+}
+
+// Y is computed in single precision: on x = 2000..2010 at order 2 the screen
+// shows 8.025009 where its own coefficients give 8.0198135195 and the exact
+// least-squares parabola 8.0198135198 (both checked in Python's fractions),
+// and only 3.2 of the shown digits agree with the exact value.
+TEST(ReportFile, EvaluationBesideItsPolynomials) {
+  const std::string path = TempPath("digits");
+  Session session(path);
+  const double ys[] = {3.1, 4.7, 5.2, 6.9, 7.3, 7.9, 8.8, 8.9, 9.6, 9.7, 10.4};
+  std::string keys;
+  for (int i = 0; i < 11; ++i) {
+    keys += std::to_string(2000 + i) + "," + ShortestDecimal(ys[i]) + "\n";
+  }
+  session.Run(keys + "0,0\n2\n y2005\n");
+  const json evaluation = json::parse(Slurp(path))["fits"][0]["evaluations"].at(0);
+  EXPECT_EQ(evaluation["x"], 2005);
+  EXPECT_EQ(evaluation["y"], double{8.025009F});
+  EXPECT_EQ(evaluation["polynomial_y"], 8.019813519489158);
+  EXPECT_EQ(evaluation["reference_y"], 8.01981351981352);
+  EXPECT_NEAR(evaluation["trusted_digits"].get<double>(), 3.188525597823824, 1e-12);
   unlink(path.c_str());
 }
 
@@ -94,29 +127,70 @@ TEST(ReportFile, ProblemSaidOnceAndTheSessionGoesOn) {
       session.problems,
       std::vector<std::string>{
           "cannot write the report '/nonexistent/folder/fit.json': No such file or directory"});
-  EXPECT_EQ(session.report.fits().size(), 1U);
-  EXPECT_EQ(session.report.fits()[0].evaluations.size(), 2U);
+  ASSERT_EQ(session.fits.size(), 1U);
+  EXPECT_EQ(session.fits[0].fit.evaluations.size(), 2U);
+}
+
+// A headless frontend that reads the report whenever the program waits for a
+// key, to see how many fits and evaluations it holds then.
+class ReportAtWaits : public HeadlessFrontend {
+ public:
+  explicit ReportAtWaits(std::string reportPath) : path(std::move(reportPath)) {}
+
+  void TakeKeys(VirtualKeyboard& keyboard,
+                std::optional<std::chrono::milliseconds> timeout) override {
+    if (!timeout && keyboard.buffer.empty()) {
+      const json document = json::parse(Slurp(path));
+      std::size_t evaluations = 0;
+      for (const json& fit : document["fits"]) {
+        evaluations += fit["evaluations"].size();
+      }
+      seen.emplace_back(document["fits"].size(), evaluations);
+    }
+    HeadlessFrontend::TakeKeys(keyboard, timeout);
+  }
+
+  std::string path;
+  std::vector<std::pair<std::size_t, std::size_t>> seen;  // fits, evaluations
+};
+
+// At every wait for a key the file holds every fit and evaluation made before
+// it; keys already waiting are no wait.
+TEST(ReportFile, WholeAtEveryKeyWait) {
+  const std::string path = TempPath("waits");
+  ReportAtWaits frontend(path);
+  frontend.redirectedInput = true;
+  for (const char* burst : {"1,1\n2,2\n0,0\n", "1\n", " y2\ny3\n", "o0\n", " e"}) {
+    frontend.Type(burst);
+  }
+  SessionPlan plan;
+  plan.flags = {false, false};
+  plan.outputs.push_back(std::make_unique<ReportFile>(path, nullptr));
+  polyreg::Session session(frontend, std::move(plan));
+  EXPECT_EQ(session.Run(), 0);
+  using Seen = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(frontend.seen, (Seen{{0, 0}, {0, 0}, {1, 0}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(json::parse(Slurp(path))["fits"].size(), 2U);
+  unlink(path.c_str());
 }
 
 // A reader polling the file while it is rewritten again and again always finds
 // a whole document.
 TEST(ReportFile, ReaderNeverSeesAPartialDocument) {
   const std::string path = TempPath("atomic");
-  ReportFile report(path, nullptr);
-  report.Write();
+  Session session(path);
   std::atomic<bool> done = false;
   std::atomic<int> reads = 0;
   std::atomic<int> partial = 0;
   std::thread reader([&] {
     while (!done) {
       const std::string text = Slurp(path);
-      if (!json::accept(text)) {
+      if (!text.empty() && !json::accept(text)) {
         ++partial;
       }
       ++reads;
     }
   });
-  testing::TestMachine pc({false, false}, true);
   std::string keys;
   for (int j = 1; j <= 50; ++j) {
     keys += std::to_string(j) + "," + std::to_string(j * j % 17) + "\n";
@@ -125,13 +199,11 @@ TEST(ReportFile, ReaderNeverSeesAPartialDocument) {
   for (int i = 0; i < 100; ++i) {
     keys += "y" + std::to_string(i) + "\n";
   }
-  pc.Type(keys + "e");
-  WorkflowState state;
-  const WorkflowObserver observer = report.Observer();
-  pc.Run([&] { RunWorkflow(pc.services, state, observer); });
+  session.Run(keys + "e");
   done = true;
   reader.join();
-  EXPECT_EQ(report.fits().at(0).evaluations.size(), 100U);
+  EXPECT_EQ(session.fits.at(0).fit.evaluations.size(), 100U);
+  EXPECT_EQ(json::parse(Slurp(path))["fits"][0]["evaluations"].size(), 100U);
   EXPECT_GT(reads, 10);
   EXPECT_EQ(partial, 0);
   unlink(path.c_str());

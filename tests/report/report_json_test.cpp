@@ -32,7 +32,7 @@ ReportedFit SmallFit() {
   fit.order = 1;
   fit.coefficients = std::vector<double>{-0.6666666666666667, 2.5};
   fit.analysis = AnalyseFit(fit.points, fit.order, *fit.coefficients);
-  fit.evaluations = {{2, 4.333333492279053}};
+  fit.evaluations = {Evaluate(fit.analysis, *fit.coefficients, 2, 4.333333492279053)};
   return fit;
 }
 
@@ -63,7 +63,9 @@ TEST(ReportJson, Document) {
       "degrees_of_freedom": 1,
       "condition_number": 66.66666666666667,
       "warnings": [],
-      "evaluations": [[2, 4.333333492279053]],
+      "evaluations": [
+        {"x": 2, "y": 4.333333492279053, "polynomial_y": 4.333333333333333, "reference_y": 4.333333333333333, "trusted_digits": 7.4355732612504415}
+      ],
       "error": null
     },
     {
@@ -94,19 +96,21 @@ TEST(ReportJson, NumbersReadBackExactly) {
   ReportedFit fit = SmallFit();
   const double values[] = {0.1, 1.0 / 3, 5e-324, -1.7976931348623157e308, 2.5e-8, 1e22};
   for (const double value : values) {
-    fit.evaluations.emplace_back(value, -value);
+    fit.evaluations.push_back(
+        {.x = value, .y = -value, .polynomialY = {}, .referenceY = {}, .trustedDigits = {}});
   }
-  fit.evaluations.emplace_back(INFINITY, NAN);
+  fit.evaluations.push_back(
+      {.x = INFINITY, .y = NAN, .polynomialY = {}, .referenceY = {}, .trustedDigits = {}});
   const ReportedFit fits[] = {fit};
   const nlohmann::json document = nlohmann::json::parse(ReportJson(fits, "0"));
   const nlohmann::json& evaluations = document["fits"][0]["evaluations"];
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluations[i + 1][0].get<double>()),
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluations[i + 1]["x"].get<double>()),
               std::bit_cast<std::uint64_t>(values[i]));
-    EXPECT_EQ(evaluations[i + 1][1].get<double>(), -values[i]);
+    EXPECT_EQ(evaluations[i + 1]["y"].get<double>(), -values[i]);
   }
-  EXPECT_TRUE(evaluations.back()[0].is_null());
-  EXPECT_TRUE(evaluations.back()[1].is_null());
+  EXPECT_TRUE(evaluations.back()["x"].is_null());
+  EXPECT_TRUE(evaluations.back()["y"].is_null());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/terminal/picture.h"
+#include "frontends/terminal/picture.h"
 
 namespace polyreg::testing {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "frontends/terminal/ansi_writer.h"
 #include "platform/glyphs.h"
-#include "platform/terminal/ansi_writer.h"
 
 namespace polyreg::testing {
 namespace {

@@ -1,6 +1,6 @@
 // A terminal emulator (libvterm) for tests: feed it what a frontend wrote and
 // read the screen back in the same dump format as the virtual display's
-// (platform/headless/screen_dump.h), so the two can be compared directly.
+// (frontends/headless/screen_dump.h), so the two can be compared directly.
 #pragma once
 
 #include <string>

@@ -21,9 +21,8 @@ using testing::TestMachine;
 // the program left it (before the display is put back) is kept.
 struct Session {
   Session() {
-    pc.services.termination.beforeRestore = [this](const VirtualDisplay& display) {
-      lastScreen = display;
-    };
+    pc.services.termination.beforeRestore.Add(
+        [this](const VirtualDisplay& display) { lastScreen = display; });
   }
 
   Session& Type(std::string_view keys) {

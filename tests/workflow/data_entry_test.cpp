@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/test_machine.h"
+#include "support/workflow_points.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
@@ -134,12 +135,7 @@ TEST(FindPlotRange, GivesTheDataLimitsWithXMargins) {
   };
   for (const RangeCase& c : cases) {
     testing::TestMachine pc;
-    WorkflowState state;
-    state.PointCount = static_cast<std::int16_t>(c.points.size());
-    for (std::size_t j = 0; j < c.points.size(); ++j) {
-      state.PointTable.x[j + 1] = c.points[j].first;
-      state.PointTable.y[j + 1] = c.points[j].second;
-    }
+    WorkflowState state = testing::StateWithPoints(c.points);
     FindPlotRange(pc.services, state);
     const PlotRange& r = state.PlotRange;
     EXPECT_EQ(r.xMin, c.range.xMin) << c.points.size();
@@ -165,12 +161,7 @@ TEST(FindPlotRange, OverflowsBeyondTheSingleRange) {
   };
   for (const OverflowCase& c : cases) {
     testing::TestMachine pc({false, false});
-    WorkflowState state;
-    state.PointCount = static_cast<std::int16_t>(c.points.size());
-    for (std::size_t j = 0; j < c.points.size(); ++j) {
-      state.PointTable.x[j + 1] = c.points[j].first;
-      state.PointTable.y[j + 1] = c.points[j].second;
-    }
+    WorkflowState state = testing::StateWithPoints(c.points);
     EXPECT_EQ(pc.Run([&] { FindPlotRange(pc.services, state); }), 0);
     EXPECT_EQ(pc.Transcript(),
               std::string("\nOverflow in module KESTORAN at address ") + c.address + "\n");

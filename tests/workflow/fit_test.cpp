@@ -7,6 +7,7 @@
 #include "console/print.h"
 #include "console/text_screen.h"
 #include "support/test_machine.h"
+#include "support/workflow_points.h"
 #include "workflow/routines.h"
 
 namespace polyreg {
@@ -16,15 +17,7 @@ using testing::TestMachine;
 using Points = std::vector<std::pair<double, double>>;
 
 WorkflowState StateWith(const Points& points, int order) {
-  WorkflowState state;
-  state.PointCount = static_cast<std::int16_t>(points.size());
-  for (std::size_t j = 0; j < points.size(); ++j) {
-    state.PointTable.x[j + 1] = points[j].first;
-    state.PointTable.y[j + 1] = points[j].second;
-  }
-  state.FitOrder = static_cast<std::int16_t>(order);
-  state.RhsColumn = static_cast<std::int16_t>(order + 1);
-  return state;
+  return testing::StateWithPoints(points, order);
 }
 
 std::vector<double> Coefficients(const WorkflowState& state) {

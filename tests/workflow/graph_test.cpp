@@ -132,10 +132,10 @@ TEST(DrawGraph, RangeWithoutWidthOrHeightIsAnIllegalFunctionCall) {
     state.PlotRange = range;
     std::optional<Image> screen;
     std::array<std::uint8_t, 4> palette{};
-    test.services.termination.beforeRestore = [&](const VirtualDisplay& display) {
+    test.services.termination.beforeRestore.Add([&](const VirtualDisplay& display) {
       screen = RenderScreen(display);
       palette = display.palette;
-    };
+    });
     EXPECT_EQ(test.Run([&] { DrawGraph(test.services, state); }), 0);
     EXPECT_EQ(test.services.termination.pendingError, 5);
     EXPECT_NE(

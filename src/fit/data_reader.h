@@ -1,0 +1,80 @@
+// The data file of `polyreg fit`: one point a line, read as it streams in,
+// each number the exact decimal it writes, summed as it is read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/exact_moments.h"
+#include "report/fit_analysis.h"
+
+namespace polyreg {
+
+// A column by its 1-based number, or by the header's name when `name` is set.
+struct Column {
+  int number = 1;
+  std::string name;
+};
+
+struct DataOptions {
+  Column x{1, {}};
+  Column y{2, {}};
+  // The field separator: ',', ';', '\t', or ' ' for runs of blanks; unset, the
+  // first line that is not skipped decides (a tab, else a semicolon, else a
+  // comma unless the decimal mark is one, else blanks).
+  std::optional<char> delimiter;
+  bool decimalComma = false;
+  int order = 1;            // the sums reach fits up to this order
+  bool keepPoints = false;  // the points as doubles too (for a plot)
+};
+
+struct DataSet {
+  IntegerMoments moments;
+  std::vector<DataPoint> points;  // the nearest doubles, when kept
+  int xColumn = 1;                // the chosen columns, from 1
+  int yColumn = 2;
+  std::string xName;  // the chosen columns' names in the header, if any
+  std::string yName;
+  std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
+};
+
+// Reads a stream in pieces of any size: Feed each, then Finish.
+class DataScanner {
+ public:
+  DataScanner(std::string name, const DataOptions& options);
+  // False once the data is refused (then the rest need not be fed).
+  bool Feed(std::string_view text);
+  DataSet Finish();
+
+ private:
+  void Line(std::string_view line);
+  void FirstLine(std::string_view line);
+  void DataLine(std::string_view line);
+  bool ReadField(std::string_view field, const char* which, int column, DecimalNumber& number);
+  void Refuse(const std::string& what);
+
+  std::string name_;
+  DataOptions options_;
+  MomentAccumulator sums_;
+  DataSet data_;
+  char separator_ = ' ';
+  char mark_ = '.';
+  std::size_t xIndex_ = 0;  // 0-based
+  std::size_t yIndex_ = 1;
+  long long lineNumber_ = 0;
+  bool started_ = false;
+  bool failed_ = false;
+  std::string partial_;  // a line cut by the end of a piece
+};
+
+// The name messages use for standard input.
+inline constexpr const char* kStandardInputName = "standard input";
+
+// The file at `path`, or standard input for "-".
+DataSet ReadDataFile(const std::string& path, const DataOptions& options);
+
+DataSet ReadDataText(std::string_view text, const std::string& name, const DataOptions& options);
+
+}  // namespace polyreg

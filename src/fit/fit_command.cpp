@@ -1,0 +1,160 @@
+#include "fit/fit_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "fit/data_reader.h"
+#include "fit/decimal_field.h"
+#include "fit/fit_options.h"
+#include "fit/fit_output.h"
+#include "platform/file_output.h"
+#include "report/exact_statistics.h"
+#include "report/least_squares.h"
+
+namespace polyreg {
+namespace {
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "polyreg fit: %s\n", text.c_str());
+}
+
+// The whole text onto standard output; whether it got there.
+bool WriteOut(const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !written) {
+    Say("cannot write the result to standard output");
+    return false;
+  }
+  return true;
+}
+
+std::string FileName(const FitOptions& options) {
+  return options.file == "-" ? std::string(kStandardInputName) : Escaped(options.file, 1000);
+}
+
+DataOptions DataOptionsOf(const FitOptions& options) {
+  DataOptions data;
+  data.x = options.x;
+  data.y = options.y;
+  data.delimiter = options.delimiter;
+  data.decimalComma = options.decimalComma;
+  data.order = options.order;
+  data.keepPoints = options.plot.has_value();
+  return data;
+}
+
+// Why the points cannot carry the order.
+std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
+  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
+                             std::to_string(options.order + 1) + " distinct x";
+  if (moments.count == 0) {
+    return "no points in " + FileName(options) + ": " + needed;
+  }
+  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
+         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
+         std::to_string(moments.distinctX);
+}
+
+PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
+  PlotInput input;
+  for (const DataPoint& point : data.points) {
+    input.points.push_back({point.x, point.y});
+  }
+  input.order = statistics.order;
+  input.coefficients = statistics.coefficients;
+  const auto [low, high] =
+      std::minmax_element(data.points.begin(), data.points.end(),
+                          [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
+  // A margin of 2 % either side, so that the outermost markers show whole.
+  const double margin = high->x > low->x ? (high->x - low->x) * 0.02 : 1;
+  input.xMin = low->x - margin;
+  input.xMax = high->x + margin;
+  input.rSquared = statistics.rSquared;
+  input.residualStandardDeviation = statistics.residualStandardDeviation;
+  input.xLabel = options.xLabel.value_or(data.xName);
+  input.yLabel = options.yLabel.value_or(data.yName);
+  input.title = options.title.value_or("");
+  return input;
+}
+
+bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
+  if (const std::optional<std::string> error = WriteWholeFile(path, contents)) {
+    Say("cannot write the " + what + " '" + Escaped(path, 1000) + "': " + *error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) {
+  const FitCommandLine line = ParseFitCommandLine(arguments);
+  if (line.exitStatus) {
+    std::fputs(line.standardOutput.c_str(), stdout);
+    std::fputs(line.standardError.c_str(), stderr);
+    return *line.exitStatus;
+  }
+  const FitOptions& options = line.options;
+  // cairo is loaded before the data is read, so that a plot that cannot be
+  // drawn at all is said at once.
+  FitPlotter plotter;
+  if (options.plot) {
+    std::string problem;
+    plotter = loadPlot(problem);
+    if (!plotter.render) {
+      Say("cannot draw the plot: " + problem);
+      return 1;
+    }
+    if (!plotter.fontProblem.empty()) {
+      Say(plotter.fontProblem);
+    }
+  }
+  const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
+  if (!data.error.empty()) {
+    Say(data.error);
+    return 2;
+  }
+  const std::optional<LeastSquaresSolution> fit = SolveLeastSquares(data.moments, options.order);
+  if (!fit) {
+    Say(Undetermined(options, data.moments));
+    return 1;
+  }
+  FitReport report;
+  report.file = options.file == "-" ? "" : options.file;
+  report.xColumn = data.xColumn;
+  report.yColumn = data.yColumn;
+  report.xName = data.xName;
+  report.yName = data.yName;
+  report.statistics = StatisticsOf(*fit);
+
+  bool written = true;
+  switch (options.format) {
+    case FitFormat::Text:
+      written = WriteOut(FitText(report));
+      break;
+    case FitFormat::Json:
+      written = WriteOut(FitJson(report));
+      break;
+    case FitFormat::Csv:
+      written = WriteOut(FitCsv(report));
+      break;
+  }
+  if (options.report) {
+    written = WriteFile("report", *options.report, FitJson(report)) && written;
+  }
+  if (options.plot) {
+    std::string error;
+    const std::optional<std::string> bytes = plotter.render(
+        PlotOf(options, data, report.statistics), *PlotFormatOf(*options.plot), error);
+    if (!bytes) {
+      Say("cannot draw the plot: " + error);
+      written = false;
+    } else {
+      written = WriteFile("plot", *options.plot, *bytes) && written;
+    }
+  }
+  return written ? 0 : 1;
+}
+
+}  // namespace polyreg

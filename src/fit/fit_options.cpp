@@ -1,0 +1,236 @@
+#include "fit/fit_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "fit/decimal_field.h"
+#include "plot/plot_format.h"
+
+namespace polyreg {
+namespace {
+
+constexpr std::string_view kTryHelp = "Try 'polyreg fit --help' for more information.\n";
+
+FitCommandLine Refused(const std::string& why) {
+  FitCommandLine line;
+  line.exitStatus = 2;
+  line.standardError = "polyreg fit: " + why + "\n" + std::string(kTryHelp);
+  return line;
+}
+
+// 'text', escaped for a terminal.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(Escaped(text)).push_back('\'');
+  return quoted;
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A column: a 1-based number, else the header's name.
+std::optional<Column> ColumnOf(std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  if (const std::optional<int> number = WholeNumber(text)) {
+    if (*number < 1) {
+      return std::nullopt;
+    }
+    return Column{*number, {}};
+  }
+  return Column{1, std::string(text)};
+}
+
+std::optional<char> DelimiterOf(std::string_view text) {
+  if (text == "," || text == "comma") {
+    return ',';
+  }
+  if (text == ";" || text == "semicolon") {
+    return ';';
+  }
+  if (text == "\t" || text == "\\t" || text == "tab") {
+    return '\t';
+  }
+  if (text == " " || text == "space" || text == "blank" || text == "blanks") {
+    return ' ';
+  }
+  return std::nullopt;
+}
+
+std::optional<FitFormat> FormatOf(std::string_view text) {
+  if (text == "text") {
+    return FitFormat::Text;
+  }
+  if (text == "json") {
+    return FitFormat::Json;
+  }
+  if (text == "csv") {
+    return FitFormat::Csv;
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::string_view> kValueOptions = {
+    "--order", "--x",      "--y",      "--delimiter", "--format",
+    "--plot",  "--report", "--xlabel", "--ylabel",    "--title"};
+
+// Applies one option with its value; what is wrong with it, if anything.
+std::optional<std::string> Apply(std::string_view name, std::string_view value,
+                                 FitOptions& options) {
+  const std::string shown = Quoted(value);
+  if (name == "--order") {
+    const std::optional<int> order = WholeNumber(value);
+    if (!order || *order < 0 || *order > kMostFitOrder) {
+      return "--order takes a whole number from 0 to " + std::to_string(kMostFitOrder) + ", not " +
+             shown;
+    }
+    options.order = *order;
+  } else if (name == "--x" || name == "--y") {
+    const std::optional<Column> column = ColumnOf(value);
+    if (!column) {
+      return std::string(name) + " takes a column number from 1 or a header's name, not " + shown;
+    }
+    (name == "--x" ? options.x : options.y) = *column;
+  } else if (name == "--delimiter") {
+    options.delimiter = DelimiterOf(value);
+    if (!options.delimiter) {
+      return "--delimiter takes ',', ';', tab or space, not " + shown;
+    }
+  } else if (name == "--format") {
+    const std::optional<FitFormat> format = FormatOf(value);
+    if (!format) {
+      return "--format takes text, json or csv, not " + shown;
+    }
+    options.format = *format;
+  } else if (name == "--plot") {
+    if (!PlotFormatOf(std::string(value))) {
+      return "--plot takes a file name ending in .svg, .pdf or .png, not " + shown;
+    }
+    options.plot = value;
+  } else if (name == "--report") {
+    if (value.empty()) {
+      return "--report takes a file name";
+    }
+    options.report = value;
+  } else if (name == "--xlabel") {
+    options.xLabel = value;
+  } else if (name == "--ylabel") {
+    options.yLabel = value;
+  } else {
+    options.title = value;
+  }
+  return std::nullopt;
+}
+
+// What cannot go together.
+std::optional<std::string> Conflict(const FitOptions& options) {
+  if (options.decimalComma && options.delimiter == ',') {
+    return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
+  }
+  if (options.plot && options.report && *options.plot == *options.report) {
+    return "the plot and the report would be the same file " + Quoted(*options.plot);
+  }
+  for (const std::optional<std::string>* output : {&options.plot, &options.report}) {
+    if (*output && options.file != "-" && **output == options.file) {
+      return Quoted(options.file) + " is the data file: it cannot be written over";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FitUsageText() {
+  return "Usage: polyreg fit [OPTION]... [FILE]\n"
+         "Fit a polynomial to the points of FILE (standard input without one, or for\n"
+         "'-') by exact least squares; print the coefficients and the statistics.\n"
+         "\n"
+         "  --order N          the order of the polynomial, 0 to 20 (default 1)\n"
+         "  --x COL            the column of x: a number from 1, or a name of the\n"
+         "                     header (default 1)\n"
+         "  --y COL            the column of y (default 2)\n"
+         "  --delimiter C      the field separator: ',', ';', tab or space (blanks);\n"
+         "                     found from the first line by default\n"
+         "  --decimal-comma    read 1,5 as one and a half (the separator is then not\n"
+         "                     a comma)\n"
+         "  --format F         text (default), json or csv on standard output\n"
+         "  --report FILE      also write the JSON document to FILE\n"
+         "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
+         "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"
+         "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
+         "  --title TEXT       the plot's title\n"
+         "  -h, --help         show this help and exit\n"
+         "\n"
+         "One point a line, fields separated by commas, semicolons, tabs or blanks; lines\n"
+         "starting with '#' and blank lines are skipped, and so is a first line none of\n"
+         "whose chosen fields is a number (a header). Every number is taken as the exact\n"
+         "decimal it writes.\n"
+         "\n"
+         "Exit status: 0 when the fit is made and every file written; 1 when the fit\n"
+         "cannot be made or a file cannot be written; 2 for a refused command line or\n"
+         "data file.\n";
+}
+
+FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
+  FitCommandLine line;
+  FitOptions& options = line.options;
+  std::optional<std::string> file;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+      if (file) {
+        return Refused("one data file only: " + Quoted(*file) + " and " + Quoted(argument));
+      }
+      file = argument;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      line.exitStatus = 0;
+      line.standardOutput = FitUsageText();
+      return line;
+    }
+    if (argument == "--decimal-comma") {
+      options.decimalComma = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
+      return Refused("unknown option " + Quoted(name));
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return Refused("option '" + std::string(name) + "' needs a value");
+    }
+    if (const std::optional<std::string> problem = Apply(name, value, options)) {
+      return Refused(*problem);
+    }
+  }
+  if (file) {
+    options.file = *file;
+  }
+  if (const std::optional<std::string> problem = Conflict(options)) {
+    return Refused(*problem);
+  }
+  return line;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,45 @@
+// The command line of `polyreg fit`.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "fit/data_reader.h"
+
+namespace polyreg {
+
+enum class FitFormat { Text, Json, Csv };
+
+inline constexpr int kMostFitOrder = 20;
+
+struct FitOptions {
+  std::string file = "-";  // "-" is standard input
+  int order = 1;
+  Column x{1, {}};
+  Column y{2, {}};
+  std::optional<char> delimiter;  // as DataOptions has it
+  bool decimalComma = false;
+  FitFormat format = FitFormat::Text;
+  std::optional<std::string> plot;
+  std::optional<std::string> report;
+  std::optional<std::string> xLabel;
+  std::optional<std::string> yLabel;
+  std::optional<std::string> title;
+};
+
+// The options, or what to print and the status to end with at once (the help,
+// or a refused command line with status 2).
+struct FitCommandLine {
+  FitOptions options;
+  std::optional<int> exitStatus;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// The arguments after the word `fit`.
+FitCommandLine ParseFitCommandLine(std::span<char* const> arguments);
+
+std::string FitUsageText();
+
+}  // namespace polyreg

@@ -1,0 +1,132 @@
+#include "fit/fit_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "fit/decimal_field.h"
+#include "report/report_json.h"
+
+namespace polyreg {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string NumberText(double value) {
+  return ShortestDecimal(value);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  // The width in characters: UTF-8 continuation bytes take no column.
+  const auto columns = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+  if (columns < width) {
+    text.append(width - columns, ' ');
+  }
+  return text;
+}
+
+std::string ColumnText(int column, const std::string& name) {
+  std::string text = "column " + std::to_string(column);
+  if (!name.empty()) {
+    text += " '" + Escaped(name) + "'";
+  }
+  return text;
+}
+
+Json Number(std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) {
+    return nullptr;
+  }
+  return *value;
+}
+
+Json Text(const std::string& text) {
+  return text.empty() ? Json(nullptr) : Json(text);
+}
+
+}  // namespace
+
+std::string FitText(const FitReport& report) {
+  const FitStatistics& s = report.statistics;
+  const std::string noDegrees = "none (no degrees of freedom)";
+  const std::string constantY = "none (y is constant)";
+  std::string out = "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
+                    (s.count == 1 ? " point" : " points") + " of " +
+                    (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
+                    "\n(x: " + ColumnText(report.xColumn, report.xName) +
+                    ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
+  std::vector<std::string> coefficients;
+  std::size_t width = std::string("coefficient").size();
+  for (const double c : s.coefficients) {
+    coefficients.push_back(NumberText(c));
+    width = std::max(width, coefficients.back().size());
+  }
+  out += "power  " + Padded("coefficient", width + 2) + "standard error\n";
+  for (std::size_t k = 0; k < coefficients.size(); ++k) {
+    const std::string power = std::to_string(k);
+    out += std::string(5 - std::min<std::size_t>(5, power.size()), ' ') + power + "  " +
+           Padded(coefficients[k], width + 2) +
+           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "none") + "\n";
+  }
+  const auto row = [&](const std::string& name, const std::string& value) {
+    out += Padded(name, 30) + value + "\n";
+  };
+  out += "\n";
+  row("residual sum of squares", NumberText(s.residualSumOfSquares));
+  row("residual standard deviation",
+      s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  row("R²", s.rSquared ? NumberText(*s.rSquared) : constantY);
+  row("adjusted R²", s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
+                     : s.degreesOfFreedom == 0 ? noDegrees
+                                               : constantY);
+  row("degrees of freedom", std::to_string(s.degreesOfFreedom));
+  if (s.degreesOfFreedom == 0) {
+    out +=
+        "\nThe polynomial passes through every point: there is no scatter left to give\n"
+        "standard errors.\n";
+  }
+  return out;
+}
+
+std::string FitJson(const FitReport& report) {
+  const FitStatistics& s = report.statistics;
+  Json document;
+  document["program"] = "polyreg";
+  document["version"] = POLYREG_VERSION;
+  document["command"] = "fit";
+  document["file"] = Text(report.file);
+  document["x_column"] = report.xColumn;
+  document["y_column"] = report.yColumn;
+  document["x_name"] = Text(report.xName);
+  document["y_name"] = Text(report.yName);
+  document["point_count"] = s.count;
+  document["order"] = s.order;
+  Json coefficients = Json::array();
+  Json errors = Json::array();
+  for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
+    coefficients.push_back(Number(s.coefficients[k]));
+    errors.push_back(Number(s.standardErrors[k]));
+  }
+  document["coefficients"] = coefficients;
+  document["standard_errors"] = errors;
+  document["residual_sum_of_squares"] = Number(s.residualSumOfSquares);
+  document["residual_standard_deviation"] = Number(s.residualStandardDeviation);
+  document["r_squared"] = Number(s.rSquared);
+  document["adjusted_r_squared"] = Number(s.adjustedRSquared);
+  document["degrees_of_freedom"] = s.degreesOfFreedom;
+  return JsonText(document);
+}
+
+std::string FitCsv(const FitReport& report) {
+  const FitStatistics& s = report.statistics;
+  std::string out = "power,coefficient,standard_error\n";
+  for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
+    out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
+           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "") + "\n";
+  }
+  return out;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,27 @@
+// What `polyreg fit` writes: the fit as a table to read, as a JSON document
+// and as CSV.
+#pragma once
+
+#include <string>
+
+#include "report/exact_statistics.h"
+
+namespace polyreg {
+
+struct FitReport {
+  std::string file;  // the data file as named; empty for standard input
+  int xColumn = 1;
+  int yColumn = 2;
+  std::string xName;  // from the header; empty without one
+  std::string yName;
+  FitStatistics statistics;
+};
+
+std::string FitText(const FitReport& report);
+// One JSON document; the field names are those of the session's report
+// (docs/report.md) where the meaning is the same (docs/fit.md).
+std::string FitJson(const FitReport& report);
+// A header line, then one row per coefficient: power,coefficient,standard_error.
+std::string FitCsv(const FitReport& report);
+
+}  // namespace polyreg

@@ -1,0 +1,29 @@
+#include "frontends/terminal/block_grid.h"
+
+#include "frontends/terminal/half_blocks.h"
+#include "frontends/terminal/shown_rows.h"
+
+namespace polyreg {
+
+CellGrid HalfBlockGrid(const VirtualDisplay& display, int columns, int rows) {
+  // A terminal short of rows leaves out the last text row while it is blank.
+  const bool lastRow = rows >= kTextRows || !RowIsBlank(display, kTextRows - 1);
+  const HalfBlockLayout layout = MakeHalfBlockLayout(columns, rows, lastRow);
+  CellGrid grid;
+  grid.columns = columns;
+  grid.rows = rows;
+  for (const BlockCell& cell : RenderHalfBlockScreen(display, layout)) {
+    grid.cells.push_back(ShownCell{cell.code, cell.foreground, cell.background, false});
+  }
+  grid.cursor = display.cursor;
+  grid.cursorShape = TerminalCursorShapeOf(display.mode, display.cursor.shape);
+  const auto position = HalfBlockTextCell(layout, display.cursor.row, display.cursor.column);
+  grid.cursor.visible = display.cursor.visible && position.has_value();
+  if (position) {
+    grid.cursor.row = position->row;
+    grid.cursor.column = position->column;
+  }
+  return grid;
+}
+
+}  // namespace polyreg

@@ -1,0 +1,19 @@
+// Text from outside (a path, an argument, a line of a file) as a message may
+// show it on a terminal: every control character written as \xHH, so that
+// nothing echoed into a message can move the cursor, retitle the window or
+// change colours.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace polyreg {
+
+// `text` with each C0 control (NUL to US, newline and tab included), DEL, C1
+// control (U+0080 to U+009F) and byte that is no part of valid UTF-8 written
+// as \xHH, its bytes one by one (ESC is \x1b, U+009B is \xc2\x9b). Valid
+// UTF-8 otherwise stays as it is, so a name in any script reads as typed; a
+// backslash stays too.
+std::string PrintableText(std::string_view text);
+
+}  // namespace polyreg

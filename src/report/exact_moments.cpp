@@ -1,0 +1,355 @@
+#include "report/exact_moments.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+namespace polyreg {
+namespace {
+
+// Limbs, not mpz: a point adds 3 order + 3 products to the sums, and at a
+// million points the mpz calls' own bookkeeping (allocation checks, sign
+// handling, normalisation) would cost more than the arithmetic itself. The
+// products with a one-limb factor are written out below; GMP's mpn layer
+// takes the rarer ones of longer factors (numbers of more than 19 digits).
+
+constexpr int kLimbDigits = 19;  // decimal digits that always fit in a limb
+static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
+
+constexpr std::array<mp_limb_t, kLimbDigits + 1> kPowersOfTen = [] {
+  std::array<mp_limb_t, kLimbDigits + 1> powers{};
+  powers[0] = 1;
+  for (int i = 1; i <= kLimbDigits; ++i) {
+    powers[i] = powers[i - 1] * 10;
+  }
+  return powers;
+}();
+
+bool IsZero(const DecimalNumber& number) {
+  return number.integer.find_first_not_of('0') == std::string_view::npos &&
+         number.fraction.find_first_not_of('0') == std::string_view::npos;
+}
+
+// The arithmetic of a point on one-limb factors is written out here, inline:
+// GMP's calls cost more than the few limbs they work on.
+__extension__ using Wide = unsigned __int128;
+
+// v[0..n) *= factor; the new length (v has room for one limb more).
+inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
+  mp_limb_t carry = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Wide t = static_cast<Wide>(v[i]) * factor + carry;
+    v[i] = static_cast<mp_limb_t>(t);
+    carry = static_cast<mp_limb_t>(t >> 64);
+  }
+  if (carry != 0) {
+    v[n++] = carry;
+  }
+  return n;
+}
+
+using WideLimbs = std::vector<Wide>;
+
+mpz_class LimbsToMpz(const std::vector<mp_limb_t>& limbs) {
+  mpz_class value;
+  if (!limbs.empty()) {
+    mpz_import(value.get_mpz_t(), limbs.size(), -1, sizeof(mp_limb_t), 0, 0, limbs.data());
+  }
+  return value;
+}
+
+// The value of a carry-save sum: its low halves plus its high halves a limb up.
+mpz_class ToMpz(const WideLimbs& sum) {
+  std::vector<mp_limb_t> low(sum.size() + 1, 0);
+  std::vector<mp_limb_t> high(sum.size() + 1, 0);
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    low[i] = static_cast<mp_limb_t>(sum[i]);
+    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> 64);
+  }
+  return LimbsToMpz(low) + LimbsToMpz(high);
+}
+
+WideLimbs FromMpz(const mpz_class& value) {
+  std::vector<mp_limb_t> limbs(mpz_size(value.get_mpz_t()));
+  std::size_t count = 0;
+  mpz_export(limbs.data(), &count, -1, sizeof(mp_limb_t), 0, 0, value.get_mpz_t());
+  return WideLimbs(limbs.begin(), limbs.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+mpz_class PowerOfTen(unsigned long exponent) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, exponent);
+  return power;
+}
+
+// sum += v[0..n), no carries.
+[[gnu::always_inline]] inline void AddInto(WideLimbs& sum, const mp_limb_t* value, std::size_t n) {
+  if (sum.size() < n) {
+    sum.resize(n, 0);
+  }
+  Wide* s = sum.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    s[i] += value[i];
+  }
+}
+
+// sum += v[0..n) * factor, each limb's product split into its two halves.
+[[gnu::always_inline]] inline void AddProductInto(WideLimbs& sum, const mp_limb_t* value,
+                                                  std::size_t n, mp_limb_t factor) {
+  if (sum.size() < n + 1) {
+    sum.resize(n + 1, 0);
+  }
+  Wide* s = sum.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Wide t = static_cast<Wide>(value[i]) * factor;
+    s[i] += static_cast<mp_limb_t>(t);
+    s[i + 1] += static_cast<mp_limb_t>(t >> 64);
+  }
+}
+
+// Every entry below 2^64 again, the carries moved up.
+void Normalise(WideLimbs& sum) {
+  Wide carry = 0;
+  for (Wide& entry : sum) {
+    const Wide total = entry + carry;  // entry < 2^127 and carry < 2^64: no overflow
+    entry = static_cast<mp_limb_t>(total);
+    carry = total >> 64;
+  }
+  while (carry != 0) {
+    sum.push_back(static_cast<mp_limb_t>(carry));
+    carry >>= 64;
+  }
+}
+
+// Leaves out the high zero limbs of a product of n limbs.
+std::size_t Normalised(const mp_limb_t* value, std::size_t n) {
+  while (n > 0 && value[n - 1] == 0) {
+    --n;
+  }
+  return n;
+}
+
+}  // namespace
+
+MomentAccumulator::MomentAccumulator(int order)
+    : order_(order),
+      xPowers_(static_cast<std::size_t>(2 * order + 1)),
+      xyPowers_(static_cast<std::size_t>(order + 1)) {
+  assert(order >= 0);
+}
+
+std::string SignificantDigits(const DecimalNumber& number) {
+  std::string digits;
+  digits.reserve(number.integer.size() + number.fraction.size());
+  digits.append(number.integer).append(number.fraction);
+  digits.erase(0, std::min(digits.size(), digits.find_first_not_of('0')));
+  return digits;
+}
+
+void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) {
+  if (powerOfTen == 0) {
+    return;
+  }
+  const mpz_class factor = PowerOfTen(powerOfTen);
+  sum.positive = FromMpz(ToMpz(sum.positive) * factor);
+  sum.negative = FromMpz(ToMpz(sum.negative) * factor);
+}
+
+// A finer scale of x: every sum of X^k is worth 10^(k d) times more units.
+void MomentAccumulator::NormaliseAll() {
+  for (std::vector<Sum>* sums : {&xPowers_, &xyPowers_}) {
+    for (Sum& sum : *sums) {
+      Normalise(sum.positive);
+      Normalise(sum.negative);
+    }
+  }
+  for (Sum* sum : {&y_, &ySquare_}) {
+    Normalise(sum->positive);
+    Normalise(sum->negative);
+  }
+}
+
+void MomentAccumulator::RaiseXScale(int scale) {
+  const unsigned long d = static_cast<unsigned long>(scale - xScale_);
+  for (std::size_t k = 0; k < xPowers_.size(); ++k) {
+    Rescale(xPowers_[k], k * d);
+  }
+  for (std::size_t k = 0; k < xyPowers_.size(); ++k) {
+    Rescale(xyPowers_[k], k * d);
+  }
+  xScale_ = scale;
+}
+
+void MomentAccumulator::RaiseYScale(int scale) {
+  const unsigned long d = static_cast<unsigned long>(scale - yScale_);
+  for (Sum& sum : xyPowers_) {
+    Rescale(sum, d);
+  }
+  Rescale(y_, d);
+  Rescale(ySquare_, 2 * d);
+  yScale_ = scale;
+}
+
+void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs& out) {
+  out.clear();
+  std::string_view integer = number.integer;
+  std::string_view fraction = number.fraction;
+  integer.remove_prefix(std::min(integer.size(), integer.find_first_not_of('0')));
+  if (integer.empty()) {
+    fraction.remove_prefix(std::min(fraction.size(), fraction.find_first_not_of('0')));
+  }
+  const std::size_t count = integer.size() + fraction.size();
+  if (count == 0) {
+    return;
+  }
+  if (count <= kLimbDigits) {
+    mp_limb_t value = 0;
+    for (const char c : integer) {
+      value = value * 10 + static_cast<mp_limb_t>(c - '0');
+    }
+    for (const char c : fraction) {
+      value = value * 10 + static_cast<mp_limb_t>(c - '0');
+    }
+    out.push_back(value);
+  } else {
+    digitValues_.assign(integer).append(fraction);
+    for (char& c : digitValues_) {
+      c = static_cast<char>(c - '0');
+    }
+    out.resize(count / kLimbDigits + 2);
+    const mp_size_t n =
+        mpn_set_str(out.data(), reinterpret_cast<unsigned char*>(digitValues_.data()), count, 10);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  for (int shift = scale + number.exponent; shift > 0; shift -= kLimbDigits) {
+    const mp_limb_t factor = kPowersOfTen[static_cast<std::size_t>(std::min(shift, kLimbDigits))];
+    out.push_back(0);
+    out.resize(MultiplyBy(out.data(), out.size() - 1, factor));
+  }
+}
+
+// The first order + 1 distinct x are enough to tell whether the points
+// determine a polynomial of the order, and which they are.
+void MomentAccumulator::CountDistinct(const DecimalNumber& x) {
+  const std::string digits = SignificantDigits(x);
+  std::string key = "0";
+  if (!digits.empty()) {
+    const std::size_t last = digits.find_last_not_of('0');
+    const long exponent = x.exponent + static_cast<long>(digits.size() - 1 - last);
+    key = x.negative ? "-" : "";
+    key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
+  }
+  if (std::find(distinct_.begin(), distinct_.end(), key) == distinct_.end()) {
+    distinct_.push_back(std::move(key));
+  }
+}
+
+void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
+  ++count_;
+  const bool xZero = IsZero(x);
+  const bool yZero = IsZero(y);
+  if (!xZero && -x.exponent > xScale_) {
+    RaiseXScale(-x.exponent);
+  }
+  if (!yZero && -y.exponent > yScale_) {
+    RaiseYScale(-y.exponent);
+  }
+  if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
+    CountDistinct(x);
+  }
+  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << 40;
+  if (count_ % kNormaliseEvery == 0) {
+    NormaliseAll();
+  }
+  const mp_limb_t one = 1;
+  AddInto(xPowers_[0].positive, &one, 1);
+  const bool yNegative = y.negative && !yZero;
+  std::size_t yn = 0;
+  if (!yZero) {
+    ToInteger(y, yScale_, yInt_);
+    yn = yInt_.size();
+    AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
+    if (yn == 1) {
+      AddProductInto(ySquare_.positive, yInt_.data(), 1, yInt_[0]);
+    } else {
+      if (product_.size() < 2 * yn) {
+        product_.resize(2 * yn);
+      }
+      mpn_sqr(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn));
+      AddInto(ySquare_.positive, product_.data(), Normalised(product_.data(), 2 * yn));
+    }
+    AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
+  }
+  if (xZero || order_ == 0) {
+    return;
+  }
+  ToInteger(x, xScale_, x_);
+  const bool xNegative = x.negative;
+  const std::size_t xn = x_.size();
+  const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
+  if (power_.size() < most) {
+    power_.resize(most);
+    next_.resize(most);
+    product_.resize(most + yn + 1);
+  }
+  if (product_.size() < most + yn + 1) {
+    product_.resize(most + yn + 1);
+  }
+  std::copy(x_.begin(), x_.end(), power_.begin());
+  std::size_t pn = xn;
+  for (std::size_t k = 1; k < xPowers_.size(); ++k) {
+    if (k > 1) {
+      if (xn == 1) {
+        pn = MultiplyBy(power_.data(), pn, x_[0]);
+      } else {
+        mpn_mul(next_.data(), power_.data(), static_cast<mp_size_t>(pn), x_.data(),
+                static_cast<mp_size_t>(xn));
+        pn = Normalised(next_.data(), pn + xn);
+        std::swap(power_, next_);
+      }
+    }
+    const bool negative = xNegative && k % 2 == 1;
+    Sum& sum = xPowers_[k];
+    AddInto(negative ? sum.negative : sum.positive, power_.data(), pn);
+    if (k < xyPowers_.size() && !yZero) {
+      Sum& xy = xyPowers_[k];
+      WideLimbs& target = negative != yNegative ? xy.negative : xy.positive;
+      if (yn == 1) {
+        AddProductInto(target, power_.data(), pn, yInt_[0]);
+      } else {
+        if (pn >= yn) {
+          mpn_mul(product_.data(), power_.data(), static_cast<mp_size_t>(pn), yInt_.data(),
+                  static_cast<mp_size_t>(yn));
+        } else {
+          mpn_mul(product_.data(), yInt_.data(), static_cast<mp_size_t>(yn), power_.data(),
+                  static_cast<mp_size_t>(pn));
+        }
+        AddInto(target, product_.data(), Normalised(product_.data(), pn + yn));
+      }
+    }
+  }
+}
+
+IntegerMoments MomentAccumulator::Moments() const {
+  const auto value = [](const Sum& sum) -> mpz_class {
+    return ToMpz(sum.positive) - ToMpz(sum.negative);
+  };
+  IntegerMoments moments;
+  moments.order = order_;
+  for (const Sum& sum : xPowers_) {
+    moments.xPowerSums.push_back(value(sum));
+  }
+  for (const Sum& sum : xyPowers_) {
+    moments.xyPowerSums.push_back(value(sum));
+  }
+  moments.ySum = value(y_);
+  moments.ySquareSum = value(ySquare_);
+  moments.xScale = {1, PowerOfTen(static_cast<unsigned long>(xScale_))};
+  moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
+  moments.count = count_;
+  moments.distinctX = static_cast<int>(distinct_.size());
+  return moments;
+}
+
+}  // namespace polyreg

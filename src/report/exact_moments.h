@@ -1,0 +1,112 @@
+// The exact sums a polynomial least-squares fit needs, accumulated point by
+// point in integers, with no rounding and no rational arithmetic per point.
+//
+// What it offers:
+// - IntegerMoments: sum X^k (k = 0 .. 2 order), sum Y X^k (k = 0 .. order),
+//   sum Y and sum Y^2 of integers X, Y with x = X * xScale, y = Y * yScale
+//   (and a weight w = W * weightScale; today every W is 1). Any fit of order
+//   up to `order` can be solved from them (report/least_squares.h).
+// - MomentAccumulator: takes points as the decimals they are written in
+//   (DecimalNumber: digits and a power of ten) and keeps the sums exact as it
+//   goes, in integers of 64-bit limbs (carry-save sums) scaled by the finest
+//   power of ten seen so far. Memory does not grow with the number of points;
+//   a point of order 10 costs some 250 ns.
+//
+// Weights: a weighted fit multiplies each term of every sum by its point's
+// integer weight W (the unweighted sums are those with W = 1), and sets
+// weightScale; least_squares.h already carries weightScale through.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/ratio.h"
+
+namespace polyreg {
+
+struct IntegerMoments {
+  int order = 0;                       // the sums reach the fits up to this order
+  std::vector<mpz_class> xPowerSums;   // sum W X^k, k = 0 .. 2 order
+  std::vector<mpz_class> xyPowerSums;  // sum W Y X^k, k = 0 .. order
+  mpz_class ySum;                      // sum W Y
+  mpz_class ySquareSum;                // sum W Y^2
+  Ratio xScale = {1, 1};               // x = X * xScale
+  Ratio yScale = {1, 1};               // y = Y * yScale
+  Ratio weightScale = {1, 1};          // w = W * weightScale
+  long long count = 0;                 // points
+  int distinctX = 0;                   // distinct x, counted up to order + 1
+};
+
+// A number as written in decimal: (negative ? -1 : 1) * D * 10^exponent, D the
+// integer whose digits are those of `integer` followed by those of `fraction`
+// ("-12.5e3": "12", "5", exponent 2). Views of the text as written, so that
+// reading a number copies nothing; '0'..'9' only, at least one digit in all.
+struct DecimalNumber {
+  bool negative = false;
+  std::string_view integer;
+  std::string_view fraction;
+  int exponent = 0;
+};
+
+// The digits of D, leading zeros left out ("" for 0).
+std::string SignificantDigits(const DecimalNumber& number);
+
+class MomentAccumulator {
+ public:
+  // The sums for fits of order 0 .. order (0 to 20 or so: the sums are of
+  // powers up to x^(2 order)).
+  explicit MomentAccumulator(int order);
+
+  void Add(const DecimalNumber& x, const DecimalNumber& y);
+
+  long long Count() const {
+    return count_;
+  }
+
+  // The sums of the points so far.
+  IntegerMoments Moments() const;
+
+ private:
+  // A sum of signed terms, as the sums of its positive and of its negative
+  // terms' magnitudes, each in carry-save form: the value is the sum of
+  // entry i times 2^(64 i), and an entry of 128 bits takes the limbs added to
+  // it without a carry to the next one (2^62 points and more before it could
+  // overflow; Normalise carries long before that).
+  __extension__ using Wide = unsigned __int128;
+  using WideLimbs = std::vector<Wide>;
+  struct Sum {
+    WideLimbs positive;
+    WideLimbs negative;
+  };
+  using Limbs = std::vector<mp_limb_t>;
+
+  static void Rescale(Sum& sum, unsigned long powerOfTen);
+  void NormaliseAll();
+  void RaiseXScale(int scale);
+  void RaiseYScale(int scale);
+  // The integer of `number` at the power of ten 10^-scale (scale >= -exponent).
+  void ToInteger(const DecimalNumber& number, int scale, Limbs& out);
+  void CountDistinct(const DecimalNumber& x);
+
+  int order_;
+  long long count_ = 0;
+  int xScale_ = 0;  // x = X * 10^-xScale_
+  int yScale_ = 0;
+  std::vector<Sum> xPowers_;   // 2 order + 1
+  std::vector<Sum> xyPowers_;  // order + 1
+  Sum y_;
+  Sum ySquare_;
+  std::vector<std::string> distinct_;  // the first distinct x, normalised
+  // Scratch space, kept between points.
+  Limbs x_;
+  Limbs yInt_;
+  Limbs power_;
+  Limbs next_;
+  Limbs product_;
+  std::string digitValues_;
+};
+
+}  // namespace polyreg

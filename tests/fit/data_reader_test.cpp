@@ -1,0 +1,173 @@
+// The data file of `polyreg fit`: separators, headers, columns and the
+// refusals, each naming FILE:LINE.
+#include "fit/data_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fit/decimal_field.h"
+#include "report/least_squares.h"
+
+namespace polyreg {
+namespace {
+
+DataOptions Options(int order = 1) {
+  DataOptions options;
+  options.order = order;
+  options.keepPoints = true;
+  return options;
+}
+
+// The exact line through the data, as "c0 c1" of doubles.
+std::vector<double> Line(const DataSet& data) {
+  const auto fit = SolveLeastSquares(data.moments, 1);
+  if (!fit) {
+    return {};
+  }
+  return {RoundToDouble(fit->coefficients[0]), RoundToDouble(fit->coefficients[1])};
+}
+
+struct GoodCase {
+  const char* what;
+  std::string text;
+  DataOptions options;
+  long long count;
+  const char* xName;
+  const char* yName;
+};
+
+TEST(DataReader, ReadsEverySeparatorHeaderAndLineEnd) {
+  DataOptions third = Options();
+  third.x = {3, {}};
+  third.y = {1, {}};
+  DataOptions named = Options();
+  named.x = {1, "time"};
+  named.y = {1, "volt"};
+  DataOptions comma = Options();
+  comma.decimalComma = true;
+  DataOptions forced = Options();
+  forced.delimiter = ' ';
+  const std::vector<GoodCase> cases = {
+      {"commas", "0,1\n1,3\n2,5\n", Options(), 3, "", ""},
+      {"semicolons, CR LF, no last line end", "0;1\r\n1;3\r\n2;5", Options(), 3, "", ""},
+      {"tabs and a header", "x\ty\n0\t1\n1\t3\n2\t5\n", Options(), 3, "x", "y"},
+      {"blanks, comments, blank lines", "# run 4\n\n  0   1\n1 3\n\n# end\n2\t 5\n", Options(), 3,
+       "", ""},
+      {"blanks around commas", "0 , 1\n1 ,3\n 2, 5 \n", Options(), 3, "", ""},
+      {"byte order mark and quoted names", "\xEF\xBB\xBF\"a\",\"b\"\n0,1\n1,3\n2,5\n", Options(), 3,
+       "a", "b"},
+      {"columns by number", "1,0,0\n3,9,1\n5,9,2\n", third, 3, "", ""},
+      {"columns by name", "volt,junk,time\n1,x,0\n3,x,1\n5,x,2\n", named, 3, "time", "volt"},
+      {"decimal comma", "0,0;1,0\n1,0;3\n2;5,00\n", comma, 3, "", ""},
+      {"a header with digits in names", "T1 [s], U2 [V]\n0,1\n1,3\n2,5\n", Options(), 3, "T1 [s]",
+       "U2 [V]"},
+      {"forced blanks", "0 1\n1 3\n2 5\n", forced, 3, "", ""},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataSet data = ReadDataText(c.text, "d.csv", c.options);
+    ASSERT_EQ(data.error, "");
+    EXPECT_EQ(data.moments.count, c.count);
+    EXPECT_EQ(data.xName, c.xName);
+    EXPECT_EQ(data.yName, c.yName);
+    if (c.options.y.name.empty() && c.options.y.number == 1) {
+      continue;  // y from the first column: not the line below
+    }
+    EXPECT_EQ(Line(data), (std::vector<double>{1, 2}));
+    EXPECT_EQ(data.points.back().x, 2);
+  }
+}
+
+TEST(DataReader, RefusesWithFileLineAndWhat) {
+  struct Bad {
+    std::string text;
+    const char* error;
+  };
+  DataOptions named = Options();
+  named.x = {1, "t"};
+  const std::vector<Bad> cases = {
+      {"1,2.O\n2,3\n", "d.csv:1: y (column 2) is not a number: '2.O'"},
+      {"x,y\n1,2\n\n4,\n", "d.csv:4: y (column 2) is empty"},
+      {"1 2\n3\n", "d.csv:2: no column 2: the line has 1 field separated by blanks"},
+      {"1;2\n3;4e999\n",
+       "d.csv:2: y (column 2) '4e999' is beyond the magnitudes this program "
+       "takes (1e-308 to 1e308)"},
+      {"1,2\n3,\x1b[31m\n", "d.csv:2: y (column 2) is not a number: '\\x1b[31m'"},
+      {"1;2,5\n",
+       "d.csv:1: y (column 2) is not a number: '2,5' (a decimal comma needs "
+       "--decimal-comma)"},
+      {"a,b\n1,2\n", ""},
+      {"1,2\n", ""},
+      {"0x10,2\n", "d.csv:1: x (column 1) is not a number: '0x10'"},
+      {"1,2\n1,--3\n", "d.csv:2: y (column 2) is not a number: '--3'"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadDataText(c.text, "d.csv", Options()).error, c.error);
+  }
+  EXPECT_EQ(ReadDataText("1,2\n", "d.csv", named).error,
+            "d.csv:1: no column named 't' in the first line (fields: 1, 2)");
+  EXPECT_EQ(ReadDataFile("/nonexistent/d.csv", Options()).error,
+            "/nonexistent/d.csv: cannot read it: No such file or directory");
+}
+
+TEST(DataReader, PiecesOfAnySizeReadAsTheWhole) {
+  std::string text = "x;y\r\n";
+  for (int i = 0; i < 200; ++i) {
+    text += std::to_string(i) + "." + std::to_string(i % 7) + ";" + std::to_string(3 * i - 7) +
+            "e-2\r\n";
+  }
+  const DataSet whole = ReadDataText(text, "d", Options(3));
+  for (const std::size_t piece : {1, 2, 7, 64}) {
+    DataScanner scanner("d", Options(3));
+    for (std::size_t i = 0; i < text.size(); i += piece) {
+      ASSERT_TRUE(scanner.Feed(std::string_view(text).substr(i, piece)));
+    }
+    const DataSet data = scanner.Finish();
+    EXPECT_EQ(data.moments.xPowerSums, whole.moments.xPowerSums);
+    EXPECT_EQ(data.moments.xyPowerSums, whole.moments.xyPowerSums);
+    EXPECT_EQ(data.moments.ySquareSum, whole.moments.ySquareSum);
+    EXPECT_EQ(data.moments.count, 200);
+  }
+}
+
+TEST(DecimalField, ReadsTheDigitsAsWritten) {
+  struct Case {
+    const char* field;
+    FieldScan scan;
+    bool negative;
+    const char* digits;
+    int exponent;
+  };
+  const std::vector<Case> cases = {
+      {"0.1", FieldScan::Number, false, "01", -1},
+      {"-12.50", FieldScan::Number, true, "1250", -2},
+      {"+.5e3", FieldScan::Number, false, "5", 2},
+      {"7.", FieldScan::Number, false, "7", 0},
+      {"1E-308", FieldScan::Number, false, "1", -308},
+      {"1e-309", FieldScan::OutOfRange, false, "", 0},
+      {"0e99999", FieldScan::Number, false, "0", 0},
+      {".", FieldScan::NotNumber, false, "", 0},
+      {"1e", FieldScan::NotNumber, false, "", 0},
+      {"nan", FieldScan::NotNumber, false, "", 0},
+      {"1 2", FieldScan::NotNumber, false, "", 0},
+      {"", FieldScan::NotNumber, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(c.field, '.', number), c.scan);
+    if (c.scan == FieldScan::Number) {
+      EXPECT_EQ(number.negative, c.negative);
+      EXPECT_EQ(std::string(number.integer) + std::string(number.fraction), c.digits);
+      EXPECT_EQ(number.exponent, c.exponent);
+    }
+  }
+  EXPECT_EQ(Escaped("a\tb\\c\x7f\xc2\x9b \xc3\xa9\xff"),
+            "a\\x09b\\x5cc\\x7f\\xc2\\x9b \xc3\xa9\\xff");
+}
+
+}  // namespace
+}  // namespace polyreg

@@ -1,0 +1,167 @@
+// `polyreg fit` run as a user runs it: the result on standard output, the
+// refusals on standard error with FILE:LINE, and the exit statuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/file_contents.h"
+#include "support/program_run.h"
+#include "support/svg_plot.h"
+
+namespace polyreg {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::Slurp;
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "fit-" + std::to_string(getpid()) + "-" + name;
+}
+
+// 60 logger readings: y = 0.5 + 0.25 t - 0.01 t^2 plus a scatter of +-0.003.
+std::string LoggerFile() {
+  std::string text = "time,temperature\n";
+  for (int i = 0; i < 60; ++i) {
+    const int scatter = (i * 3) % 7 - 3;
+    text +=
+        std::to_string(i) + "," + std::to_string(500 + 250 * i - 10 * i * i + scatter) + "e-3\n";
+  }
+  return text;
+}
+
+TEST(FitCommand, TextJsonAndCsvOfOneFit) {
+  const std::string data = TempPath("logger.csv");
+  std::ofstream(data) << LoggerFile();
+  const ProgramRun text = RunProgram("fit --order 2 " + data, "");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.error, "");
+  EXPECT_NE(text.output.find("Fit of order 2 to 60 points of " + data +
+                             "\n(x: column 1 'time', y: column 2 'temperature')\n"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("degrees of freedom            57\n"), std::string::npos);
+
+  const std::string report = TempPath("report.json");
+  const ProgramRun json =
+      RunProgram("fit --order=2 --format json --report " + report, LoggerFile());
+  ASSERT_EQ(json.status, 0) << json.error;
+  EXPECT_EQ(Slurp(report), json.output);
+  const nlohmann::json document = nlohmann::json::parse(json.output);
+  EXPECT_EQ(document["point_count"], 60);
+  EXPECT_EQ(document["file"], nullptr);  // standard input
+  EXPECT_EQ(document["x_name"], "time");
+  EXPECT_EQ(document["degrees_of_freedom"], 57);
+  EXPECT_EQ(document["coefficients"].size(), 3u);
+  EXPECT_NEAR(document["coefficients"][2].get<double>(), -0.01, 1e-4);
+  EXPECT_LT(document["r_squared"].get<double>(), 1);
+
+  const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
+  EXPECT_EQ(csv.output, "power,coefficient,standard_error\n0,3,1\n");
+  std::remove(data.c_str());
+  std::remove(report.c_str());
+}
+
+TEST(FitCommand, ExitStatusesAndMessages) {
+  struct Case {
+    std::string arguments;
+    std::string input;
+    int status;
+    std::string error;  // the start of standard error
+  };
+  const std::vector<Case> cases = {
+      {"fit --order 11", "", 1,
+       "polyreg fit: no points in standard input: order 11 needs at least 12 distinct x\n"},
+      {"fit --order 3", "0,0\n1,1\n1,2\n2,2\n", 1,
+       "polyreg fit: the points of standard input cannot carry the fit: order 3 needs at least 4 "
+       "distinct x, and 4 points have 3\n"},
+      {"fit", "x,y\n1,2\n3,2.O\n", 2,
+       "polyreg fit: standard input:3: y (column 2) is not a number: '2.O'\n"},
+      {"fit", "1,2\n3,\x1b]0;x\x07\n", 2,
+       "polyreg fit: standard input:2: y (column 2) is not a number: '\\x1b]0;x\\x07'\n"},
+      {"fit --order 21", "", 2,
+       "polyreg fit: --order takes a whole number from 0 to 20, not '21'\n"},
+      {"fit --colour", "", 2, "polyreg fit: unknown option '--colour'\n"},
+      {"fit --plot fit.gif", "", 2, "polyreg fit: --plot takes a file name ending in .svg"},
+      {"fit --decimal-comma --delimiter ,", "", 2, "polyreg fit: --decimal-comma makes the comma"},
+      {"fit a.csv b.csv", "", 2, "polyreg fit: one data file only"},
+      {"fit /nonexistent.csv", "", 2,
+       "polyreg fit: /nonexistent.csv: cannot read it: No such file or directory\n"},
+      {"fit --report /nonexistent/r.json", "0 0\n1 1\n", 1,
+       "polyreg fit: cannot write the report '/nonexistent/r.json': "},
+      {"fit --x volts", "1,2\n", 2,
+       "polyreg fit: standard input:1: no column named 'volts' in the first line (fields: 1, 2)\n"},
+      {"fit --y 3", "1,2\n", 2,
+       "polyreg fit: standard input:1: no column 3: the line has 2 fields separated by commas\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = RunProgram(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.error.substr(0, c.error.size()), c.error) << run.error;
+  }
+  // A file that cannot be written still leaves the result on standard output.
+  EXPECT_NE(RunProgram("fit --report /nonexistent/r.json", "0 0\n1 1\n").output.find("power"),
+            std::string::npos);
+}
+
+TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
+  const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
+  EXPECT_EQ(exact.status, 0);
+  EXPECT_NE(exact.output.find("    0  0            none\n"), std::string::npos) << exact.output;
+  EXPECT_NE(exact.output.find("residual standard deviation   none (no degrees of freedom)\n"),
+            std::string::npos);
+  const ProgramRun flat = RunProgram("fit --format json", "0 4\n1 4\n2 4\n");
+  const nlohmann::json document = nlohmann::json::parse(flat.output);
+  EXPECT_EQ(document["r_squared"], nullptr);
+  EXPECT_EQ(document["residual_standard_deviation"], 0.0);
+}
+
+TEST(FitCommand, PlotOfThePointsAndTheFit) {
+  const std::string plot = TempPath("fit.svg");
+  const ProgramRun run =
+      RunProgram("fit --order 2 --plot " + plot + " --title 'Logger run'", LoggerFile());
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::string svg = Slurp(plot);
+  EXPECT_EQ(testing::ReadSvgPlot(svg).markers, 2 * 60 + 1);  // points, residuals, legend
+  const ProgramRun unnamed = RunProgram("fit --order 2 --plot " + plot, LoggerFile());
+  EXPECT_NE(Slurp(plot), svg);  // the title is drawn
+  std::remove(plot.c_str());
+}
+
+// Without the plot module, --plot is said at once, before the data is read or
+// anything written.
+TEST(FitCommand, MissingPlotModuleSaidFirst) {
+  const std::filesystem::path folder = TempPath("alone");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = folder / "polyreg";
+  std::filesystem::copy_file(POLYREG_PROGRAM, program,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string report = (folder / "fit.json").string();
+  const ProgramRun run =
+      RunProgram("fit --report " + report + " --plot fit.svg", "1,2\nbad\n", program.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error.rfind("polyreg fit: cannot draw the plot: the plot module polyreg-plot.so "
+                            "is missing",
+                            0),
+            0u)
+      << run.error;
+  EXPECT_FALSE(std::filesystem::exists(report));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(FitCommand, HelpAndTheSessionsHelp) {
+  const ProgramRun help = RunProgram("fit --help", "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: polyreg fit [OPTION]... [FILE]\n", 0), 0u);
+  EXPECT_NE(RunProgram("--help", "").output.find("polyreg fit"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace polyreg

@@ -1,0 +1,73 @@
+// The data reader of `polyreg fit` on any bytes: the first byte chooses the
+// options (decimal comma, a forced delimiter, the columns, the order), the
+// rest is the file. Read whole or in two pieces at any byte it gives the same
+// sums or the same refusal; a refusal holds no raw control character; what
+// it reads can be solved.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "fit/data_reader.h"
+#include "report/exact_statistics.h"
+#include "report/least_squares.h"
+
+namespace {
+
+void Require(bool holds) {
+  if (!holds) {
+    std::abort();
+  }
+}
+
+bool SameSums(const polyreg::IntegerMoments& a, const polyreg::IntegerMoments& b) {
+  return a.count == b.count && a.xPowerSums == b.xPowerSums && a.xyPowerSums == b.xyPowerSums &&
+         a.ySum == b.ySum && a.ySquareSum == b.ySquareSum && a.distinctX == b.distinctX;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) {
+    return 0;
+  }
+  const std::uint8_t choice = data[0];
+  polyreg::DataOptions options;
+  options.decimalComma = (choice & 1) != 0;
+  constexpr char kDelimiters[] = {',', ';', '\t', ' '};
+  if ((choice & 2) != 0) {
+    options.delimiter = kDelimiters[(choice >> 2) & 3];
+    if (options.decimalComma && options.delimiter == ',') {
+      options.delimiter = ';';
+    }
+  }
+  options.x.number = 1 + ((choice >> 4) & 1);
+  options.y.number = 2 + ((choice >> 5) & 1);
+  options.order = (choice >> 6) & 3;
+  options.keepPoints = true;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const polyreg::DataSet whole = polyreg::ReadDataText(text, "f", options);
+  const std::size_t cut = data[1] % text.size();
+  polyreg::DataScanner scanner("f", options);
+  if (scanner.Feed(text.substr(0, cut))) {
+    scanner.Feed(text.substr(cut));
+  }
+  const polyreg::DataSet pieces = scanner.Finish();
+  Require(whole.error == pieces.error);
+  for (const char c : whole.error) {
+    Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  }
+  if (!whole.error.empty()) {
+    return 0;
+  }
+  Require(SameSums(whole.moments, pieces.moments));
+  Require(whole.points.size() == static_cast<std::size_t>(whole.moments.count));
+  if (const auto fit = polyreg::SolveLeastSquares(whole.moments, options.order)) {
+    const polyreg::FitStatistics statistics = polyreg::StatisticsOf(*fit);
+    Require(statistics.residualSumOfSquares >= 0);
+  } else {
+    Require(whole.moments.distinctX < options.order + 1);
+  }
+  return 0;
+}
