@@ -47,6 +47,8 @@ struct RestoreRecord {
   struct sigaction previousContinue {};
   bool jobControl = false;
   bool suspendHandled = false;
+  // A SIGCONT came since the last suspend.
+  volatile std::sig_atomic_t continued = 0;
   std::array<int, 2> noticePipe = {-1, -1};
   bool exitHookInstalled = false;
 };
@@ -95,6 +97,16 @@ void RestoreAfterSignal() {
 
 void OnSuspend(int number);
 
+// After a resume: the raw settings and the setup string again, and a notice
+// for the frontend to draw everything.
+void TakeTerminalBack() {
+  if (record.armed) {
+    tcsetattr(record.inputFd, TCSANOW, &record.raw);
+    Send(record.setup);
+    Notify(kResumed);
+  }
+}
+
 void SetSuspendAction(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -116,18 +128,23 @@ void OnSuspend(int number) {
   sigemptyset(&suspend);
   sigaddset(&suspend, number);
   sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  record.continued = 0;
   raise(number);  // stops here until SIGCONT
   SetSuspendAction(OnSuspend);
+  // In an orphaned process group (started through `sh -c` under tmux) the
+  // kernel discards the stop: no SIGCONT came, and the terminal is taken back
+  // at once, as after a resume, lest keys typed meanwhile be echoed and read
+  // as lines.
+  if (!record.continued) {
+    TakeTerminalBack();
+  }
   errno = savedErrno;
 }
 
 void OnContinue(int /*number*/) {
   const int savedErrno = errno;
-  if (record.armed) {
-    tcsetattr(record.inputFd, TCSANOW, &record.raw);
-    Send(record.setup);
-    Notify(kResumed);
-  }
+  record.continued = 1;
+  TakeTerminalBack();
   errno = savedErrno;
 }
 

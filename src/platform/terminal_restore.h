@@ -9,7 +9,9 @@
 //
 // Job control: SIGTSTP writes the undo string, restores the settings and stops
 // the process; SIGCONT sets the raw settings again, writes the setup string
-// and notes a resume, after which the frontend repaints everything.
+// and notes a resume, after which the frontend repaints everything. Where the
+// kernel discards the stop (a process group that is orphaned), the terminal
+// is taken back at once in the same way.
 //
 // Also the notices for the frontend: the SIGWINCH and SIGCONT handlers write a
 // byte into a pipe it polls.

@@ -133,12 +133,18 @@ TEST_F(PlantedModules, NoneLoadedWithoutTheProgramsFolder) {
 // The same in the program itself, with /proc unmounted in a mount namespace of
 // its own (root or user namespaces needed; skipped where neither is allowed).
 TEST_F(PlantedModules, TheProgramWithoutProcLoadsNone) {
-  if (std::system("unshare -m -r true >/dev/null 2>&1") != 0 &&
-      std::system("unshare -m true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no mount namespace can be made here";
+  std::string flags;
+  for (const char* tried : {"-m", "-m -r"}) {
+    const std::string probe =
+        std::string("unshare ") + tried + " sh -c 'umount -l /proc' >/dev/null 2>&1";
+    if (flags.empty() && std::system(probe.c_str()) == 0) {
+      flags = tried;
+    }
+  }
+  if (flags.empty()) {
+    GTEST_SKIP() << "no mount namespace without /proc can be made here";
   }
   std::ofstream("pts.csv") << "1,2\n2,3\n";
-  const std::string flags = std::system("unshare -m true >/dev/null 2>&1") == 0 ? "-m" : "-m -r";
   for (const char* options : {"--points pts.csv --order 1 --plot x.svg", "--window"}) {
     const std::string command = "unshare " + flags + " sh -c 'umount -l /proc && " +
                                 POLYREG_PROGRAM + " " + options + " </dev/null >out.txt 2>err.txt'";

@@ -1,11 +1,25 @@
 #include "frontends/terminal/block_grid.h"
 
+#include <algorithm>
+
 #include "frontends/terminal/half_blocks.h"
 #include "frontends/terminal/shown_rows.h"
 
 namespace polyreg {
 
-CellGrid HalfBlockGrid(const VirtualDisplay& display, int columns, int rows) {
+namespace {
+
+// The half blocks gain nothing from more than two cells a pixel column: a
+// wider terminal shows the grid in its left 640 columns. Below the grid's
+// rows, all blank in the background colour, the terminal's own blank.
+constexpr int kLargestBlockColumns = 2 * kPixelWidth;
+constexpr int kLargestBlockRows = 512;
+
+}  // namespace
+
+CellGrid HalfBlockGrid(const VirtualDisplay& display, int terminalColumns, int terminalRows) {
+  const int columns = std::min(terminalColumns, kLargestBlockColumns);
+  const int rows = std::min(terminalRows, kLargestBlockRows);
   // A terminal short of rows leaves out the last text row while it is blank.
   const bool lastRow = rows >= kTextRows || !RowIsBlank(display, kTextRows - 1);
   const HalfBlockLayout layout = MakeHalfBlockLayout(columns, rows, lastRow);

@@ -7,6 +7,8 @@
 
 namespace polyreg {
 
+// On a terminal of columns x rows cells; the grid is at most 640 x 512 of
+// them, in its top-left.
 CellGrid HalfBlockGrid(const VirtualDisplay& display, int columns, int rows);
 
 }  // namespace polyreg

@@ -1,19 +1,25 @@
 #include "frontends/terminal/pixel_presenter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace polyreg {
 
+// In 64 bits: a terminal's cells times its cell's pixels may be more than an
+// int holds.
 PictureCells FourByThreeCells(int columns, int rows, PixelSize cell) {
-  const int cellWidth = cell.Known() ? cell.width : 1;
-  const int cellHeight = cell.Known() ? cell.height : 2;
-  const int width = columns * cellWidth;
-  const int height = rows * cellHeight;
+  const std::int64_t cellWidth = cell.Known() ? cell.width : 1;
+  const std::int64_t cellHeight = cell.Known() ? cell.height : 2;
+  const std::int64_t width = std::int64_t{columns} * cellWidth;
+  const std::int64_t height = std::int64_t{rows} * cellHeight;
   const bool wide = 3 * width > 4 * height;
-  const int fitWidth = wide ? height * 4 / 3 : width;
-  const int fitHeight = wide ? height : width * 3 / 4;
-  return {std::clamp((fitWidth + cellWidth / 2) / cellWidth, 1, std::max(1, columns)),
-          std::clamp((fitHeight + cellHeight / 2) / cellHeight, 1, std::max(1, rows))};
+  const std::int64_t fitWidth = wide ? height * 4 / 3 : width;
+  const std::int64_t fitHeight = wide ? height : width * 3 / 4;
+  const auto cells = [](std::int64_t pixels, std::int64_t cellPixels, int most) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>((pixels + cellPixels / 2) / cellPixels, 1, std::max(1, most)));
+  };
+  return {cells(fitWidth, cellWidth, columns), cells(fitHeight, cellHeight, rows)};
 }
 
 }  // namespace polyreg

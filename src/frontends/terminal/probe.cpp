@@ -18,6 +18,11 @@ namespace {
 
 constexpr char kEsc = static_cast<char>(escape::kEsc);
 
+// The replies of every terminal known fit in a few hundred bytes; a terminal
+// that sends more while the probe waits is not read further by it, so that
+// parsing what came again at every read stays short.
+constexpr std::size_t kMostProbeBytes = 64 << 10;
+
 // An escape sequence found in the input: a CSI (introducer '[') with its
 // parameter and intermediate bytes and final byte, or a string (DCS 'P',
 // APC '_', OSC ']') with its body.
@@ -250,6 +255,9 @@ ProbeReplies ProbeTerminal(int inputFd, int outputFd, std::string_view query,
     if (count > 0) {
       input.append(bytes.data(), static_cast<std::size_t>(count));
       replies = ParseProbeReplies(input);
+    }
+    if (input.size() >= kMostProbeBytes) {
+      break;  // no terminal answers at such length: the rest is read as keys
     }
   }
   return replies.complete ? replies : ParseProbeReplies(input);

@@ -19,11 +19,14 @@ std::string ClearIn(int colour, ColourDepth depth) {
 }  // namespace
 
 SixelScaling SixelScalingFor(const TerminalGeometry& geometry) {
-  if (!geometry.cell.Known()) {
+  if (!SaneCell(geometry.cell).Known()) {
     return ScaleSixelByFactor(1, 1);
   }
-  const PictureCells cells =
-      FourByThreeCells(geometry.columns, std::max(1, geometry.rows - 1), geometry.cell);
+  // No more cells than keep the picture within kLargestPicturePixels.
+  const PixelSize cell = geometry.cell;
+  const int columns = std::min(geometry.columns, kLargestPicturePixels / cell.width);
+  const int rows = std::min(geometry.rows - 1, kLargestPicturePixels / cell.height);
+  const PictureCells cells = FourByThreeCells(std::max(1, columns), std::max(1, rows), cell);
   return ScaleSixelToSize(cells.columns * geometry.cell.width, cells.rows * geometry.cell.height);
 }
 

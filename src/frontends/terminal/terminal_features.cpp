@@ -76,7 +76,7 @@ PixelSize ChooseCellSize(const TerminalCapabilities& capabilities, const WindowS
        {capabilities.cell, PerCell(window.pixels, window.columns, window.rows),
         PerCell(capabilities.textArea, window.columns, window.rows),
         PerCell(capabilities.sixelGeometry, window.columns, window.rows)}) {
-    if (cell.Known()) {
+    if (SaneCell(cell).Known()) {
       return cell;
     }
   }

@@ -47,7 +47,8 @@ struct WindowSize {
 
 // The cell size in pixels, from the first that is known: the cell-size reply,
 // the window's pixels divided by its cells (rounded down: xterm counts its
-// border in), the text-area reply, the sixel geometry. 0x0 if none is.
+// border in), the text-area reply, the sixel geometry, each only if it is a
+// size a cell has (SaneCell). 0x0 if none is.
 PixelSize ChooseCellSize(const TerminalCapabilities& capabilities, const WindowSize& window);
 
 struct TerminalFeatures {

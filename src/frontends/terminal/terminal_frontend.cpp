@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -251,10 +252,11 @@ void TerminalFrontend::ReadSize() {
   if (ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return;
   }
-  geometry_.columns = size.ws_col;
-  geometry_.rows = size.ws_row;
-  if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row && geometry_.cell.Known()) {
-    geometry_.cell = {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+  geometry_.columns = std::min<int>(size.ws_col, kLargestColumns);
+  geometry_.rows = std::min<int>(size.ws_row, kLargestRows);
+  const PixelSize cell = SaneCell({size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row});
+  if (cell.Known() && geometry_.cell.Known()) {
+    geometry_.cell = cell;
   }
 }
 

@@ -26,8 +26,8 @@ std::unique_ptr<PixelPresenter> MakePixelPresenter(const PainterSettings& settin
 TerminalPainter::TerminalPainter(PainterSettings settings)
     : settings_(settings), writer_(settings.depth), pictures_(MakePixelPresenter(settings)) {}
 
-std::string TerminalPainter::Frame(const VirtualDisplay& display,
-                                   const TerminalGeometry& geometry) {
+std::string TerminalPainter::Frame(const VirtualDisplay& display, const TerminalGeometry& told) {
+  const TerminalGeometry geometry = SaneGeometry(told);
   if (display.mode == DisplayMode::Graphics && pictures_) {
     return Synchronized(PictureFrame(display, geometry));
   }
@@ -67,7 +67,8 @@ std::string TerminalPainter::CellFrame(const VirtualDisplay& display,
   return out + writer_.Frame(GridRows(grid, FirstShownRow(display, geometry.rows), geometry.rows));
 }
 
-std::string TerminalPainter::SizeNotice(const TerminalGeometry& geometry) {
+std::string TerminalPainter::SizeNotice(const TerminalGeometry& told) {
+  const TerminalGeometry geometry = SaneGeometry(told);
   std::string out;
   if (pictureShown_) {
     out = pictures_->Leave();

@@ -32,7 +32,7 @@ class TerminalPainter {
   explicit TerminalPainter(PainterSettings settings);
 
   // The bytes that bring the terminal to the display; empty when nothing
-  // changed.
+  // changed. The geometry is taken within its limits (SaneGeometry).
   std::string Frame(const VirtualDisplay& display, const TerminalGeometry& geometry);
   // The notice shown instead of the display while the terminal is too small.
   std::string SizeNotice(const TerminalGeometry& geometry);

@@ -244,13 +244,17 @@ TEST(TerminalPainter, SixelScalingFillsTheScreenAboveTheLastRow) {
       {{100, 40, {6, 13}}, 600, 455},  // taller than 4:3: all columns, 35 rows
       {{80, 25, {}}, 320, 200},        // cell size unknown
       {{80, 25, {3, 6}}, 192, 144},    // smaller than the picture
+      // No picture larger than 4096 pixels either way, whatever the terminal.
+      {{9999, 9999, {9, 19}}, 4095, 3078},
+      {{65535, 65535, {512, 512}}, 4096, 3072},
+      {{65535, 65535, {99999, 99999}}, 320, 200},  // a cell no font has
   };
   for (const Case& c : cases) {
     const SixelScaling scaling = SixelScalingFor(c.geometry);
     SCOPED_TRACE(std::to_string(c.geometry.columns) + "x" + std::to_string(c.geometry.rows));
     EXPECT_EQ(scaling.width, c.width);
     EXPECT_EQ(scaling.height, c.height);
-    if (!c.geometry.cell.Known()) {
+    if (!SaneCell(c.geometry.cell).Known()) {
       continue;
     }
     EXPECT_LE(scaling.height, (c.geometry.rows - 1) * c.geometry.cell.height);

@@ -395,6 +395,28 @@ TEST(TerminalSession, SuspendAndResume) {
   EXPECT_TRUE(run.WaitFor("Data Point 3 =  ?"));
 }
 
+// A session leader's process group is orphaned: the kernel discards the stop
+// of SIGTSTP. The program takes the terminal back at once, as if resumed, so
+// that keys typed afterwards are neither echoed by the terminal nor read as a
+// line, and each is entered once.
+TEST(TerminalSession, SuspendThatCannotStopTakesTheTerminalBack) {
+  ProgramRun run;
+  ASSERT_TRUE(run.WaitFor("Data Point 1 =  ?"));
+  const std::string raw = run.session.Stty();
+  const std::size_t before = run.session.output().size();
+  kill(run.session.pid(), SIGTSTP);
+  ASSERT_TRUE(run.WaitForOutput("\x1b[?1049h", before)) << "the screen is not set up again";
+  EXPECT_FALSE(run.session.WaitStopped(200ms));
+  EXPECT_EQ(run.session.Stty(), raw);
+  const std::size_t resumed = run.session.output().size();
+  run.session.Send("1,1\r");
+  ASSERT_TRUE(run.WaitFor("Data Point 2 =  ?")) << run.terminal.Rows(1, 25);
+  EXPECT_TRUE(run.terminal.Shows("Data Point 1 =  ? 1,1")) << run.terminal.Rows(1, 25);
+  EXPECT_EQ(run.session.output().find("1,1\r\n", resumed), std::string::npos) << "echoed";
+  run.session.Send("2,3\r");
+  EXPECT_TRUE(run.WaitFor("Data Point 3 =  ?")) << run.terminal.Rows(1, 25);
+}
+
 // With no file left for the notice pipe, job control still gives the terminal
 // back and takes it again, and the run goes on; at its end it says that a
 // resize or a resume does not redraw the screen.
