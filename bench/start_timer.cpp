@@ -40,7 +40,7 @@ struct Command {
 };
 
 double Milliseconds(const timeval& time) {
-  return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
 // One run; false when the program could not start or did not exit with 0.

@@ -3,9 +3,29 @@
 #   lib/polyreg/polyreg-window.so     the window module (loaded for --window)
 #   lib/polyreg/polyreg-plot.so       the plot module (loaded for --plot)
 #   share/man/man1/polyreg.1          the manual page
-#   share/doc/polyreg/                README.md and docs/*.md
+#   share/doc/polyreg/                README.md, docs/*.md and LICENSE (in the
+#                                     Debian package: copyright and
+#                                     changelog.Debian.gz instead of LICENSE)
 # `cmake --install build --prefix P` installs it; `cpack -G DEB` in the build
-# folder makes polyreg_VERSION_ARCH.deb.
+# folder makes polyreg_VERSION-REVISION_ARCH.deb.
+
+# Who makes the package: its Maintainer and the signature of its changelog
+# entry. By Debian's convention DEBFULLNAME and DEBEMAIL give the default where
+# they are set; otherwise a placeholder of the reserved domain example.org,
+# to be set for a package that is handed on.
+if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
+  set(default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(default_maintainer "polyreg developers <polyreg@example.org>")
+endif()
+set(POLYREG_PACKAGE_MAINTAINER "${default_maintainer}" CACHE STRING
+    "The Debian package's maintainer, \"Name <address>\"")
+# The package's own revision of the upstream version: the package is
+# polyreg_VERSION-REVISION, a Debian package of the version (not a native one).
+set(POLYREG_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
+# The changelog entry's date, in the form Debian's changelog takes (honours
+# SOURCE_DATE_EPOCH, so that packages are reproducible).
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 install(TARGETS polyreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS polyreg_plot_module LIBRARY DESTINATION ${POLYREG_MODULE_INSTALL_DIR})
@@ -22,6 +42,13 @@ install(CODE "set(PROJECT_VERSION ${PROJECT_VERSION})
   set(POLYREG_MANDIR ${CMAKE_INSTALL_MANDIR})
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(CODE "set(POLYREG_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(POLYREG_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  set(POLYREG_DEBIAN_VERSION ${PROJECT_VERSION}-${POLYREG_DEBIAN_REVISION})
+  set(POLYREG_PACKAGE_MAINTAINER \"${POLYREG_PACKAGE_MAINTAINER}\")
+  set(POLYREG_CHANGELOG_DATE \"${changelog_date}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_debian_files.cmake\")")
 file(GLOB polyreg_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${polyreg_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
@@ -31,7 +58,9 @@ install(FILES ${polyreg_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # (cmake/debian_dependencies.cmake).
 set(CPACK_PACKAGE_NAME polyreg)
 set(CPACK_PACKAGE_VENDOR "polyreg")
-set(CPACK_PACKAGE_CONTACT "polyreg developers <polyreg@localhost>")
+set(CPACK_PACKAGE_CONTACT "${POLYREG_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${POLYREG_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${POLYREG_DEBIAN_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "polynomial least-squares fit shown on a virtual PC colour display")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -45,7 +74,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_CUSTOM_INSTALL_VARIABLES POLYREG_COMPRESS_MAN_PAGE=ON)
+set(CPACK_CUSTOM_INSTALL_VARIABLES POLYREG_COMPRESS_MAN_PAGE=ON POLYREG_DEBIAN_FILES=ON)
 set(POLYREG_PACKAGE_PROGRAM $<TARGET_FILE:polyreg>)
 set(POLYREG_PACKAGE_PLOT_MODULE $<TARGET_FILE:polyreg_plot_module>)
 if(TARGET polyreg_window_module)

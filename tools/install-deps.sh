@@ -19,7 +19,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
-  locales-all man-db groff-base
+  locales-all man-db groff-base lintian
 )
 # The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
 bench_packages=(gnuplot-nox python3-numpy time)

@@ -52,8 +52,9 @@ int Outcode(const GraphicsState& graphics, Pixel p) {
 // The clipping arithmetic works in 16 bits: a division whose absolute dividend
 // has more than 14 significant bits beyond those of the divisor overflows.
 void CheckClipDivision(GraphicsServices& services, std::int64_t dividend, std::int64_t divisor) {
-  const int excess = std::bit_width(static_cast<std::uint64_t>(std::llabs(dividend))) -
-                     std::bit_width(static_cast<std::uint64_t>(std::llabs(divisor)));
+  const int excess =
+      static_cast<int>(std::bit_width(static_cast<std::uint64_t>(std::llabs(dividend)))) -
+      static_cast<int>(std::bit_width(static_cast<std::uint64_t>(std::llabs(divisor))));
   if (excess > 14) {
     ReportRuntimeError(services, kOverflow);
   }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/termination.h"
 #include "keyboard/field_parser.h"
@@ -186,8 +188,61 @@ bool IsHeader(std::string_view line) {
   return true;
 }
 
+// A file refused, with the reason.
+PointsFile FailedFile(std::string error) {
+  PointsFile file;
+  file.error = std::move(error);
+  return file;
+}
+
+// A name of a header as written, without blanks or double quotes around it.
+std::string_view Unquoted(std::string_view field) {
+  field = Trim(field);
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    field = Trim(field.substr(1, field.size() - 2));
+  }
+  return field;
+}
+
+// The fields of a line split at `separator` outside double quotes.
+std::vector<std::string> SplitOutsideQuotes(std::string_view line, char separator) {
+  std::vector<std::string> fields;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] == '"') {
+      quoted = !quoted;
+    } else if (i == line.size() || (!quoted && line[i] == separator)) {
+      fields.emplace_back(Unquoted(line.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+// The names of a header line: split at the first comma, semicolon or tab
+// outside quotes and at its like, else at blanks ("time (s), U2" names
+// "time (s)" and "U2").
+std::vector<std::string> HeaderNames(std::string_view line) {
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ',' || c == ';' || c == '\t')) {
+      return SplitOutsideQuotes(line, c);
+    }
+  }
+  std::vector<std::string> names;
+  for (std::string_view rest = Trim(line); !rest.empty();) {
+    const std::size_t end = rest.find(' ');
+    names.emplace_back(Unquoted(rest.substr(0, end)));
+    rest = end == std::string_view::npos ? std::string_view() : Trim(rest.substr(end));
+  }
+  return names;
+}
+
 PointsFile Refuse(const std::string& name, std::size_t lineNumber, const std::string& what) {
-  return {{}, name + ":" + std::to_string(lineNumber) + ": " + what};
+  return FailedFile(name + ":" + std::to_string(lineNumber) + ": " + what);
 }
 
 }  // namespace
@@ -242,13 +297,17 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
   if (file.points.empty()) {
     file.error = name + ": no points";
   }
+  if (const std::vector<std::string> names = HeaderNames(headerLine); names.size() == 2) {
+    file.xName = names[0];
+    file.yName = names[1];
+  }
   return file;
 }
 
 PointsFile ReadPointsFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return {{}, path + ": cannot read it: " + std::strerror(errno)};
+    return FailedFile(path + ": cannot read it: " + std::strerror(errno));
   }
   std::string text;
   std::array<char, 65536> buffer{};
@@ -260,7 +319,7 @@ PointsFile ReadPointsFile(const std::string& path) {
     if (count < 0) {
       const int error = errno;
       close(fd);
-      return {{}, path + ": cannot read it: " + std::strerror(error)};
+      return FailedFile(path + ": cannot read it: " + std::strerror(error));
     }
     if (count == 0) {
       break;
@@ -268,7 +327,7 @@ PointsFile ReadPointsFile(const std::string& path) {
     text.append(buffer.data(), static_cast<std::size_t>(count));
     if (text.size() > kMaxFileBytes) {
       close(fd);
-      return {{}, path + ": larger than 16 MiB, too large for a file of at most 50 points"};
+      return FailedFile(path + ": larger than 16 MiB, too large for a file of at most 50 points");
     }
   }
   close(fd);

@@ -19,6 +19,10 @@ struct PointText {
 struct PointsFile {
   std::vector<PointText> points;
   std::string error;  // empty when the file is good
+  // The header's names of the two columns, when it has a line of two names
+  // (quotes around a name taken off); empty otherwise.
+  std::string xName;
+  std::string yName;
 };
 
 // Checks the text of a points file named `name`. Blank lines and lines starting

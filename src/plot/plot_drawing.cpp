@@ -12,6 +12,7 @@
 #include "plot/plot_fonts.h"
 #include "plot/plot_scene.h"
 #include "plot/plot_style.h"
+#include "plot/plot_text.h"
 
 namespace polyreg {
 namespace {
@@ -103,7 +104,7 @@ void SetColour(cairo_t* cairo, Colour colour) {
 
 double TextWidth(cairo_t* cairo, const std::string& text) {
   cairo_text_extents_t extents;
-  cairo_text_extents(cairo, text.c_str(), &extents);
+  cairo_text_extents(cairo, DrawableText(text).c_str(), &extents);
   return extents.x_advance;
 }
 
@@ -113,7 +114,7 @@ void ShowText(cairo_t* cairo, const std::string& text, double x, double y, doubl
   cairo_matrix_t font;
   cairo_get_font_matrix(cairo, &font);
   cairo_move_to(cairo, x - alignX * TextWidth(cairo, text), y + kCapHeight * font.yy / 2);
-  cairo_show_text(cairo, text.c_str());
+  cairo_show_text(cairo, DrawableText(text).c_str());
 }
 
 // Shows text turned a quarter left, centred on (x, y).

@@ -60,6 +60,9 @@ void PlotWriter::Refresh(const FitLog& log) {
   drawnError_ = error;
   PlotInput input = PlotOfFit(latest.fit, latest.graphXMin, latest.graphXMax);
   input.caption = caption_;
+  input.xLabel = xLabel_;
+  input.yLabel = yLabel_;
+  input.title = title_;
   std::string reason;
   Put(render_(input, format_, reason), reason);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "plot/plot_format.h"
 #include "plot/plot_input.h"
@@ -31,6 +32,12 @@ class PlotWriter : public SideOutput {
   void ShowCaption(PlotCaption caption) {
     caption_ = caption;
   }
+  // The axis titles and the title (empty: x, y and none).
+  void ShowTitles(std::string xLabel, std::string yLabel, std::string title) {
+    xLabel_ = std::move(xLabel);
+    yLabel_ = std::move(yLabel);
+    title_ = std::move(title);
+  }
 
  protected:
   void Refresh(const FitLog& log) override;
@@ -39,6 +46,9 @@ class PlotWriter : public SideOutput {
   PlotFormat format_;
   PlotRenderer render_;
   PlotCaption caption_ = PlotCaption::Full;
+  std::string xLabel_;
+  std::string yLabel_;
+  std::string title_;
   // What was drawn: how many fits the log held, and whether the latest had
   // ended in an error (evaluations do not show on the plot).
   std::size_t drawnFits_ = 0;

@@ -108,9 +108,11 @@ struct OptionRow {
   const char* usage;  // the option as --help shows it
   const char* help;   // the help, its lines split by '\n'
   Taken (*take)(const std::string& value, Options& options);
-  bool answer = false;      // answered at once (--help, --version)
-  bool windowOnly = false;  // shown only where the window is built
-  bool mayBeEmpty = false;  // an empty value is the take's to refuse
+  struct Traits {
+    bool answer = false;      // answered at once (--help, --version)
+    bool windowOnly = false;  // shown only where the window is built
+    bool mayBeEmpty = false;  // an empty value is the take's to refuse
+  } traits{};
 };
 
 // Every option, in the order --help lists them.
@@ -134,30 +136,80 @@ const OptionRow kRows[] = {
      "draw the latest fit to FILE after every fit: a plot\nwith scales, the residuals and the "
      "statistics, as\nSVG, PDF or PNG (the name ends in .svg, .pdf, .png)",
      TakePlot},
-    {"caption", 0, "a value", "--caption=WHAT",
+    {"caption",
+     0,
+     "a value",
+     "--caption=WHAT",
      "the plot's caption: full (the statistics and the\nwarnings, the default), short (the "
      "statistics)\nor none",
-     TakeCaption, false, false, true},
+     TakeCaption,
+     {.mayBeEmpty = true}},
+    {"xlabel",
+     0,
+     "a text",
+     "--xlabel=TEXT",
+     "the plot's x axis title (by default the name of\nx in the points file's header, else x)",
+     [](const std::string& text, Options& options) -> Taken {
+       options.xLabel = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
+    {"ylabel",
+     0,
+     "a text",
+     "--ylabel=TEXT",
+     "the plot's y axis title, the same way",
+     [](const std::string& text, Options& options) -> Taken {
+       options.yLabel = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
+    {"title",
+     0,
+     "a text",
+     "--title=TEXT",
+     "a title above the plot",
+     [](const std::string& text, Options& options) -> Taken {
+       options.title = text;
+       return std::nullopt;
+     },
+     {.mayBeEmpty = true}},
     {"screenshot", 0, "a file name", "--screenshot=FILE.png",
      "write the screen as the program leaves it\nto FILE.png", TakeScreenshot},
-    {"graphics", 0, "a value", "--graphics=MODE",
+    {"graphics",
+     0,
+     "a value",
+     "--graphics=MODE",
      "how a terminal shows the graph: auto (ask the\nterminal, the default), kitty (kitty "
      "graphics),\nsixel, or blocks (Unicode half blocks)",
-     TakeGraphics, false, false, true},
-    {"window", 0, nullptr, "--window",
+     TakeGraphics,
+     {.mayBeEmpty = true}},
+    {"window",
+     0,
+     nullptr,
+     "--window",
      "show the screen in a desktop window and take\nthe keys from it",
      [](const std::string&, Options& options) -> Taken {
        options.window = true;
        return std::nullopt;
      },
-     false, true},
-    {"help", 'h', nullptr, "--help", "show this help and exit",
-     [](const std::string&, Options&) -> Taken { return Answer(UsageText()); }, true},
-    {"version", 'V', nullptr, "--version", "show the version and exit",
+     {.windowOnly = true}},
+    {"help",
+     'h',
+     nullptr,
+     "--help",
+     "show this help and exit",
+     [](const std::string&, Options&) -> Taken { return Answer(UsageText()); },
+     {.answer = true}},
+    {"version",
+     'V',
+     nullptr,
+     "--version",
+     "show the version and exit",
      [](const std::string&, Options&) -> Taken {
        return Answer(std::string("polyreg ") + kVersion + "\n");
      },
-     true},
+     {.answer = true}},
 };
 
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
@@ -247,7 +299,7 @@ std::string UsageText() {
       "\n";
   for (const OptionRow& row : kRows) {
 #ifndef POLYREG_HAVE_WINDOW
-    if (row.windowOnly) {
+    if (row.traits.windowOnly) {
       continue;
     }
 #endif
@@ -289,14 +341,14 @@ CommandLine ParseCommandLine(int argc, char* const* argv) {
       return UnknownOption(argv[optind - 1]);
     }
     const std::string argument = optarg != nullptr ? optarg : "";
-    if (row->answer) {
+    if (row->traits.answer) {
       return *row->take(argument, line.options);
     }
     if (std::find(given.begin(), given.end(), row) != given.end()) {
       return Refusal(std::string("--") + row->name + " given twice");
     }
     given.push_back(row);
-    if (row->value != nullptr && argument.empty() && !row->mayBeEmpty) {
+    if (row->value != nullptr && argument.empty() && !row->traits.mayBeEmpty) {
       return Refusal("option '--" + std::string(row->name) + "' needs " + row->value);
     }
     if (Taken refusal = row->take(argument, line.options)) {

@@ -19,6 +19,11 @@ struct Options {
   GraphicsChoice graphics = GraphicsChoice::Auto;
   // --caption none|short|full: what the plot's caption holds.
   PlotCaption caption = PlotCaption::Full;
+  // --xlabel, --ylabel, --title: the plot's axis titles (by default the points
+  // file header's names of its columns) and its title.
+  std::optional<std::string> xLabel{};
+  std::optional<std::string> yLabel{};
+  std::optional<std::string> title{};
 };
 
 // Either a run with its options, or an answer given at once (the help, the

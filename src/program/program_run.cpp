@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -39,7 +38,8 @@ bool LoadPlot(PlotModule& plotModule) {
 // The files written beside the screens, in the order they are told of the
 // session. A new output is one line here.
 std::vector<std::unique_ptr<SideOutput>> SideOutputs(const Options& options,
-                                                     const PlotModule& plotModule) {
+                                                     const PlotModule& plotModule,
+                                                     const PointsFile& points) {
   std::vector<std::unique_ptr<SideOutput>> outputs;
   if (options.report) {
     outputs.push_back(std::make_unique<ReportFile>(*options.report, SayProblem));
@@ -48,6 +48,8 @@ std::vector<std::unique_ptr<SideOutput>> SideOutputs(const Options& options,
     auto plot = std::make_unique<PlotWriter>(*options.plot, *PlotFormatOf(*options.plot),
                                              plotModule.render, SayProblem);
     plot->ShowCaption(options.caption);
+    plot->ShowTitles(options.xLabel.value_or(points.xName), options.yLabel.value_or(points.yName),
+                     options.title.value_or(""));
     outputs.push_back(std::move(plot));
   }
   if (options.screenshot) {
@@ -102,7 +104,7 @@ int RunProgram(const Options& options, const StandardStreams& streams) {
     plan.keys.points = points.points;
   }
   plan.keys.order = options.order;
-  plan.outputs = SideOutputs(options, plotModule);
+  plan.outputs = SideOutputs(options, plotModule, points);
   plan.sayProblem = SayProblem;
   // The report is written before the frontend opens, so that a file that
   // cannot be written is said before the screen hides what is said.

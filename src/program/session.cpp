@@ -42,7 +42,13 @@ std::string HowItEnded(std::int16_t pendingError) {
 }  // namespace
 
 Session::Session(Frontend& frontend, SessionPlan plan)
-    : machine(watch_, plan.flags), watch_(frontend), plan_(std::move(plan)) {}
+    : watch_(frontend), plan_(std::move(plan)), machine(watch_, plan_.flags) {
+  for (const auto& output : plan_.outputs) {
+    if (output->ShowsFits()) {
+      observer_ = log.Observer();
+    }
+  }
+}
 
 Session::~Session() {
   services.termination.beforeRestore.Remove(restoreListener_);

@@ -35,6 +35,11 @@ struct SessionPlan {
 };
 
 class Session {
+  // The frontend as the machine sees it, and the plan: made first, as the
+  // machine refers to the one and is made from the other.
+  KeyWaitWatch watch_;
+  SessionPlan plan_;
+
  public:
   Session(Frontend& frontend, SessionPlan plan);
   ~Session();
@@ -51,11 +56,10 @@ class Session {
   // status when the program ended inside it.
   std::optional<int> Run(const std::function<void()>& body);
 
-  // The virtual PC over the frontend (seen through the key wait watch, which
-  // only refers to it until Start).
   Machine machine;
   Services services{machine};
   WorkflowState state;
+  // Every fit, kept when an output shows fits (the report, the plot).
   FitLog log;
 
  private:
@@ -63,9 +67,9 @@ class Session {
   std::optional<std::string> FailedPurpose() const;
   void CatchUp();
 
-  KeyWaitWatch watch_;
-  SessionPlan plan_;
-  WorkflowObserver observer_ = log.Observer();
+  // The log's, when an output shows fits: the exact analysis of a fit costs
+  // milliseconds, which a session without a report or a plot does not spend.
+  WorkflowObserver observer_;
   int restoreListener_ = 0;
   bool started_ = false;
 };

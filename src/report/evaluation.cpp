@@ -53,8 +53,8 @@ Evaluation Evaluate(const FitAnalysis& analysis, std::span<const double> coeffic
   if (!std::isfinite(x)) {
     return evaluation;
   }
-  if (analysis.order < 0 || std::all_of(coefficients.begin(), coefficients.end(),
-                                        [](double c) { return std::isfinite(c); })) {
+  if (std::all_of(coefficients.begin(), coefficients.end(),
+                  [](double c) { return std::isfinite(c); })) {
     evaluation.polynomialY =
         Finite(RoundToDouble(PolynomialAt(DoubleCoefficients{coefficients}, x)));
   }

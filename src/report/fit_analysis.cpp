@@ -59,12 +59,14 @@ void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
   }
 }
 
-// "coefficient 3 (2.4 digits)": the trusted digits rounded down to a tenth; an
-// error as large as the value itself leaves no digit to count.
-std::string KeptDigits(std::size_t k, double digits) {
+// "coefficient 3 (2.4 digits)" first, then "5 (0.8)": the trusted digits
+// rounded down to a tenth; an error as large as the value itself leaves no
+// digit to count.
+std::string KeptDigits(std::size_t k, double digits, bool first) {
   const double tenths = std::floor(digits * 10) / 10;
-  return "coefficient " + std::to_string(k) +
-         (tenths > 0 ? " (" + Decimal("%.1f", tenths) + " digits)" : std::string(" (none)"));
+  const std::string kept =
+      tenths > 0 ? Decimal("%.1f", tenths) + (first ? " digits" : "") : std::string("none");
+  return (first ? "coefficient " : "") + std::to_string(k) + " (" + kept + ")";
 }
 
 // "3 of the 11 coefficients", "all 4 coefficients", "the only coefficient".
@@ -84,7 +86,7 @@ void WarnOfLostDigits(FitAnalysis& analysis) {
   for (std::size_t k = 0; k < analysis.trustedDigits.size(); ++k) {
     const std::optional<double> digits = analysis.trustedDigits[k];
     if (digits && *digits < kFewTrustedDigits) {
-      few.push_back(KeptDigits(k, *digits));
+      few.push_back(KeptDigits(k, *digits, few.empty()));
     }
   }
   if (few.empty()) {

@@ -17,7 +17,10 @@ void SideOutput::Open() {
   }
   opened_ = true;
   struct stat status {};
-  inPlace_ = stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+  // A device, a FIFO or a socket; a folder is no file to write at all, which
+  // the first write says.
+  inPlace_ =
+      stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
   if (!inPlace_) {
     Begin();
   }

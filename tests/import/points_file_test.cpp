@@ -69,6 +69,30 @@ TEST(PointsFile, FormatsAndRefusals) {
   }
 }
 
+// A header of two names names the columns, at its own separator; any other
+// first line, or none, names nothing.
+TEST(PointsFile, HeaderNames) {
+  const struct {
+    std::string text;
+    std::string x;
+    std::string y;
+  } cases[] = {
+      {"time_s,temp_C\n1,2\n", "time_s", "temp_C"},
+      {"\"time (s)\" ; \"U, V\"\n1;2\n", "time (s)", "U, V"},
+      {"time (s)\tU2\n1\t2\n", "time (s)", "U2"},
+      {"x y\n1 2\n", "x", "y"},
+      {"a,b,c\n1,2\n", "", ""},
+      {"1,2\n3,4\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PointsFile file = ParsePointsText(c.text, "d.csv");
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.xName, c.x);
+    EXPECT_EQ(file.yName, c.y);
+  }
+}
+
 TEST(PointsFile, FiftyPointsAtMost) {
   std::string text;
   for (int i = 1; i <= 50; ++i) {

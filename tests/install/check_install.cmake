@@ -10,10 +10,16 @@ endif()
 set(program ${PREFIX}/bin/polyreg)
 set(page ${PREFIX}/share/man/man1/polyreg.1)
 foreach(file ${program} ${page} ${PREFIX}/lib/polyreg/polyreg-plot.so
-             ${PREFIX}/share/doc/polyreg/README.md
+             ${PREFIX}/share/doc/polyreg/README.md ${PREFIX}/share/doc/polyreg/LICENSE
              ${PREFIX}/share/doc/polyreg/docs/terminal-keys.md)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# Debian's copyright file and changelog are the package's only.
+foreach(file copyright changelog.Debian.gz)
+  if(EXISTS ${PREFIX}/share/doc/polyreg/${file})
+    message(FATAL_ERROR "a plain install holds the package's ${file}")
   endif()
 endforeach()
 

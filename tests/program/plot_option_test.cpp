@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/program_run.h"
 #include "support/svg_plot.h"
@@ -121,6 +122,36 @@ TEST(PlotOption, CaptionChoice) {
     ASSERT_EQ(std::system(("pdftotext " + plot + " " + plot + ".txt").c_str()), 0);
     EXPECT_EQ(Slurp(plot + ".txt").find("Order 1 \u00b7 3 points") != std::string::npos,
               statistics);
+  }
+}
+
+// The axes are called as the points file's header calls its columns, unless
+// --xlabel or --ylabel say otherwise; --title puts a title above. A name that
+// is not UTF-8 (Latin-1 from an old logger) is drawn with a replacement mark,
+// never a plot lost.
+TEST(PlotOption, AxisTitlesFromTheHeader) {
+  const std::string data = TempPath("titled.csv");
+  std::ofstream(data) << "time_s;\"temp \xb0"
+                         "C\"\n0;80\n60;70\n120;62\n";
+  const std::string plot = TempPath("titled.pdf");
+  const struct {
+    std::string options;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"time_s", "temp \uFFFDC"}},
+      {"--xlabel 'elapsed [s]' --title 'Run 4'", {"elapsed [s]", "temp \uFFFDC", "Run 4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string command = std::string(POLYREG_PROGRAM) + " --points " + data +
+                                " --order 1 --plot " + plot + " " + c.options +
+                                " < /dev/null > /dev/null";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    ASSERT_EQ(std::system(("pdftotext " + plot + " " + plot + ".txt").c_str()), 0);
+    const std::string text = Slurp(plot + ".txt");
+    for (const std::string& expected : c.shown) {
+      EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    }
   }
 }
 

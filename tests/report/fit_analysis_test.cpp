@@ -217,17 +217,14 @@ TEST(FitAnalysis, WarnsOfLostDigitsNotOfTheConditionNumber) {
               [](double x) { return std::cos(x / 3) * 100; }),
        10,
        {"10 of the 11 coefficients keep fewer than 6 of their 16 printed digits: coefficient 1 "
-        "(0.4 digits), coefficient 2 (5.0 digits), coefficient 3 (1.7 digits), coefficient 4 "
-        "(3.8 digits), coefficient 5 (2.3 digits), coefficient 6 (2.9 digits), coefficient 7 "
-        "(2.9 digits), coefficient 8 (3.3 digits), coefficient 9 (3.5 digits), coefficient 10 "
-        "(3.5 digits); the condition number of the normal matrix is 2.5e+28"}},
+        "(0.4 digits), 2 (5.0), 3 (1.7), 4 (3.8), 5 (2.3), 6 (2.9), 7 (2.9), 8 (3.3), 9 (3.5), "
+        "10 (3.5); the condition number of the normal matrix is 2.5e+28"}},
       {"cubic far from 0",
        Points({10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010},
               [](double x) { return 1 + x / 1000 + std::sin(x); }),
        3,
        {"all 4 coefficients keep fewer than 6 of their 16 printed digits: coefficient 0 (none), "
-        "coefficient 1 (none), coefficient 2 (none), coefficient 3 (none); the condition number "
-        "of the normal matrix is 1.8e+45"}},
+        "1 (none), 2 (none), 3 (none); the condition number of the normal matrix is 1.8e+45"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

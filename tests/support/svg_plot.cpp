@@ -26,10 +26,15 @@ bool IsMarkerColour(const std::string& style) {
          std::fabs(blue - 100 * kPointColour.blue) < 0.5;
 }
 
+// libxml2's strings are unsigned; its BAD_CAST macro is a C cast.
+const xmlChar* XmlName(const char* name) {
+  return reinterpret_cast<const xmlChar*>(name);
+}
+
 void CountPaths(xmlNode* node, SvgPaths& paths) {
   for (; node != nullptr; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "path")) {
-      xmlChar* style = xmlGetProp(node, BAD_CAST "style");
+    if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, XmlName("path"))) {
+      xmlChar* style = xmlGetProp(node, XmlName("style"));
       const std::string text = style != nullptr ? reinterpret_cast<const char*>(style) : "";
       xmlFree(style);
       paths.markers += IsMarkerColour(text) ? 1 : 0;
@@ -50,9 +55,9 @@ SvgPaths ReadSvgPlot(const std::string& document) {
     return paths;
   }
   xmlNode* root = xmlDocGetRootElement(doc);
-  EXPECT_TRUE(xmlStrEqual(root->name, BAD_CAST "svg"));
+  EXPECT_TRUE(xmlStrEqual(root->name, XmlName("svg")));
   for (const auto& [name, size] : {std::pair{"width", 453.543}, std::pair{"height", 340.157}}) {
-    xmlChar* value = xmlGetProp(root, BAD_CAST name);
+    xmlChar* value = xmlGetProp(root, XmlName(name));
     EXPECT_NEAR(std::atof(reinterpret_cast<const char*>(value)), size, 0.01) << name;
     xmlFree(value);
   }

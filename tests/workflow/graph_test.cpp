@@ -24,8 +24,8 @@ WorkflowState UnitScaleGraph() {
   state.PointTable.y = {0, 60, 30, 90};
   state.PlotRange = {-10, 309, -20, 120};
   for (int j = 0; j < kCurveSampleCount; ++j) {
-    state.CurveSamples.x[j] = -10 + j * 319.0f / 400;
-    state.CurveSamples.y[j] = 100 - j * 80.0f / 400;
+    state.CurveSamples.x[j] = -10 + static_cast<float>(j) * 319.0f / 400;
+    state.CurveSamples.y[j] = 100 - static_cast<float>(j) * 80.0f / 400;
   }
   return state;
 }

@@ -1,15 +1,16 @@
 #include "frontends/terminal/half_blocks.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/terminal/ansi_writer.h"
 #include "platform/glyphs.h"
 #include "support/screen_fixtures.h"
 #include "support/test_pictures.h"
+#include "support/vterm_screen.h"
 
 namespace polyreg {
 namespace {
@@ -120,11 +121,6 @@ std::string RenderAnsi(const std::vector<BlockCell>& cells, int columns) {
   return out;
 }
 
-Rgb ToRgb(const VTermScreen* screen, VTermColor colour) {
-  vterm_screen_convert_color_to_rgb(screen, &colour);
-  return Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
-}
-
 TEST(HalfBlocks, GraphScreenReadsBackFromATerminal) {
   VirtualDisplay display;
   SelectDisplayMode(display, DisplayMode::Graphics, 40);
@@ -144,43 +140,32 @@ TEST(HalfBlocks, GraphScreenReadsBackFromATerminal) {
   const HalfBlockLayout layout = MakeHalfBlockLayout(80, 25);
   const std::vector<BlockCell> cells = RenderHalfBlockScreen(display, layout);
   ASSERT_EQ(cells.size(), 80u * 25u);
-  const std::string ansi = RenderAnsi(cells, 80);
+  testing::VtermScreen terminal;
+  terminal.Write(RenderAnsi(cells, 80));
 
-  VTerm* terminal = vterm_new(25, 80);
-  vterm_set_utf8(terminal, 1);
-  VTermScreen* screen = vterm_obtain_screen(terminal);
-  vterm_screen_reset(screen, 1);
-  vterm_input_write(terminal, ansi.data(), ansi.size());
-  vterm_screen_flush_damage(screen);
-
-  std::vector<std::string> text(25);
+  // Every cell reads back as its glyph (one column wide: a wider one would
+  // shift the row's text) in its two colours.
   for (int row = 0; row < 25; ++row) {
+    std::string text;
     for (int column = 0; column < 80; ++column) {
-      VTermScreenCell got;
-      ASSERT_TRUE(vterm_screen_get_cell(screen, VTermPos{row, column}, &got));
       const BlockCell& want = cells[row * 80 + column];
-      const char32_t glyph = got.chars[0] == 0 ? U' ' : got.chars[0];
-      ASSERT_EQ(glyph, GlyphCodePoint(want.code)) << row << "," << column;
-      ASSERT_EQ(got.width, 1) << row << "," << column;
-      ASSERT_EQ(ToRgb(screen, got.fg), kStandardColours[want.foreground]) << row << "," << column;
-      ASSERT_EQ(ToRgb(screen, got.bg), kStandardColours[want.background]) << row << "," << column;
-      if (glyph < 0x80) {
-        text[row].push_back(static_cast<char>(glyph));
-      } else {
-        AppendUtf8(text[row], glyph);
-      }
+      AppendUtf8(text, GlyphCodePoint(want.code));
+      ASSERT_EQ(terminal.Colours(row + 1, column + 1),
+                std::make_pair(int{want.foreground}, int{want.background}))
+          << row << "," << column;
     }
+    text.erase(text.find_last_not_of(' ') + 1);
+    ASSERT_EQ(terminal.Text(row + 1), text) << row;
   }
-  vterm_free(terminal);
 
   // The dotted line at pixel row 101 is the bottom half of cell row 12; the
   // vertical line at x 200 (column 50) covers cell rows 7 to 10.
-  EXPECT_EQ(text[12].substr(0, 9), "▀▀▀");
+  EXPECT_EQ(terminal.Text(13).substr(0, 9), "▀▀▀");
   EXPECT_EQ(cells[12 * 80].foreground, 0);
   EXPECT_EQ(cells[12 * 80].background, 14);
   EXPECT_EQ(cells[8 * 80 + 50], (BlockCell{' ', 13, 13}));
-  EXPECT_EQ(text[19], prompt + std::string(80 - prompt.size(), ' '));
-  EXPECT_EQ(text[20].substr(0, 4), "░ ");
+  EXPECT_EQ(terminal.Text(20), prompt);
+  EXPECT_TRUE(terminal.Text(21).starts_with("░")) << terminal.Text(21);
   EXPECT_EQ(cells[20 * 80].foreground, 11);
   // The text rows look as the text renderer shows the same cells.
   for (int column = 0; column < 40; ++column) {

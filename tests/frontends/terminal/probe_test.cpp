@@ -23,7 +23,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   TerminalCapabilities xterm;
   xterm.answered = true;
   xterm.sixel = true;
-  xterm.cell = {9, 19};
+  xterm.cell = {.width = 9, .height = 19};
   xterm.textArea = {720, 475};
   xterm.sixelGeometry = {720, 475};
   xterm.colourRegisters = 1024;
@@ -45,7 +45,7 @@ TEST(Probe, RepliesOfRealTerminals) {
   kitty.kittyKeyboard = true;
   kitty.synchronizedOutput = true;
   kitty.directColour = true;
-  kitty.cell = {9, 20};
+  kitty.cell = {.width = 9, .height = 20};
   kitty.textArea = {720, 500};
   kitty.cursorStyle = 1;
   kitty.version = "kitty(0.26.5)";
@@ -75,14 +75,19 @@ TEST(Probe, KeysAroundTheRepliesAreKept) {
   };
   const std::string kitty(kKittyReplies);
   const Case cases[] = {
-      {"none", "", false, ""},
-      {"typed before", "1,2\r" + kitty, true, "1,2\r"},
-      {"typed between", "\x1bP>|kitty(0.26.5)\x1b\\\x1b[1;5D\x1b_Gi=31;OK\x1b\\x\x1b[?62;c", true,
-       "\x1b[1;5Dx"},
-      {"typed after", kitty + "ab\x1b", true, "ab\x1b"},
-      {"reply cut short", "7\x1b[?62", false, "7\x1b[?62"},
-      {"no DA1 yet", "\x1b[?2026;2$y\x1b", false, "\x1b"},
-      {"an error, not OK", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c", true, ""},
+      {.name = "none", .input = "", .complete = false, .keys = ""},
+      {.name = "typed before", .input = "1,2\r" + kitty, .complete = true, .keys = "1,2\r"},
+      {.name = "typed between",
+       .input = "\x1bP>|kitty(0.26.5)\x1b\\\x1b[1;5D\x1b_Gi=31;OK\x1b\\x\x1b[?62;c",
+       .complete = true,
+       .keys = "\x1b[1;5Dx"},
+      {.name = "typed after", .input = kitty + "ab\x1b", .complete = true, .keys = "ab\x1b"},
+      {.name = "reply cut short", .input = "7\x1b[?62", .complete = false, .keys = "7\x1b[?62"},
+      {.name = "no DA1 yet", .input = "\x1b[?2026;2$y\x1b", .complete = false, .keys = "\x1b"},
+      {.name = "an error, not OK",
+       .input = "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c",
+       .complete = true,
+       .keys = ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +106,8 @@ TEST(Probe, KeysAroundTheRepliesAreKept) {
 }
 
 TEST(Probe, CellSizeFromTheBestSource) {
-  const WindowSize xtermWindow{80, 25, {724, 479}};  // TIOCGWINSZ counts xterm's border in
+  // TIOCGWINSZ counts xterm's border in.
+  const WindowSize xtermWindow{.columns = 80, .rows = 25, .pixels = {.width = 724, .height = 479}};
   struct Case {
     const char* name;
     std::string_view replies;
@@ -109,18 +115,36 @@ TEST(Probe, CellSizeFromTheBestSource) {
     PixelSize cell;
   };
   const Case cases[] = {
-      {"cell reply", kKittyReplies, {80, 25, {1000, 1000}}, {9, 20}},
-      {"window pixels, rounded down", kXtermReplies, xtermWindow, {9, 19}},
-      {"text area", "\x1b[4;500;720t\x1b[?1;2c", {80, 25, {}}, {9, 20}},
-      {"sixel geometry", "\x1b[?2;0;480;325S\x1b[?1;2c", {80, 25, {}}, {6, 13}},
-      {"nothing", kTmuxReplies, {80, 25, {}}, {}},
+      {.name = "cell reply",
+       .replies = kKittyReplies,
+       .window = {.pixels = {.width = 1000, .height = 1000}},
+       .cell = {.width = 9, .height = 20}},
+      {.name = "window pixels, rounded down",
+       .replies = kXtermReplies,
+       .window = xtermWindow,
+       .cell = {.width = 9, .height = 19}},
+      {.name = "text area",
+       .replies = "\x1b[4;500;720t\x1b[?1;2c",
+       .window = {},
+       .cell = {.width = 9, .height = 20}},
+      {.name = "sixel geometry",
+       .replies = "\x1b[?2;0;480;325S\x1b[?1;2c",
+       .window = {},
+       .cell = {.width = 6, .height = 13}},
+      {.name = "nothing", .replies = kTmuxReplies, .window = {}, .cell = {}},
       // A size no cell has is not told: the next source counts.
-      {"a cell no font has", "\x1b[6;99999;99999t\x1b[4;500;720t\x1b[?1;2c", {80, 25, {}}, {9, 20}},
-      {"window pixels beyond any cell", kTmuxReplies, {80, 25, {65535, 65535}}, {}},
-      {"every size beyond",
-       "\x1b[6;99999;9t\x1b[4;99999;99999t\x1b[?2;0;99999;99999S\x1b[?1;2c",
-       {80, 25, {}},
-       {}},
+      {.name = "a cell no font has",
+       .replies = "\x1b[6;99999;99999t\x1b[4;500;720t\x1b[?1;2c",
+       .window = {},
+       .cell = {.width = 9, .height = 20}},
+      {.name = "window pixels beyond any cell",
+       .replies = kTmuxReplies,
+       .window = {.pixels = {.width = 65535, .height = 65535}},
+       .cell = {}},
+      {.name = "every size beyond",
+       .replies = "\x1b[6;99999;9t\x1b[4;99999;99999t\x1b[?2;0;99999;99999S\x1b[?1;2c",
+       .window = {},
+       .cell = {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,77 +160,87 @@ TEST(Probe, FeaturesFromRepliesEnvironmentAndOption) {
     GraphicsChoice choice;
     TerminalEnvironment environment;
     PixelSize cell;
-    TerminalFeatures features;  // graphics, sync, 24-bit, kitty keyboard, blink, cursor
+    TerminalFeatures features;
   };
-  const TerminalEnvironment plain{false, "xterm-256color", ""};
-  const TerminalEnvironment inTmux{true, "tmux-256color", "tmux"};
+  const TerminalEnvironment plain{.tmux = false, .term = "xterm-256color", .termProgram = ""};
+  const TerminalEnvironment inTmux{.tmux = true, .term = "tmux-256color", .termProgram = "tmux"};
   const Case cases[] = {
-      {"xterm vt340",
-       kXtermVt340Replies,
-       GraphicsChoice::Auto,
-       plain,
-       {9, 19},
-       {G::Sixel, false, true, false, false, 2}},
-      {"sixel, cell size unknown",
-       kXtermVt340Replies,
-       GraphicsChoice::Auto,
-       plain,
-       {},
-       {G::Blocks, false, true, false, false, 2}},
-      {"xterm",
-       kXtermReplies,
-       GraphicsChoice::Auto,
-       plain,
-       {9, 19},
-       {G::Blocks, false, true, false, false, 2}},
-      {"kitty",
-       kKittyReplies,
-       GraphicsChoice::Auto,
-       {false, "xterm-kitty", ""},
-       {9, 20},
-       {G::Kitty, true, true, true, true, 1}},
-      {"tmux",
-       kTmuxReplies,
-       GraphicsChoice::Auto,
-       inTmux,
-       {},
-       {G::Blocks, false, false, false, false, 0}},
-      {"sixel terminal under tmux",
-       kXtermVt340Replies,
-       GraphicsChoice::Auto,
-       inTmux,
-       {9, 19},
-       {G::Blocks, false, true, false, false, 2}},
-      {"no answer",
-       "",
-       GraphicsChoice::Auto,
-       plain,
-       {},
-       {G::Blocks, false, false, false, false, 0}},
-      {"alacritty",
-       "\x1b[?6c",
-       GraphicsChoice::Auto,
-       {false, "alacritty", ""},
-       {},
-       {G::Blocks, false, false, false, true, 0}},
-      {"forced sixel",
-       "",
-       GraphicsChoice::Sixel,
-       plain,
-       {},
-       {G::Sixel, false, false, false, false, 0}},
-      {"forced kitty in tmux",
-       kTmuxReplies,
-       GraphicsChoice::Kitty,
-       inTmux,
-       {},
-       {G::Kitty, false, false, false, false, 0}},
-      {"forced blocks in kitty",
-       kKittyReplies,
-       GraphicsChoice::Blocks,
-       plain,
-       {9, 20},
-       {G::Blocks, true, true, true, true, 1}},
+      {.name = "xterm vt340",
+       .replies = kXtermVt340Replies,
+       .choice = GraphicsChoice::Auto,
+       .environment = plain,
+       .cell = {.width = 9, .height = 19},
+       .features = {.graphics = G::Sixel, .directColour = true, .cursorStyle = 2}},
+      {.name = "sixel, cell size unknown",
+       .replies = kXtermVt340Replies,
+       .choice = GraphicsChoice::Auto,
+       .environment = plain,
+       .cell = {},
+       .features = {.graphics = G::Blocks, .directColour = true, .cursorStyle = 2}},
+      {.name = "xterm",
+       .replies = kXtermReplies,
+       .choice = GraphicsChoice::Auto,
+       .environment = plain,
+       .cell = {.width = 9, .height = 19},
+       .features = {.graphics = G::Blocks, .directColour = true, .cursorStyle = 2}},
+      {.name = "kitty",
+       .replies = kKittyReplies,
+       .choice = GraphicsChoice::Auto,
+       .environment = {.tmux = false, .term = "xterm-kitty", .termProgram = ""},
+       .cell = {.width = 9, .height = 20},
+       .features = {.graphics = G::Kitty,
+                    .synchronizedOutput = true,
+                    .directColour = true,
+                    .kittyKeyboard = true,
+                    .softwareBlink = true,
+                    .cursorStyle = 1}},
+      {.name = "tmux",
+       .replies = kTmuxReplies,
+       .choice = GraphicsChoice::Auto,
+       .environment = inTmux,
+       .cell = {},
+       .features = {.graphics = G::Blocks}},
+      {.name = "sixel terminal under tmux",
+       .replies = kXtermVt340Replies,
+       .choice = GraphicsChoice::Auto,
+       .environment = inTmux,
+       .cell = {.width = 9, .height = 19},
+       .features = {.graphics = G::Blocks, .directColour = true, .cursorStyle = 2}},
+      {.name = "no answer",
+       .replies = "",
+       .choice = GraphicsChoice::Auto,
+       .environment = plain,
+       .cell = {},
+       .features = {.graphics = G::Blocks}},
+      {.name = "alacritty",
+       .replies = "\x1b[?6c",
+       .choice = GraphicsChoice::Auto,
+       .environment = {.tmux = false, .term = "alacritty", .termProgram = ""},
+       .cell = {},
+       .features = {.graphics = G::Blocks, .softwareBlink = true}},
+      {.name = "forced sixel",
+       .replies = "",
+       .choice = GraphicsChoice::Sixel,
+       .environment = plain,
+       .cell = {},
+       .features = {.graphics = G::Sixel}},
+      {.name = "forced kitty in tmux",
+       .replies = kTmuxReplies,
+       .choice = GraphicsChoice::Kitty,
+       .environment = inTmux,
+       .cell = {},
+       .features = {.graphics = G::Kitty}},
+      {.name = "forced blocks in kitty",
+       .replies = kKittyReplies,
+       .choice = GraphicsChoice::Blocks,
+       .environment = plain,
+       .cell = {.width = 9, .height = 20},
+       .features = {.graphics = G::Blocks,
+                    .synchronizedOutput = true,
+                    .directColour = true,
+                    .kittyKeyboard = true,
+                    .softwareBlink = true,
+                    .cursorStyle = 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,14 +262,25 @@ TEST(Probe, AsksOnlyWhatItUses) {
     ProbeQuestions questions;
   };
   const Case cases[] = {
-      {GraphicsChoice::Auto, false, {.graphics = true, .pixelSizes = true}},
-      {GraphicsChoice::Auto, true, {.graphics = false, .pixelSizes = false}},
-      {GraphicsChoice::Blocks, false, {.graphics = false, .pixelSizes = false}},
-      {GraphicsChoice::Kitty, false, {.graphics = false, .pixelSizes = true}},
-      {GraphicsChoice::Sixel, true, {.graphics = false, .pixelSizes = true}},
+      {.choice = GraphicsChoice::Auto,
+       .tmux = false,
+       .questions = {.graphics = true, .pixelSizes = true}},
+      {.choice = GraphicsChoice::Auto,
+       .tmux = true,
+       .questions = {.graphics = false, .pixelSizes = false}},
+      {.choice = GraphicsChoice::Blocks,
+       .tmux = false,
+       .questions = {.graphics = false, .pixelSizes = false}},
+      {.choice = GraphicsChoice::Kitty,
+       .tmux = false,
+       .questions = {.graphics = false, .pixelSizes = true}},
+      {.choice = GraphicsChoice::Sixel,
+       .tmux = true,
+       .questions = {.graphics = false, .pixelSizes = true}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QuestionsFor(c.choice, {c.tmux, "xterm", ""}), c.questions)
+    EXPECT_EQ(QuestionsFor(c.choice, {.tmux = c.tmux, .term = "xterm", .termProgram = ""}),
+              c.questions)
         << static_cast<int>(c.choice) << " " << c.tmux;
   }
   const std::string all = ProbeQuery({});
