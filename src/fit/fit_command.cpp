@@ -9,6 +9,7 @@
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
 #include "platform/file_output.h"
+#include "platform/printable_text.h"
 #include "report/exact_statistics.h"
 #include "report/least_squares.h"
 
@@ -16,7 +17,7 @@ namespace polyreg {
 namespace {
 
 void Say(const std::string& text) {
-  std::fprintf(stderr, "polyreg fit: %s\n", text.c_str());
+  std::fprintf(stderr, "polyreg fit: %s\n", PrintableText(text).c_str());
 }
 
 // The whole text onto standard output; whether it got there.
