@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds polyreg and runs the whole test suite: lint, a plain build with its
 # tests, then an address and undefined-behaviour sanitizer build with its
-# tests, then a fuzz build (clang's libFuzzer) whose targets each run for
-# POLYREG_FUZZ_SECONDS (50 by default, all at the same time; 0 skips them).
+# tests (in the software x87 format), then a fuzz build (clang's libFuzzer)
+# whose targets each run for POLYREG_FUZZ_SECONDS (50 by default, all at the
+# same time; 0 skips them), then an arm64 cross build run under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +15,10 @@ cmake -S . -B build -DPOLYREG_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
+# The sanitizer build evaluates in the software x87 format: every test and
+# session script runs with it too, at no build of its own.
 cmake -S . -B build-sanitize -DPOLYREG_WERROR=ON -DPOLYREG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DPOLYREG_BENCHMARKS=OFF  # the plain build has built them
+  -DPOLYREG_BENCHMARKS=OFF -DPOLYREG_SOFT_EXTENDED=ON  # the plain build has built the benchmarks
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
 
@@ -26,3 +29,12 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   cmake --build build-fuzz -j "$jobs" --target fuzz
   tools/fuzz.sh build-fuzz "$fuzz_seconds"
 fi
+
+# arm64, cross-built (cmake/aarch64-linux-gnu.cmake) and run under qemu-user:
+# every unit test and every session script. Left out: the window (SDL2) and
+# the end-to-end tests, which need a terminal, tmux, X11 or an installed tree.
+cmake -S . -B build-arm64 -DPOLYREG_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DPOLYREG_WINDOW=OFF -DPOLYREG_BENCHMARKS=OFF
+cmake --build build-arm64 -j "$jobs"
+ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j "$jobs" -LE e2e
+ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j "$jobs" -R '^session[.]'

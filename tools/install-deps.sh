@@ -23,13 +23,21 @@ test_packages=(
   locales-all man-db groff-base lintian
   python3 nodejs
 )
+# The arm64 cross build of tools/check.sh: Debian's cross compiler, qemu-user
+# to run what it builds, and the :arm64 libraries it links (multiarch).
+arm64_packages=(
+  g++-aarch64-linux-gnu qemu-user
+  zlib1g-dev:arm64 libpng-dev:arm64 libgmp-dev:arm64 libmpfr-dev:arm64 libcairo2-dev:arm64
+  libfreetype-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libvterm-dev:arm64
+  libxml2-dev:arm64
+)
 # The whole-program benchmarks (bench/startup.sh, bench/fit_command.sh).
 bench_packages=(gnuplot-nox python3-numpy time)
 
 packages=("${build_packages[@]}")
 for argument in "$@"; do
   case "$argument" in
-    --tests) packages+=("${test_packages[@]}") ;;
+    --tests) packages+=("${test_packages[@]}" "${arm64_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     *)
       echo "usage: $0 [--tests] [--bench]" >&2
@@ -53,5 +61,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}"
+if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  "${sudo[@]}" dpkg --add-architecture arm64
+fi
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -46,6 +46,10 @@ for name in $frontends; do
   fi
 done
 
+# The x87 extended format in software is arithmetic alone: it includes
+# nothing of the program's.
+forbid extended "(platform|frontends|$services|workflow|$features)/.*" "the extended type includes a layer"
+
 # The services stand on the virtual PC only, in their own order: the console
 # at the bottom, the keyboard and the graphics screen over it, the Services
 # record over all three.

@@ -12,12 +12,13 @@ void ReportStoreOverflow(ConsoleServices& services) {
 }
 
 Extended Quotient(ConsoleServices& services, Extended dividend, Extended divisor) {
+  using std::isfinite;
+  using std::isnan;
   if (divisor == 0) {
-    ReportRuntimeError(services,
-                       dividend == 0 || std::isnan(dividend) ? kOverflow : kDivisionByZero);
+    ReportRuntimeError(services, dividend == 0 || isnan(dividend) ? kOverflow : kDivisionByZero);
   }
   const Extended quotient = dividend / divisor;
-  if (!std::isfinite(quotient)) {
+  if (!isfinite(quotient)) {
     ReportRuntimeError(services, kOverflow);
   }
   return quotient;

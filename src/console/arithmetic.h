@@ -7,13 +7,25 @@
 #include <cmath>
 #include <limits>
 
+#if POLYREG_SOFT_EXTENDED
+#include "extended/soft_extended.h"
+#endif
+
 namespace polyreg {
 
 struct ConsoleServices;
 
+// The x87 extended format: the native long double on x86, the software type
+// elsewhere or when the build chooses it (POLYREG_SOFT_EXTENDED). Both round
+// to nearest, ties to even; rint, isfinite and isnan are found for either by
+// argument-dependent lookup after `using std::...`.
+#if POLYREG_SOFT_EXTENDED
+using Extended = SoftExtended;
+#else
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
-              "intermediate results need the 64-bit significand of x87 extended precision");
+              "long double is not the x87 format here: build with -DPOLYREG_SOFT_EXTENDED=ON");
+#endif
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
               "singles and doubles are IEEE 754 binary32 and binary64");
 

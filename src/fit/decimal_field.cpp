@@ -1,7 +1,8 @@
 #include "fit/decimal_field.h"
 
 #include <charconv>
-#include <cstdio>
+
+#include "platform/printable_text.h"
 
 namespace polyreg {
 namespace {
@@ -108,52 +109,8 @@ double NearestDouble(const DecimalNumber& number) {
   return value;
 }
 
-// The length of the valid UTF-8 sequence at text[i] of a printable character
-// (not a C1 control), or 0.
-static std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                             : lead >= 0xE0                 ? 3
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                            : 0;
-  if (length == 0 || length > 4 || i + length > text.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      return 0;
-    }
-  }
-  if (lead == 0xC2 && byte(i + 1) < 0xA0) {
-    return 0;  // U+0080 .. U+009F
-  }
-  return length;
-}
-
 std::string Escaped(std::string_view text, std::size_t most) {
-  std::string shown;
-  for (std::size_t i = 0; i < text.size();) {
-    if (shown.size() >= most) {
-      shown += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += text[i++];
-      continue;
-    }
-    if (const std::size_t length = byte >= 0x80 ? PrintableSequence(text, i) : 0) {
-      shown.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-    shown += escape;
-    ++i;
-  }
-  return shown;
+  return PrintableText(text, most);
 }
 
 }  // namespace polyreg

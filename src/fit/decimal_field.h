@@ -27,8 +27,8 @@ bool LooksNumeric(std::string_view field, char mark);
 // The double nearest the number (ties to even).
 double NearestDouble(const DecimalNumber& number);
 
-// The text fit for a message on a terminal: control characters (C0, DEL, C1),
-// backslashes and bytes that are not UTF-8 shown as \xNN escapes, cut after
+// The text fit for a message on a terminal: PrintableText (control
+// characters and bytes that are not UTF-8 shown as \xNN escapes), cut after
 // `most` bytes with "..." after it.
 std::string Escaped(std::string_view text, std::size_t most = 40);
 

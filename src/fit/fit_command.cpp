@@ -11,6 +11,7 @@
 #include "fit/fit_uncertainty.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
+#include "platform/printable_text.h"
 #include "report/exact_statistics.h"
 #include "report/least_squares.h"
 #include "report/report_json.h"
@@ -19,7 +20,7 @@ namespace polyreg {
 namespace {
 
 void Say(const std::string& text) {
-  std::fprintf(stderr, "polyreg fit: %s\n", text.c_str());
+  std::fprintf(stderr, "polyreg fit: %s\n", PrintableText(text).c_str());
 }
 
 // The whole text onto standard output; whether it got there.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fit/decimal_field.h"
+#include "platform/printable_text.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -16,7 +17,7 @@ constexpr std::string_view kTryHelp = "Try 'polyreg fit --help' for more informa
 FitCommandLine Refused(const std::string& why) {
   FitCommandLine line;
   line.exitStatus = 2;
-  line.standardError = "polyreg fit: " + why + "\n" + std::string(kTryHelp);
+  line.standardError = "polyreg fit: " + PrintableText(why) + "\n" + std::string(kTryHelp);
   return line;
 }
 

@@ -117,7 +117,8 @@ std::int16_t PixelCoordinate(GraphicsServices& services, std::int16_t origin, Ex
 // The current rounding mode, which the program never changes from the
 // default: to nearest, ties to even.
 Extended RoundHalfEven(Extended value) {
-  return std::rint(value);
+  using std::rint;
+  return rint(value);
 }
 
 void ResetGraphicsState(GraphicsServices& services) {

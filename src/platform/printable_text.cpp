@@ -1,5 +1,6 @@
 #include "platform/printable_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace polyreg {
@@ -55,10 +56,14 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-std::string PrintableText(std::string_view text) {
+std::string PrintableText(std::string_view text, std::size_t most) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(std::min(text.size(), most));
   while (!text.empty()) {
+    if (out.size() >= most) {
+      out += "...";
+      break;
+    }
     const auto first = static_cast<std::uint8_t>(text.front());
     if (first >= 0x20 && first < 0x7F) {
       out += text.front();

@@ -12,8 +12,11 @@ namespace polyreg {
 // `text` with each C0 control (NUL to US, newline and tab included), DEL, C1
 // control (U+0080 to U+009F) and byte that is no part of valid UTF-8 written
 // as \xHH, its bytes one by one (ESC is \x1b, U+009B is \xc2\x9b). Valid
-// UTF-8 otherwise stays as it is, so a name in any script reads as typed; a
-// backslash stays too.
-std::string PrintableText(std::string_view text);
+// UTF-8 otherwise stays as it is, so a name in any script reads as typed. A
+// backslash stays too, so that text made printable is printable text, and the
+// way out of every message can make its whole text printable again without
+// changing it. With `most`, the text is cut once that many bytes are shown,
+// "..." after it.
+std::string PrintableText(std::string_view text, std::size_t most = std::string_view::npos);
 
 }  // namespace polyreg

@@ -165,8 +165,7 @@ TEST(DecimalField, ReadsTheDigitsAsWritten) {
       EXPECT_EQ(number.exponent, c.exponent);
     }
   }
-  EXPECT_EQ(Escaped("a\tb\\c\x7f\xc2\x9b \xc3\xa9\xff"),
-            "a\\x09b\\x5cc\\x7f\\xc2\\x9b \xc3\xa9\\xff");
+  EXPECT_EQ(Escaped("a\tb\\c\x7f\xc2\x9b \xc3\xa9\xff"), "a\\x09b\\c\\x7f\\xc2\\x9b \xc3\xa9\\xff");
 }
 
 }  // namespace

@@ -35,7 +35,17 @@ TEST(PrintableText, ControlsEscapedTextKept) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PrintableText(c.text), c.shown) << ::testing::PrintToString(c.text);
+    // What is printable stays as it is: a message's way out may escape again.
+    EXPECT_EQ(PrintableText(c.shown), c.shown);
   }
+}
+
+// Cut once `most` bytes are shown, never inside an escape or a character.
+TEST(PrintableText, CutAfterTheMostBytes) {
+  EXPECT_EQ(PrintableText("abcdef", 3), "abc...");
+  EXPECT_EQ(PrintableText("abc", 3), "abc");
+  EXPECT_EQ(PrintableText("a\x1b\x1b", 3), "a\\x1b...");
+  EXPECT_EQ(PrintableText("ab\xc3\xa9\xc3\xa9", 3), "ab\xc3\xa9...");
 }
 
 }  // namespace

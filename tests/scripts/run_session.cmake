@@ -8,7 +8,8 @@ if(EXISTS ${dir}/${stem}.args)
   string(REPLACE "@WORK_DIR@" "${WORK_DIR}" arguments "${arguments}")
 endif()
 file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${PROGRAM} ${arguments}
+# EMULATOR runs the program of a cross build (qemu-user); empty otherwise.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${arguments}
                 INPUT_FILE ${INPUT}
                 OUTPUT_VARIABLE actual
                 RESULT_VARIABLE status)
