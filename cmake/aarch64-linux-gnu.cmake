@@ -12,3 +12,6 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+# GCC notes that the passing of std::pair changed in GCC 10.1: an ABI note for
+# code mixed with objects of older compilers, which this build never links.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
