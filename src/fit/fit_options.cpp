@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fit/decimal_field.h"
 #include "platform/printable_text.h"
+#include "platform/same_file.h"
 #include "plot/plot_format.h"
 
 namespace polyreg {
@@ -144,12 +146,15 @@ std::optional<std::string> Conflict(const FitOptions& options) {
   if (options.decimalComma && options.delimiter == ',') {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
   }
-  if (options.plot && options.report && *options.plot == *options.report) {
+  if (options.plot && options.report && SameFile(*options.plot, *options.report)) {
     return "the plot and the report would be the same file " + Quoted(*options.plot);
   }
-  for (const std::optional<std::string>* output : {&options.plot, &options.report}) {
-    if (*output && options.file != "-" && **output == options.file) {
-      return Quoted(options.file) + " is the data file: it cannot be written over";
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"plot", &options.plot}, {"report", &options.report}};
+  for (const auto& [what, path] : outputs) {
+    if (*path && options.file != "-" && SameFile(**path, options.file)) {
+      return std::string("the ") + what + " " + Quoted(**path) + " is the data file " +
+             Quoted(options.file) + ": it cannot be written over";
     }
   }
   return std::nullopt;
@@ -206,6 +211,7 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
   FitOptions& options = line.options;
   std::optional<std::string> file;
   bool optionsEnded = false;
+  std::vector<std::string_view> given;  // the options seen, by their names
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -219,6 +225,11 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
       optionsEnded = true;
       continue;
     }
+    const std::string_view givenName = argument.substr(0, argument.find('='));
+    if (std::find(given.begin(), given.end(), givenName) != given.end()) {
+      return Refused(std::string(givenName) + " given twice");
+    }
+    given.push_back(givenName);
     if (argument == "-h" || argument == "--help") {
       line.exitStatus = 0;
       line.standardOutput = FitUsageText();

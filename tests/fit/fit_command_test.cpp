@@ -98,6 +98,8 @@ TEST(FitCommand, ExitStatusesAndMessages) {
        "polyreg fit: standard input:1: no column named 'volts' in the first line (fields: 1, 2)\n"},
       {"fit --y 3", "1,2\n", 2,
        "polyreg fit: standard input:1: no column 3: the line has 2 fields separated by commas\n"},
+      {"fit --order 1 --order=2", "", 2, "polyreg fit: --order given twice\n"},
+      {"fit --no-bands --no-bands", "", 2, "polyreg fit: --no-bands given twice\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -108,6 +110,41 @@ TEST(FitCommand, ExitStatusesAndMessages) {
   // A file that cannot be written still leaves the result on standard output.
   EXPECT_NE(RunProgram("fit --report /nonexistent/r.json", "0 0\n1 1\n").output.find("power"),
             std::string::npos);
+}
+
+// No output over the data or over the other output, whatever path names it:
+// a link, a hard link, a file not there yet through a link to its folder.
+TEST(FitCommand, NoOutputOverTheData) {
+  namespace fs = std::filesystem;
+  const fs::path folder = TempPath("same");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "d.csv") << "1,2\n2,3\n3,5\n";
+  fs::create_symlink("d.csv", folder / "d.svg");
+  fs::create_hard_link(folder / "d.csv", folder / "hard.json");
+  fs::create_directory_symlink(folder, folder / "here");
+  const std::string d = (folder / "d.csv").string();
+  const struct {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {d + " --plot " + (folder / "d.svg").string(),
+       "the plot '" + (folder / "d.svg").string() + "' is the data file"},
+      {d + " --report " + (folder / "hard.json").string(),
+       "the report '" + (folder / "hard.json").string() + "' is the data file"},
+      {d + " --plot " + (folder / "p.svg").string() + " --report " +
+           (folder / "here" / "p.svg").string(),
+       "the plot and the report would be the same file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = RunProgram("fit " + c.arguments, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.error.find(c.error), std::string::npos) << run.error;
+  }
+  EXPECT_EQ(Slurp(d), "1,2\n2,3\n3,5\n");
+  EXPECT_FALSE(fs::exists(folder / "p.svg"));
+  fs::remove_all(folder);
 }
 
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
