@@ -32,9 +32,9 @@ std::string LongSessionKeys() {
   int evaluations = 0;
   for (int refit = 1; refit <= kRefits; ++refit) {
     for (; evaluations * kRefits < refit * kEvaluations; ++evaluations) {
-      keys += "y" + std::to_string(evaluations % 10) + ".5\n";
+      keys.append("y").append(std::to_string(evaluations % 10)).append(".5\n");
     }
-    keys += "o" + std::to_string(refit % 4 + 1) + "\n ";
+    keys.append("o").append(std::to_string(refit % 4 + 1)).append("\n ");
   }
   return keys + "e";
 }

@@ -2,6 +2,7 @@
 #   bin/polyreg                       the program
 #   lib/polyreg/polyreg-window.so     the window module (loaded for --window)
 #   lib/polyreg/polyreg-plot.so       the plot module (loaded for --plot)
+#   lib/polyreg/polyreg-fit.so        the fit command (loaded for polyreg fit)
 #   share/man/man1/polyreg.1          the manual page
 #   share/doc/polyreg/                README.md, docs/*.md and LICENSE (in the
 #                                     Debian package: copyright and
@@ -28,7 +29,8 @@ set(POLYREG_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 install(TARGETS polyreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS polyreg_plot_module LIBRARY DESTINATION ${POLYREG_MODULE_INSTALL_DIR})
+install(TARGETS polyreg_plot_module polyreg_fit_module
+        LIBRARY DESTINATION ${POLYREG_MODULE_INSTALL_DIR})
 if(TARGET polyreg_window_module)
   install(TARGETS polyreg_window_module LIBRARY DESTINATION ${POLYREG_MODULE_INSTALL_DIR})
 endif()

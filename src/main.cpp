@@ -3,22 +3,17 @@
 // makes the exact fit of a data file as a batch command.
 #include <csignal>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
-#include "fit/fit_command.h"
+#include "program/fit_loader.h"
 #include "program/options.h"
-#include "program/plot_loader.h"
 #include "program/program_run.h"
 #include "program/standard_streams.h"
 
 int main(int argc, char** argv) {
   const polyreg::StandardStreams streams = polyreg::GuardStandardStreams();
   if (argc > 1 && std::string_view(argv[1]) == "fit") {
-    return polyreg::RunFitCommand({argv + 2, argv + argc}, [](std::string& problem) {
-      const polyreg::PlotModule plot = polyreg::LoadPlotModule(problem);
-      return polyreg::FitPlotter{plot.render, plot.fontProblem};
-    });
+    return polyreg::RunFitModule({argv + 2, argv + argc});
   }
   const polyreg::CommandLine line = polyreg::ParseCommandLine(argc, argv);
   if (line.exitStatus) {

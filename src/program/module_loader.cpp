@@ -68,8 +68,9 @@ std::filesystem::path ProgramFolder(std::string& problem) {
 LoadedModule LoadModuleFrom(const std::filesystem::path& programFolder, const std::string& fileName,
                             const std::string& what, std::string& problem) {
   if (!programFolder.is_absolute()) {
-    problem = UnknownFolderProblem(fileName, what,
-                                   "'" + programFolder.string() + "' is not an absolute path");
+    problem = UnknownFolderProblem(
+        fileName, what,
+        std::string("'").append(programFolder.string()).append("' is not an absolute path"));
     return {};
   }
   const std::vector<std::filesystem::path> places = ModulePlaces(programFolder, fileName);

@@ -171,14 +171,21 @@ TEST(FitCommand, PlotOfThePointsAndTheFit) {
   std::remove(plot.c_str());
 }
 
-// Without the plot module, --plot is said at once, before the data is read or
-// anything written.
-TEST(FitCommand, MissingPlotModuleSaidFirst) {
-  const std::filesystem::path folder = TempPath("alone");
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path program = folder / "polyreg";
-  std::filesystem::copy_file(POLYREG_PROGRAM, program,
-                             std::filesystem::copy_options::overwrite_existing);
+// Without the fit module the command says so; without the plot module, --plot
+// is said at once, before the data is read or anything written.
+TEST(FitCommand, MissingModulesSaidFirst) {
+  namespace fs = std::filesystem;
+  const fs::path folder = TempPath("alone");
+  fs::create_directories(folder);
+  const fs::path program = folder / "polyreg";
+  fs::copy_file(POLYREG_PROGRAM, program, fs::copy_options::overwrite_existing);
+  const ProgramRun alone = RunProgram("fit", "1,2\n2,3\n", program.string());
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(
+      alone.error.rfind("polyreg fit: cannot run: the fit module polyreg-fit.so is missing", 0), 0u)
+      << alone.error;
+  fs::copy_file(fs::path(POLYREG_PROGRAM).parent_path() / "polyreg-fit.so",
+                folder / "polyreg-fit.so", fs::copy_options::overwrite_existing);
   const std::string report = (folder / "fit.json").string();
   const ProgramRun run =
       RunProgram("fit --report " + report + " --plot fit.svg", "1,2\nbad\n", program.string());
