@@ -17,16 +17,11 @@ polyreg=$build/polyreg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A logger's file: x with 4 decimals in [0, 10), y a cubic with noise, 6
-# decimals, a header line.
+# The logger's files (bench/logger_file.sh).
+. bench/logger_file.sh
 points() { echo $((exponent == 1 ? 11 : 10 ** exponent)); }
 for exponent in 1 3 4 5 6; do
-  awk -v n="$(points)" 'BEGIN {
-    srand(7); print "x,y"
-    for (i = 0; i < n; i++) {
-      x = 10 * rand(); noise = (rand() + rand() + rand() - 1.5) / 2
-      printf "%.4f,%.6f\n", x, 1.5 + 0.8 * x - 0.3 * x * x + 0.02 * x * x * x + noise
-    } }' > "$work/points-$exponent.csv"
+  logger_file "$(points)" "$work/points-$exponent.csv"
 done
 
 # run COMMAND...: "MICROSECONDS KILOBYTES CPU-SECONDS" of one run, its output

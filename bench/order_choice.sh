@@ -15,15 +15,10 @@ polyreg=$build/polyreg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The logger's file of fit_command.sh: x with 4 decimals in [0, 10), a noisy
-# cubic y with 6 decimals, a header line.
+# The logger's files of fit_command.sh (bench/logger_file.sh).
+. bench/logger_file.sh
 for exponent in 4 5 6; do
-  awk -v n=$((10 ** exponent)) 'BEGIN {
-    srand(7); print "x,y"
-    for (i = 0; i < n; i++) {
-      x = 10 * rand(); noise = (rand() + rand() + rand() - 1.5) / 2
-      printf "%.4f,%.6f\n", x, 1.5 + 0.8 * x - 0.3 * x * x + 0.02 * x * x * x + noise
-    } }' > "$work/points-$exponent.csv"
+  logger_file $((10 ** exponent)) "$work/points-$exponent.csv"
 done
 
 # microseconds COMMAND...: the wall time of one run.

@@ -17,28 +17,13 @@
 #include "fit/data_reader.h"
 #include "fit/polynomial_export.h"
 #include "report/least_squares.h"
+#include "support/exact_decimal.h"
 #include "support/file_contents.h"
 
 namespace polyreg {
 namespace {
 
-// "-6.860120914" as an exact rational.
-mpq_class ExactDecimal(std::string text) {
-  mpz_class denominator = 1;
-  const std::size_t dot = text.find('.');
-  if (dot != std::string::npos) {
-    for (std::size_t i = dot + 1; i < text.size(); ++i) {
-      denominator *= 10;
-    }
-    text.erase(dot, 1);
-  }
-  if (text == "-" || text.empty()) {
-    text += "0";
-  }
-  mpq_class value(mpz_class(text, 10), denominator);
-  value.canonicalize();
-  return value;
-}
+using testing::ExactDecimal;
 
 std::vector<std::string> XTexts(const std::string& path) {
   std::ifstream file(path);

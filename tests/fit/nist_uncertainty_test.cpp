@@ -18,6 +18,7 @@
 #include "report/least_squares.h"
 #include "report/order_selection.h"
 #include "report/orthogonal_basis.h"
+#include "support/exact_decimal.h"
 
 namespace polyreg {
 namespace {
@@ -66,19 +67,7 @@ TEST(NistUncertainty, CertifiedStandardDeviationsThroughTheIntervalsPath) {
   }
 }
 
-mpq_class ExactDecimal(std::string text) {
-  mpz_class denominator = 1;
-  const std::size_t dot = text.find('.');
-  if (dot != std::string::npos) {
-    for (std::size_t i = dot + 1; i < text.size(); ++i) {
-      denominator *= 10;
-    }
-    text.erase(dot, 1);
-  }
-  mpq_class value(mpz_class(text, 10), denominator);
-  value.canonicalize();
-  return value;
-}
+using testing::ExactDecimal;
 
 TEST(NistUncertainty, PressOfFilipAgainstTheExactLeaveOneOutSum) {
   const std::string path = "tests/fit/nist/Filip.csv";
