@@ -27,7 +27,7 @@ forbid() {
 }
 
 services='console|keyboard|graphics|services'
-features='import|report|plot|fit|program'
+features='import|report|plot|fit|program|exact'
 frontend='frontends/'
 frontends=$(find src/frontends -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort)
 
@@ -49,6 +49,11 @@ done
 # The x87 extended format in software is arithmetic alone: it includes
 # nothing of the program's.
 forbid extended "(platform|frontends|$services|workflow|$features)/.*" "the extended type includes a layer"
+
+# The exact engine is arithmetic alone, shared by every face: it includes
+# nothing of the program's but itself.
+forbid exact "(extended|platform|frontends|$services|workflow|import|report|plot|fit|program)/.*" \
+  "the exact engine includes something of the program's"
 
 # The services stand on the virtual PC only, in their own order: the console
 # at the bottom, the keyboard and the graphics screen over it, the Services
@@ -74,7 +79,7 @@ done
 # workflow, a service, a frontend or the program; and no other feature uses it.
 forbid fit "$frontend.*" "the fit command includes a frontend header"
 forbid fit "(workflow|$services|program)/.*" "the fit command includes the screens or the program"
-for name in import report plot; do
+for name in import report plot exact; do
   forbid "$name" "fit/.*" "a feature includes the fit command"
 done
 

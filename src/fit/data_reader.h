@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "report/exact_moments.h"
-#include "report/fit_analysis.h"
-#include "report/weighted_moments.h"
+#include "exact/data_point.h"
+#include "exact/exact_moments.h"
+#include "exact/weighted_moments.h"
 
 namespace polyreg {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/exact_moments.h"
+#include "exact/exact_moments.h"
 
 namespace polyreg {
 

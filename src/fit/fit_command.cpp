@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "exact/exact_statistics.h"
+#include "exact/least_squares.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
@@ -12,8 +14,6 @@
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
-#include "report/exact_statistics.h"
-#include "report/least_squares.h"
 #include "report/report_json.h"
 
 namespace polyreg {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "exact/exact_statistics.h"
 #include "fit/fit_uncertainty.h"
-#include "report/exact_statistics.h"
 
 namespace polyreg {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "exact/exact_statistics.h"
+#include "exact/fit_intervals.h"
+#include "exact/inverse_prediction.h"
+#include "exact/least_squares.h"
+#include "exact/order_selection.h"
+#include "exact/orthogonal_basis.h"
 #include "fit/analysis_options.h"
 #include "fit/data_reader.h"
-#include "report/exact_statistics.h"
-#include "report/fit_intervals.h"
-#include "report/inverse_prediction.h"
-#include "report/least_squares.h"
-#include "report/order_selection.h"
-#include "report/orthogonal_basis.h"
 
 namespace polyreg {
 

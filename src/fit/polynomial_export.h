@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/ratio.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "report/least_squares.h"
+#include "exact/least_squares.h"
 
 namespace polyreg {
 namespace {

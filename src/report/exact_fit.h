@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "exact/ratio.h"
 #include "report/fit_analysis.h"
-#include "report/ratio.h"
 
 namespace polyreg {
 

@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "report/ratio.h"
+#include "exact/data_point.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
-
-struct DataPoint {
-  double x = 0;
-  double y = 0;
-};
 
 // Every value is a double rounded from the exact one; an entry is empty where
 // it does not exist (or is not finite). For an order below 0 the lists are

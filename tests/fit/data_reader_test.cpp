@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "exact/least_squares.h"
 #include "fit/decimal_field.h"
-#include "report/least_squares.h"
 
 namespace polyreg {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "exact/least_squares.h"
 #include "fit/data_reader.h"
 #include "fit/polynomial_export.h"
-#include "report/least_squares.h"
 #include "support/exact_decimal.h"
 #include "support/file_contents.h"
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "exact/exact_statistics.h"
+#include "exact/least_squares.h"
 #include "fit/data_reader.h"
-#include "report/exact_statistics.h"
-#include "report/least_squares.h"
 
 namespace polyreg {
 namespace {

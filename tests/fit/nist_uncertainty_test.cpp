@@ -1,5 +1,5 @@
 // The uncertainty of the fits through the intervals' own path
-// (report/fit_intervals.h, report/orthogonal_basis.h) on the seven NIST
+// (exact/fit_intervals.h, exact/orthogonal_basis.h) on the seven NIST
 // polynomial sets: the certified standard deviations of the estimates and the
 // residual standard deviation to 13 significant digits; a prediction at a data
 // point whose standard error follows from them; PRESS of Filip against the
@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "exact/fit_intervals.h"
+#include "exact/least_squares.h"
+#include "exact/order_selection.h"
+#include "exact/orthogonal_basis.h"
 #include "fit/data_reader.h"
-#include "report/fit_intervals.h"
-#include "report/least_squares.h"
-#include "report/order_selection.h"
-#include "report/orthogonal_basis.h"
 #include "support/exact_decimal.h"
 
 namespace polyreg {

@@ -1,5 +1,5 @@
 // Weighted fits, w = 1/sigma^2: the exact sums of the weighted accumulator
-// against the exact rational fit of tests/report/exact_reference.h, whether
+// against the exact rational fit of tests/exact/exact_reference.h, whether
 // the sigmas are few or so many that their groups are merged as they come,
 // and the data reader's sigma column.
 #include <gtest/gtest.h>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "exact/exact_reference.h"  // tests/exact/
+#include "exact/least_squares.h"
+#include "exact/orthogonal_basis.h"
+#include "exact/weighted_moments.h"
 #include "fit/analysis_options.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
-#include "report/exact_reference.h"  // tests/report/
-#include "report/least_squares.h"
-#include "report/orthogonal_basis.h"
-#include "report/weighted_moments.h"
 
 namespace polyreg {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "exact/exact_statistics.h"
+#include "exact/least_squares.h"
 #include "fit/data_reader.h"
-#include "report/exact_statistics.h"
-#include "report/least_squares.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The report's reference computation on data whose exact least-squares
 // solution is known: by construction, solved by hand, or computed
-// independently in exact fractions (tests/report/exact_reference.py).
+// independently in exact fractions (tests/exact/exact_reference.py).
 #include "report/fit_analysis.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "report/ratio.h"
+#include "exact/ratio.h"
 #include "support/test_machine.h"
 #include "support/workflow_points.h"
 #include "workflow/routines.h"
@@ -99,7 +99,7 @@ TEST(FitAnalysis, PointsOnAPolynomial) {
 }
 
 // 21 points x = 0..20 near 1 + x + ... + x^5, with residuals of up to 500000
-// (tests/report/exact_reference.py): the reference to 13 digits, and the
+// (tests/exact/exact_reference.py): the reference to 13 digits, and the
 // trusted digits of the screen's coefficients, which lose about half their
 // digits here, within 0.1 of their actual error.
 TEST(FitAnalysis, DegreeFiveOnTwentyOnePoints) {

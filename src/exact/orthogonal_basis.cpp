@@ -1,9 +1,9 @@
-#include "report/orthogonal_basis.h"
+#include "exact/orthogonal_basis.h"
 
 #include <cassert>
 #include <cmath>
 
-#include "report/high_precision.h"
+#include "exact/high_precision.h"
 
 namespace polyreg {
 namespace {

@@ -1,5 +1,5 @@
 // The polynomials orthogonal over the weighted points, found exactly from
-// their sums (report/exact_moments.h): one basis serves every order up to the
+// their sums (exact/exact_moments.h): one basis serves every order up to the
 // highest, which is how the fits of several orders share the sums.
 //
 // With t = (x - centre) / scale, pi_0 = 1, pi_1 = t - alpha_0 and
@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "report/exact_moments.h"
+#include "exact/exact_moments.h"
 
 namespace polyreg {
 

@@ -1,4 +1,4 @@
-// The statistics of an exact least-squares fit (report/least_squares.h), each
+// The statistics of an exact least-squares fit (exact/least_squares.h), each
 // the exact value rounded once to a double; a value that does not exist is
 // empty, never a number.
 //
@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "report/least_squares.h"
-#include "report/ratio.h"
+#include "exact/least_squares.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 

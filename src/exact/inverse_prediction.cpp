@@ -1,8 +1,8 @@
-#include "report/inverse_prediction.h"
+#include "exact/inverse_prediction.h"
 
 #include <algorithm>
 
-#include "report/high_precision.h"
+#include "exact/high_precision.h"
 
 namespace polyreg {
 namespace {

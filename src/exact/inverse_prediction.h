@@ -1,6 +1,6 @@
 // Calibration: the x at which a fitted polynomial gives a measured y, each with
 // its inverse-prediction interval, the x around it whose prediction band
-// (report/fit_intervals.h) contains y.
+// (exact/fit_intervals.h) contains y.
 //
 // Every root of p(x) = y inside the data's range [xMin, xMax] is reported, in
 // increasing order. The interval of a root is the connected set of x around it
@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "report/fit_intervals.h"
-#include "report/orthogonal_basis.h"
+#include "exact/fit_intervals.h"
+#include "exact/orthogonal_basis.h"
 
 namespace polyreg {
 

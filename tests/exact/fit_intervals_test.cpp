@@ -1,16 +1,16 @@
 // Values read from a fit with their uncertainty, against the exact rational
-// fit of tests/report/exact_reference.h, to 12 significant digits: the
+// fit of tests/exact/exact_reference.h, to 12 significant digits: the
 // quantiles at 2 degrees of freedom and the normal's have closed forms.
-#include "report/fit_intervals.h"
+#include "exact/fit_intervals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "exact/least_squares.h"
+#include "exact/orthogonal_basis.h"
 #include "exact_reference.h"
-#include "report/least_squares.h"
-#include "report/orthogonal_basis.h"
 
 namespace polyreg {
 namespace {

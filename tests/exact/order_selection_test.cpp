@@ -1,8 +1,8 @@
 // The order table against the exact rational fits of every order
-// (tests/report/exact_reference.h), to 12 significant digits; the F-test's
+// (tests/exact/exact_reference.h), to 12 significant digits; the F-test's
 // p-values at 2, 3 and 4 degrees of freedom have closed forms, through
 // F(1, n) = T^2 for Student's T with n degrees of freedom.
-#include "report/order_selection.h"
+#include "exact/order_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include "exact/orthogonal_basis.h"
 #include "exact_reference.h"
-#include "report/orthogonal_basis.h"
 
 namespace polyreg {
 namespace {

@@ -1,10 +1,10 @@
-#include "report/order_selection.h"
+#include "exact/order_selection.h"
 
 #include <boost/math/constants/constants.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 
-#include "report/high_precision.h"
+#include "exact/high_precision.h"
 
 namespace polyreg {
 namespace {

@@ -1,10 +1,10 @@
-#include "report/fit_intervals.h"
+#include "exact/fit_intervals.h"
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
-#include "report/exact_statistics.h"
-#include "report/high_precision.h"
+#include "exact/exact_statistics.h"
+#include "exact/high_precision.h"
 
 namespace polyreg {
 namespace {

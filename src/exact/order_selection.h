@@ -23,8 +23,8 @@
 #include <span>
 #include <vector>
 
-#include "report/fit_analysis.h"
-#include "report/orthogonal_basis.h"
+#include "exact/data_point.h"
+#include "exact/orthogonal_basis.h"
 
 namespace polyreg {
 

@@ -1,5 +1,5 @@
 // The exact least-squares polynomial of a set of points, solved from their
-// exact sums (report/exact_moments.h) in rational arithmetic: no rounding
+// exact sums (exact/exact_moments.h) in rational arithmetic: no rounding
 // anywhere, whatever the conditioning.
 //
 // What it offers:
@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "report/exact_moments.h"
-#include "report/ratio.h"
+#include "exact/exact_moments.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "report/exact_moments.h"
+#include "exact/exact_moments.h"
 
 // A namespace of its own: the names must not meet the program's (report/
 // has an ExactFit of its own).

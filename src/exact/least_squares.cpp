@@ -1,4 +1,4 @@
-#include "report/least_squares.h"
+#include "exact/least_squares.h"
 
 #include <algorithm>
 #include <cassert>

@@ -9,7 +9,7 @@
 
 #include <boost/multiprecision/mpfr.hpp>
 
-#include "report/ratio.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 

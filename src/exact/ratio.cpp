@@ -1,4 +1,4 @@
-#include "report/ratio.h"
+#include "exact/ratio.h"
 
 #include <mpfr.h>
 

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "report/least_squares.h"
-#include "report/orthogonal_basis.h"
+#include "exact/least_squares.h"
+#include "exact/orthogonal_basis.h"
 
 namespace polyreg {
 

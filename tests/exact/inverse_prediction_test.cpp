@@ -1,7 +1,7 @@
 // Calibration read back against closed forms: a straight line's root and the
 // interval bounds of the quadratic (p(x) - y)^2 = t^2 s_new(x)^2 from the
 // exact fit, to 12 significant digits.
-#include "report/inverse_prediction.h"
+#include "exact/inverse_prediction.h"
 
 #include <gtest/gtest.h>
 

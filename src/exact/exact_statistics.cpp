@@ -1,4 +1,4 @@
-#include "report/exact_statistics.h"
+#include "exact/exact_statistics.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 // The exact sums, the rational solve and the statistics, on data whose exact
 // answer is known by construction or by hand.
-#include "report/least_squares.h"
+#include "exact/least_squares.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "report/exact_moments.h"
-#include "report/exact_statistics.h"
+#include "exact/exact_moments.h"
+#include "exact/exact_statistics.h"
 
 namespace polyreg {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/weighted_moments.h"
+#include "exact/weighted_moments.h"
 
 #include <algorithm>
 #include <cassert>

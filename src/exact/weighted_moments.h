@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "report/exact_moments.h"
+#include "exact/exact_moments.h"
 
 namespace polyreg {
 

@@ -5,7 +5,7 @@
 // - IntegerMoments: sum X^k (k = 0 .. 2 order), sum Y X^k (k = 0 .. order),
 //   sum Y and sum Y^2 of integers X, Y with x = X * xScale, y = Y * yScale
 //   (and a weight w = W * weightScale; today every W is 1). Any fit of order
-//   up to `order` can be solved from them (report/least_squares.h).
+//   up to `order` can be solved from them (exact/least_squares.h).
 // - MomentAccumulator: takes points as the decimals they are written in
 //   (DecimalNumber: digits and a power of ten) and keeps the sums exact as it
 //   goes, in integers of 64-bit limbs (carry-save sums) scaled by the finest
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/ratio.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 

@@ -1,4 +1,4 @@
-#include "report/exact_moments.h"
+#include "exact/exact_moments.h"
 
 #include <algorithm>
 #include <array>
