@@ -1,10 +1,10 @@
 #include "exact/order_selection.h"
 
 #include <boost/math/constants/constants.hpp>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 
 #include "exact/high_precision.h"
+#include "exact/quantiles.h"
 
 namespace polyreg {
 namespace {
@@ -43,10 +43,6 @@ std::vector<std::optional<long double>> PressOfAllOrders(const OrthogonalBasis& 
   return press;
 }
 
-double Rounded(const mpq_class& q) {
-  return DoubleOf(RealOf(q));
-}
-
 // -2 log L at the maximum, from RSS > 0.
 Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   const Real n = static_cast<double>(count);
@@ -65,9 +61,9 @@ void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
   if (count - parameters - 1 > 0) {
     const Real penalty =
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
-    row.aicc = DoubleOf(deviance + penalty);
+    row.aicc = FaithfulDouble(deviance + penalty);
   }
-  row.bic = DoubleOf(deviance + k * log(n));
+  row.bic = FaithfulDouble(deviance + k * log(n));
 }
 
 std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long long dof) {
@@ -78,10 +74,7 @@ std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long l
     return lower == 0 ? std::optional<double>() : 0.0;
   }
   const mpq_class f = (lower - rss) / (rss / mpq_class(static_cast<long>(dof)));
-  const boost::math::fisher_f_distribution<long double> distribution(1,
-                                                                     static_cast<long double>(dof));
-  return static_cast<double>(
-      boost::math::cdf(boost::math::complement(distribution, static_cast<long double>(RealOf(f)))));
+  return FaithfulDouble(FisherTail(RealOf(f), dof));
 }
 
 // The first order of least value, of those that have one.
@@ -116,17 +109,17 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
     OrderRow row;
     row.order = m;
     row.degreesOfFreedom = std::max(0LL, count - (m + 1));
-    row.residualSumOfSquares = Rounded(rss);
+    row.residualSumOfSquares = NearestDouble(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
     if (spread) {
-      row.rSquared = Rounded(1 - rss / basis.totalSumOfSquares);
+      row.rSquared = NearestDouble(1 - rss / basis.totalSumOfSquares);
     }
     if (dof > 0) {
       const mpq_class variance = rss / mpq_class(static_cast<long>(dof));
-      row.residualStandardDeviation = DoubleOf(sqrt(RealOf(variance)));
+      row.residualStandardDeviation = NearestSqrt(variance);
       if (spread && count > 1) {
-        row.adjustedRSquared = Rounded(
+        row.adjustedRSquared = NearestDouble(
             1 - variance / (basis.totalSumOfSquares / mpq_class(static_cast<long>(count - 1))));
       }
     }

@@ -7,12 +7,6 @@
 namespace polyreg {
 namespace {
 
-mpq_class Exact(const Ratio& q) {
-  mpq_class value(q.num, q.den);
-  value.canonicalize();
-  return value;
-}
-
 // The largest unit of which both are whole multiples: gcd(p/q, r/s) =
 // gcd(p, r) / lcm(q, s).
 mpq_class CommonUnit(const mpq_class& a, const mpq_class& b) {
@@ -39,9 +33,9 @@ mpz_class PowerOf(const mpz_class& base, int exponent) {
 // The sums of `m` in the units (x, y, w), each a whole fraction of m's own.
 IntegerMoments InUnits(const IntegerMoments& m, const mpq_class& x, const mpq_class& y,
                        const mpq_class& w) {
-  const mpz_class fx = Whole(Exact(m.xScale) / x);
-  const mpz_class fy = Whole(Exact(m.yScale) / y);
-  const mpz_class fw = Whole(Exact(m.weightScale) / w);
+  const mpz_class fx = Whole(MpqOf(m.xScale) / x);
+  const mpz_class fy = Whole(MpqOf(m.yScale) / y);
+  const mpz_class fw = Whole(MpqOf(m.weightScale) / w);
   IntegerMoments out = m;
   for (std::size_t k = 0; k < m.xPowerSums.size(); ++k) {
     out.xPowerSums[k] = m.xPowerSums[k] * fw * PowerOf(fx, static_cast<int>(k));
@@ -74,13 +68,13 @@ std::string DecimalKey(const DecimalNumber& number) {
 IntegerMoments MergeMoments(const std::vector<IntegerMoments>& parts) {
   assert(!parts.empty());
   // One common unit for all, so that each part is rescaled once.
-  mpq_class x = Exact(parts[0].xScale);
-  mpq_class y = Exact(parts[0].yScale);
-  mpq_class w = Exact(parts[0].weightScale);
+  mpq_class x = MpqOf(parts[0].xScale);
+  mpq_class y = MpqOf(parts[0].yScale);
+  mpq_class w = MpqOf(parts[0].weightScale);
   for (const IntegerMoments& part : parts) {
-    x = CommonUnit(x, Exact(part.xScale));
-    y = CommonUnit(y, Exact(part.yScale));
-    w = CommonUnit(w, Exact(part.weightScale));
+    x = CommonUnit(x, MpqOf(part.xScale));
+    y = CommonUnit(y, MpqOf(part.yScale));
+    w = CommonUnit(w, MpqOf(part.weightScale));
   }
   IntegerMoments merged = InUnits(parts[0], x, y, w);
   for (std::size_t i = 1; i < parts.size(); ++i) {
