@@ -156,6 +156,7 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   report.xName = data.xName;
   report.yName = data.yName;
   report.statistics = fit->statistics;
+  report.significance = fit->significance;
   report.uncertainty = fit->report;
 
   bool written = true;
