@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "exact/high_precision.h"
-#include "exact/quantiles.h"
+#include "exact/significance.h"
 
 namespace polyreg {
 namespace {
@@ -74,7 +74,7 @@ std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long l
     return lower == 0 ? std::optional<double>() : 0.0;
   }
   const mpq_class f = (lower - rss) / (rss / mpq_class(static_cast<long>(dof)));
-  return FaithfulDouble(FisherTail(RealOf(f), dof));
+  return FisherTail(f, 1, dof);
 }
 
 // The first order of least value, of those that have one.

@@ -33,10 +33,4 @@ std::optional<Real> CriticalValueOf(bool normal, long long dof, double level) {
   return StudentCritical(dof, level);
 }
 
-// P(F > f) = I_(dof / (dof + f))(dof / 2, 1/2).
-Real FisherTail(const Real& f, long long dof) {
-  const Real d = Real(static_cast<double>(dof));
-  return boost::math::ibeta(d / 2, Real(1) / 2, d / (d + f));
-}
-
 }  // namespace polyreg

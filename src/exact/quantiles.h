@@ -1,4 +1,4 @@
-// The quantiles and tail probabilities of the intervals and tests, from
+// The quantiles of the intervals, from
 // Boost.Math in 60-digit MPFR arithmetic (exact/high_precision.h): the same
 // digits on every processor, which a long double (64 bits on x86, 106 or 113
 // on others, 53 in wasm) would not give.
@@ -26,8 +26,5 @@ Real NormalCritical(double level);
 // The critical value of two-sided intervals at `level`: the normal's, or
 // Student's with `dof` degrees of freedom; none for Student's with 0.
 std::optional<Real> CriticalValueOf(bool normal, long long dof, double level);
-
-// P(F > f) for F Fisher's on 1 and `dof` > 0 degrees of freedom, f >= 0.
-Real FisherTail(const Real& f, long long dof);
 
 }  // namespace polyreg

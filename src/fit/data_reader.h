@@ -44,6 +44,12 @@ struct DataSet {
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
 };
 
+// The most bytes a line may hold (its line end aside): a line is kept whole
+// while it is read, and this bounds the memory that takes whatever the input
+// (/dev/zero is refused at its first 16 MiB). Generous, so that a number
+// written with millions of zeros still reads.
+inline constexpr std::size_t kMostLineBytes = std::size_t{16} << 20;
+
 // Reads a stream in pieces of any size: Feed each, then Finish.
 class DataScanner {
  public:
@@ -53,6 +59,8 @@ class DataScanner {
   DataSet Finish();
 
  private:
+  void Keep(std::string_view text);
+  void RefuseLongLine();
   void Line(std::string_view line);
   void FirstLine(std::string_view line);
   void DataLine(std::string_view line);

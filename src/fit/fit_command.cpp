@@ -1,5 +1,7 @@
 #include "fit/fit_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -71,8 +73,9 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   const auto [low, high] =
       std::minmax_element(data.points.begin(), data.points.end(),
                           [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-  // A margin of 2 % either side, so that the outermost markers show whole.
-  const double margin = high->x > low->x ? (high->x - low->x) * 0.02 : 1;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const double margin = high->x > low->x ? high->x * 0.02 - low->x * 0.02 : 1;
   input.xMin = low->x - margin;
   input.xMax = high->x + margin;
   input.rSquared = statistics.rSquared;
@@ -113,7 +116,7 @@ bool WriteFile(const std::string& what, const std::string& path, const std::stri
 
 }  // namespace
 
-int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) {
+int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   const FitCommandLine line = ParseFitCommandLine(arguments);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);
@@ -126,7 +129,7 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   FitPlotter plotter;
   if (options.plot) {
     std::string problem;
-    plotter = loadPlot(problem);
+    plotter = host.loadPlot(problem);
     if (!plotter.render) {
       Say("cannot draw the plot: " + problem);
       return 1;
@@ -134,6 +137,14 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
     if (!plotter.fontProblem.empty()) {
       Say(plotter.fontProblem);
     }
+  }
+  if (options.file == "-" && host.inputClosed) {
+    Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
+    return 2;
+  }
+  if (options.file == "-" && isatty(STDIN_FILENO) != 0) {
+    // Else a user who typed only `polyreg fit` sees nothing happen.
+    Say("reading the points from standard input until end of file (Ctrl-D)");
   }
   const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
   if (!data.error.empty()) {
@@ -156,6 +167,7 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   report.xName = data.xName;
   report.yName = data.yName;
   report.statistics = fit->statistics;
+  report.significance = fit->significance;
   report.uncertainty = fit->report;
 
   bool written = true;

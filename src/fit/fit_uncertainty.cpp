@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -23,34 +24,8 @@ Json JsonNumber(std::optional<double> value) {
   return *value;
 }
 
-// The width in characters: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Columns of text, each as wide as its widest cell and two blanks apart.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], Columns(row[c]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) {
-        line.append(widths[c] - Columns(row[c]) + 2, ' ');
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
+std::string Table(std::vector<std::vector<std::string>> rows) {
+  return TableText({std::move(rows), {}});
 }
 
 std::string IntervalText(const std::optional<Interval>& interval) {
@@ -194,6 +169,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
   }
+  analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
   report.weighted = options.sigma.has_value();

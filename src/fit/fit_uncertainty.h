@@ -14,6 +14,7 @@
 #include "exact/least_squares.h"
 #include "exact/order_selection.h"
 #include "exact/orthogonal_basis.h"
+#include "exact/significance.h"
 #include "fit/analysis_options.h"
 #include "fit/data_reader.h"
 
@@ -41,7 +42,8 @@ struct AnalysedFit {
   LeastSquaresSolution solution;
   OrthogonalBasis basis;
   ErrorModel model;
-  FitStatistics statistics;  // standard errors by the convention asked for
+  FitStatistics statistics;   // standard errors by the convention asked for
+  Significance significance;  // t, p and F by the same convention
   UncertaintyReport report;
 };
 

@@ -51,15 +51,5 @@ TEST(Quantiles, TheNormalsAndAManyDegreesTowardsIt) {
   EXPECT_TRUE(Agree(*CriticalValueOf(false, 7, 0.5), StudentCritical(7, 0.5)));
 }
 
-TEST(Quantiles, FisherTailOnOneAndOneOrTwoDegreesOfFreedom) {
-  for (const Real& f : {Real(0), Real("1e-30"), Real(1), Real("3.7"), Real("1e30")}) {
-    SCOPED_TRACE(f.str(10));
-    // F(1, 1) is the square of a Cauchy variable: P(F > f) = 1 - 2 atan(sqrt f) / pi.
-    EXPECT_TRUE(Agree(FisherTail(f, 1), 2 * atan(1 / sqrt(f)) / kPi));
-    // F(1, 2): P(F > f) = 1 - sqrt(f / (f + 2)).
-    EXPECT_TRUE(Agree(FisherTail(f, 2), 2 / (f + 2) / (1 + sqrt(f / (f + 2)))));
-  }
-}
-
 }  // namespace
 }  // namespace polyreg
