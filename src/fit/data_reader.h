@@ -2,6 +2,7 @@
 // each number the exact decimal it writes, summed as it is read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ struct Column {
   std::string name;
 };
 
+// A point as it is read: its line in the file (from 1) and its numbers, which
+// view the line and are valid during the call only; sigma with a sigma column.
+struct ScannedPoint {
+  long long line = 0;
+  DecimalNumber x;
+  DecimalNumber y;
+  std::optional<DecimalNumber> sigma;
+};
+using PointSink = std::function<void(const ScannedPoint&)>;
+
 struct DataOptions {
   Column x{1, {}};
   Column y{2, {}};
@@ -30,6 +41,9 @@ struct DataOptions {
   bool decimalComma = false;
   int order = 1;            // the sums reach fits up to this order
   bool keepPoints = false;  // the points as doubles too (for a plot)
+  bool xRange = false;      // the smallest and largest x as doubles (DataSet::xLow, xHigh)
+  PointSink sink;           // told of every point, in file order
+  bool sums = true;         // false: the points only go to the sink (a later pass)
 };
 
 struct DataSet {
@@ -39,6 +53,8 @@ struct DataSet {
   mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
   int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
+  double xLow = 0;  // with DataOptions::xRange and at least one point
+  double xHigh = 0;
   std::string xName;  // the chosen columns' names in the header, if any
   std::string yName;
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
@@ -59,6 +75,7 @@ class DataScanner {
   void WeightedLine(std::string_view line);
   bool ReadField(std::string_view field, const char* which, int column, DecimalNumber& number);
   void Refuse(const std::string& what);
+  void AddToRange(double x);
 
   std::string name_;
   DataOptions options_;
@@ -71,6 +88,7 @@ class DataScanner {
   std::size_t xIndex_ = 0;  // 0-based
   std::size_t yIndex_ = 1;
   long long lineNumber_ = 0;
+  long long points_ = 0;  // in the x range
   bool started_ = false;
   bool failed_ = false;
   std::string partial_;  // a line cut by the end of a piece
@@ -81,6 +99,15 @@ inline constexpr const char* kStandardInputName = "standard input";
 
 // The file at `path`, or standard input for "-".
 DataSet ReadDataFile(const std::string& path, const DataOptions& options);
+
+// Sees each piece of a stream as it is read, before it is scanned; a message
+// stops the reading with it as the data's error.
+using PieceObserver = std::function<std::optional<std::string>(std::string_view piece)>;
+
+// The open stream `fd`, named `name` in messages, read to its end (or to the
+// first refusal).
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe = {});
 
 DataSet ReadDataText(std::string_view text, const std::string& name, const DataOptions& options);
 

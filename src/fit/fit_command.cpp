@@ -6,6 +6,7 @@
 
 #include "exact/exact_statistics.h"
 #include "exact/least_squares.h"
+#include "fit/data_input.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
@@ -45,8 +46,13 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
-  data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
+  data.xRange = options.plot.has_value() || NeedsXRange(options.analysis);
   return data;
+}
+
+// Whether anything reads the points again after their sums.
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || NeedsPass(options.analysis);
 }
 
 // Why the points cannot carry the order.
@@ -63,18 +69,12 @@ std::string Undetermined(const FitOptions& options, const IntegerMoments& moment
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
-  for (const DataPoint& point : data.points) {
-    input.points.push_back({point.x, point.y});
-  }
   input.order = statistics.order;
   input.coefficients = statistics.coefficients;
-  const auto [low, high] =
-      std::minmax_element(data.points.begin(), data.points.end(),
-                          [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
   // A margin of 2 % either side, so that the outermost markers show whole.
-  const double margin = high->x > low->x ? (high->x - low->x) * 0.02 : 1;
-  input.xMin = low->x - margin;
-  input.xMax = high->x + margin;
+  const double margin = data.xHigh > data.xLow ? (data.xHigh - data.xLow) * 0.02 : 1;
+  input.xMin = data.xLow - margin;
+  input.xMax = data.xHigh + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(data.xName);
@@ -135,17 +135,27 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
       Say(plotter.fontProblem);
     }
   }
-  const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
+  const DataInput input(options.file, DataOptionsOf(options), NeedsReplay(options));
+  if (!input.SpoolError().empty()) {
+    Say(input.SpoolError());
+    return 1;
+  }
+  const DataSet& data = input.Data();
   if (!data.error.empty()) {
     Say(data.error);
     return 2;
   }
-  int refusedOrder = options.order;
+  const PointPass pass = [&input](const PointSink& visit) { return input.Replay(visit); };
+  AnalysisRefusal refusal{options.order, std::nullopt};
   const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, refusedOrder);
+      AnalyseFit(data, options.order, options.analysis, pass, refusal);
+  if (refusal.passError) {
+    Say(*refusal.passError);
+    return 2;
+  }
   if (!fit) {
     FitOptions refused = options;
-    refused.order = refusedOrder;
+    refused.order = refusal.order;
     Say(Undetermined(refused, data.moments));
     return 1;
   }
@@ -182,10 +192,17 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   }
   if (options.plot) {
     std::string error;
-    PlotInput input = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, input);
+    PlotInput plot = PlotOf(options, data, report.statistics);
+    AddBands(options, *fit, plot);
+    if (const std::optional<std::string> problem = pass([&plot](const ScannedPoint& point) {
+          const PointValues values = ValuesOf(point);
+          plot.points.push_back({values.x, values.y});
+        })) {
+      Say(*problem);
+      return 2;
+    }
     const std::optional<std::string> bytes =
-        plotter.render(input, *PlotFormatOf(*options.plot), error);
+        plotter.render(plot, *PlotFormatOf(*options.plot), error);
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;
