@@ -146,7 +146,9 @@ std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const Erro
   const Real t = *critical;
   Bands bands;
   for (int i = 0; i < samples; ++i) {
-    const double x = from + (to - from) * i / (samples - 1);
+    // As a mean of the ends, which cannot overflow where to - from would.
+    const double part = static_cast<double>(i) / (samples - 1);
+    const double x = i == samples - 1 ? to : from * (1 - part) + to * part;
     const RealValue real =
         RealValueAt(basis, order, model, RealOf(BasisArgument(basis, mpq_class(x))));
     const Interval confidence = Around(real.value, t * sqrt(real.meanVariance));

@@ -1,10 +1,10 @@
 #include "exact/order_selection.h"
 
 #include <boost/math/constants/constants.hpp>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 
 #include "exact/high_precision.h"
+#include "exact/significance.h"
 
 namespace polyreg {
 namespace {
@@ -47,10 +47,7 @@ std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long l
     return lower == 0 ? std::optional<double>() : 0.0;
   }
   const mpq_class f = (lower - rss) / (rss / mpq_class(static_cast<long>(dof)));
-  const boost::math::fisher_f_distribution<long double> distribution(1,
-                                                                     static_cast<long double>(dof));
-  return static_cast<double>(
-      boost::math::cdf(boost::math::complement(distribution, static_cast<long double>(RealOf(f)))));
+  return FisherTail(f, 1, dof);
 }
 
 // The first order of least value, of those that have one.

@@ -154,12 +154,6 @@ DataScanner::DataScanner(std::string name, const DataOptions& options)
   }
 }
 
-void DataScanner::AddToRange(double x) {
-  const bool first = points_++ == 0;
-  data_.xLow = first ? x : std::min(data_.xLow, x);
-  data_.xHigh = first ? x : std::max(data_.xHigh, x);
-}
-
 void DataScanner::Refuse(const std::string& what) {
   if (!failed_) {
     data_.error = name_ + ":" + std::to_string(lineNumber_) + ": " + what;
@@ -170,21 +164,44 @@ void DataScanner::Refuse(const std::string& what) {
 bool DataScanner::Feed(std::string_view text) {
   while (!failed_ && !text.empty()) {
     const void* at = std::memchr(text.data(), '\n', text.size());
-    if (at == nullptr) {
-      partial_.append(text);
+    const std::size_t length =
+        at == nullptr ? text.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (partial_.size() + length > kMostLineBytes) {
+      ++lineNumber_;
+      RefuseLongLine();
       break;
     }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (at == nullptr) {
+      Keep(text);
+      break;
+    }
     if (partial_.empty()) {
       Line(text.substr(0, length));
     } else {
-      partial_.append(text.substr(0, length));
+      Keep(text.substr(0, length));
       Line(partial_);
       partial_.clear();
     }
     text.remove_prefix(length + 1);
   }
   return !failed_;
+}
+
+// The start of a line cut by the end of a piece, in a buffer that grows by
+// doubling up to the longest line and no further (the copy of a reallocation
+// and the buffer stay within twice that).
+void DataScanner::Keep(std::string_view text) {
+  const std::size_t needed = partial_.size() + text.size();
+  if (needed > partial_.capacity()) {
+    partial_.reserve(std::min(kMostLineBytes, std::max(needed, 2 * partial_.capacity())));
+  }
+  partial_.append(text);
+}
+
+void DataScanner::RefuseLongLine() {
+  Refuse("the line is longer than " + std::to_string(kMostLineBytes >> 20) +
+         " MiB, the most a line may hold");
 }
 
 DataSet DataScanner::Finish() {
@@ -205,6 +222,10 @@ DataSet DataScanner::Finish() {
 
 void DataScanner::Line(std::string_view line) {
   ++lineNumber_;
+  if (line.size() > kMostLineBytes) {
+    RefuseLongLine();
+    return;
+  }
   if (lineNumber_ == 1 && line.starts_with(kByteOrderMark)) {
     line.remove_prefix(kByteOrderMark.size());
   }
@@ -281,6 +302,11 @@ bool DataScanner::ReadField(std::string_view field, const char* which, int colum
   } else if (scan == FieldScan::OutOfRange) {
     Refuse(where + " '" + Escaped(field) +
            "' is beyond the magnitudes this program takes (1e-308 to 1e308)");
+  } else if (scan == FieldScan::TooManyDigits) {
+    Refuse(where + " '" + Escaped(field) + "' has " +
+           std::to_string(number.integer.size() + number.fraction.size()) +
+           " significant digits: a number may have at most " +
+           std::to_string(kMostSignificantDigits) + " (the exact work grows with every digit)");
   } else {
     std::string hint;
     if (mark_ == '.' && field.find(',') != std::string_view::npos) {
@@ -319,9 +345,6 @@ void DataScanner::WeightedLine(std::string_view line) {
   if (options_.sums) {
     weighted_->Add(x, y, sigma);
   }
-  if (options_.xRange) {
-    AddToRange(NearestDouble(x));
-  }
   if (options_.sink) {
     options_.sink({lineNumber_, x, y, sigma});
   }
@@ -353,9 +376,6 @@ void DataScanner::DataLine(std::string_view line) {
   }
   if (options_.sums) {
     sums_.Add(x, y);
-  }
-  if (options_.xRange) {
-    AddToRange(NearestDouble(x));
   }
   if (options_.sink) {
     options_.sink({lineNumber_, x, y, std::nullopt});

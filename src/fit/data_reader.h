@@ -41,7 +41,6 @@ struct DataOptions {
   bool decimalComma = false;
   int order = 1;            // the sums reach fits up to this order
   bool keepPoints = false;  // the points as doubles too (for a plot)
-  bool xRange = false;      // the smallest and largest x as doubles (DataSet::xLow, xHigh)
   PointSink sink;           // told of every point, in file order
   bool sums = true;         // false: the points only go to the sink (a later pass)
 };
@@ -53,12 +52,16 @@ struct DataSet {
   mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
   int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
-  double xLow = 0;  // with DataOptions::xRange and at least one point
-  double xHigh = 0;
   std::string xName;  // the chosen columns' names in the header, if any
   std::string yName;
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
 };
+
+// The most bytes a line may hold (its line end aside): a line is kept whole
+// while it is read, and this bounds the memory that takes whatever the input
+// (/dev/zero is refused at its first 16 MiB). Generous, so that a number
+// written with millions of zeros still reads.
+inline constexpr std::size_t kMostLineBytes = std::size_t{16} << 20;
 
 // Reads a stream in pieces of any size: Feed each, then Finish.
 class DataScanner {
@@ -69,13 +72,14 @@ class DataScanner {
   DataSet Finish();
 
  private:
+  void Keep(std::string_view text);
+  void RefuseLongLine();
   void Line(std::string_view line);
   void FirstLine(std::string_view line);
   void DataLine(std::string_view line);
   void WeightedLine(std::string_view line);
   bool ReadField(std::string_view field, const char* which, int column, DecimalNumber& number);
   void Refuse(const std::string& what);
-  void AddToRange(double x);
 
   std::string name_;
   DataOptions options_;
@@ -88,7 +92,6 @@ class DataScanner {
   std::size_t xIndex_ = 0;  // 0-based
   std::size_t yIndex_ = 1;
   long long lineNumber_ = 0;
-  long long points_ = 0;  // in the x range
   bool started_ = false;
   bool failed_ = false;
   std::string partial_;  // a line cut by the end of a piece

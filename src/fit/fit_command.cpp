@@ -1,5 +1,7 @@
 #include "fit/fit_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -46,7 +48,6 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
-  data.xRange = options.plot.has_value() || NeedsXRange(options.analysis);
   return data;
 }
 
@@ -71,10 +72,12 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   PlotInput input;
   input.order = statistics.order;
   input.coefficients = statistics.coefficients;
-  // A margin of 2 % either side, so that the outermost markers show whole.
-  const double margin = data.xHigh > data.xLow ? (data.xHigh - data.xLow) * 0.02 : 1;
-  input.xMin = data.xLow - margin;
-  input.xMax = data.xHigh + margin;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(data.xName);
@@ -113,7 +116,7 @@ bool WriteFile(const std::string& what, const std::string& path, const std::stri
 
 }  // namespace
 
-int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) {
+int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   const FitCommandLine line = ParseFitCommandLine(arguments);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);
@@ -126,7 +129,7 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   FitPlotter plotter;
   if (options.plot) {
     std::string problem;
-    plotter = loadPlot(problem);
+    plotter = host.loadPlot(problem);
     if (!plotter.render) {
       Say("cannot draw the plot: " + problem);
       return 1;
@@ -134,6 +137,14 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
     if (!plotter.fontProblem.empty()) {
       Say(plotter.fontProblem);
     }
+  }
+  if (options.file == "-" && host.inputClosed) {
+    Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
+    return 2;
+  }
+  if (options.file == "-" && isatty(STDIN_FILENO) != 0) {
+    // Else a user who typed only `polyreg fit` sees nothing happen.
+    Say("reading the points from standard input until end of file (Ctrl-D)");
   }
   const DataInput input(options.file, DataOptionsOf(options), NeedsReplay(options));
   if (!input.SpoolError().empty()) {
@@ -166,6 +177,7 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   report.xName = data.xName;
   report.yName = data.yName;
   report.statistics = fit->statistics;
+  report.significance = fit->significance;
   report.uncertainty = fit->report;
 
   bool written = true;

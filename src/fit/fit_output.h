@@ -16,6 +16,7 @@ struct FitReport {
   std::string xName;  // from the header; empty without one
   std::string yName;
   FitStatistics statistics;
+  Significance significance;
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -25,34 +26,8 @@ std::string Percent(double level) {
   return ShortestDecimal(level * 100) + " %";
 }
 
-// The width in characters: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Columns of text, each as wide as its widest cell and two blanks apart.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], Columns(row[c]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) {
-        line.append(widths[c] - Columns(row[c]) + 2, ' ');
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
+std::string Table(std::vector<std::vector<std::string>> rows) {
+  return TableText({std::move(rows), {}});
 }
 
 std::string IntervalText(const std::optional<Interval>& interval) {
@@ -126,8 +101,9 @@ bool NeedsPass(const AnalysisOptions& options) {
   return options.chooseOrder;
 }
 
-bool NeedsXRange(const AnalysisOptions& options) {
-  return !options.inverse.empty() || options.exportLanguage;
+XRange XRangeOf(const IntegerMoments& moments) {
+  return {RoundToDouble(RatioOf(moments.xLeast) * moments.xScale),
+          RoundToDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
@@ -177,6 +153,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
   }
+  analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
   report.weighted = options.sigma.has_value();
@@ -194,8 +171,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  report.xMin = data.xLow;
-  report.xMax = data.xHigh;
+  const XRange range = XRangeOf(moments);
+  report.xMin = range.low;
+  report.xMax = range.high;
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));

@@ -14,6 +14,7 @@
 #include "exact/least_squares.h"
 #include "exact/order_selection.h"
 #include "exact/orthogonal_basis.h"
+#include "exact/significance.h"
 #include "fit/analysis_options.h"
 #include "fit/data_input.h"
 #include "fit/data_reader.h"
@@ -42,7 +43,8 @@ struct AnalysedFit {
   LeastSquaresSolution solution;
   OrthogonalBasis basis;
   ErrorModel model;
-  FitStatistics statistics;  // standard errors by the convention asked for
+  FitStatistics statistics;   // standard errors by the convention asked for
+  Significance significance;  // t, p and F by the same convention
   UncertaintyReport report;
 };
 
@@ -60,10 +62,16 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
                                       AnalysisRefusal& refusal);
 
 // The order the data must be read for; whether AnalyseFit makes a pass over
-// the points; whether it needs the data's x range (DataOptions::xRange).
+// the points.
 int HighestOrderRead(int order, const AnalysisOptions& options);
 bool NeedsPass(const AnalysisOptions& options);
-bool NeedsXRange(const AnalysisOptions& options);
+
+// The least and the greatest x of the sums, each the double nearest to it.
+struct XRange {
+  double low = 0;
+  double high = 0;
+};
+XRange XRangeOf(const IntegerMoments& moments);
 
 // Appended to the fit's own outputs; nothing when nothing was asked for.
 std::string UncertaintyText(const UncertaintyReport& report);

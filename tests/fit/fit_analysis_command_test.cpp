@@ -147,6 +147,47 @@ TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
             nlohmann::json::parse(plain.output)["standard_errors"]);
 }
 
+// A straight line's F on 1 degree is its slope's t squared, with the same
+// p-value; a p-value far below machine epsilon is printed, not cut off.
+TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
+  const ProgramRun run = RunProgram("fit --format json", kCalibration);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json document = nlohmann::json::parse(run.output);
+  ASSERT_EQ(document["t_values"].size(), 2u);
+  ASSERT_EQ(document["p_values"].size(), 2u);
+  const double slope = document["coefficients"][1];
+  const double t = document["t_values"][1];
+  EXPECT_NEAR(t, slope / document["standard_errors"][1].get<double>(), 1e-14 * t);
+  EXPECT_NEAR(document["f_statistic"].get<double>(), t * t, 1e-14 * t * t);
+  EXPECT_EQ(document["f_p_value"], document["p_values"][1]);
+  const double p = document["p_values"][1];
+  EXPECT_GT(p, 0);
+  EXPECT_LT(p, 1e-8);
+  EXPECT_EQ(document["f_degrees_of_freedom"], nlohmann::json::parse("[1, 5]"));
+
+  // 60 points hardly off a parabola: p far below 2e-16.
+  std::string parabola;
+  for (int i = 0; i < 60; ++i) {
+    parabola += std::to_string(i) + " " + std::to_string(3 * i * i + (i * 7) % 5) + "\n";
+  }
+  const nlohmann::json tiny =
+      nlohmann::json::parse(RunProgram("fit --order 2 --format json", parabola).output);
+  EXPECT_GT(tiny["p_values"][2].get<double>(), 0);
+  EXPECT_LT(tiny["p_values"][2].get<double>(), 1e-100);
+  EXPECT_LT(tiny["f_p_value"].get<double>(), 1e-100);
+
+  const ProgramRun known = RunProgram("fit --sigma 3 --absolute-sigma --format json",
+                                      "0,1,0.1\n1,2.9,0.2\n2,5.2,0.1\n3,7.1,0.1\n");
+  EXPECT_EQ(nlohmann::json::parse(known.output)["f_degrees_of_freedom"],
+            nlohmann::json::parse("[1, null]"));
+  const ProgramRun text = RunProgram("fit", kCalibration);
+  EXPECT_NE(text.output.find("power  coefficient            standard error         t value"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\nF degrees of freedom          1 and 5\nF-test p-value  "),
+            std::string::npos);
+}
+
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
   const ProgramRun python = RunProgram("fit --export python", kCalibration);
   ASSERT_EQ(python.status, 0) << python.error;
