@@ -53,8 +53,12 @@ DataOptions DataOptionsOf(const FitOptions& options) {
 
 // Why the points cannot carry the order.
 std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
+  const std::string needed = options.analysis.intercept
+                                 ? "order " + std::to_string(options.order) + " needs at least " +
+                                       std::to_string(options.order + 1) + " distinct x"
+                                 : "order " + std::to_string(options.order) +
+                                       " through the origin needs at least " +
+                                       std::to_string(options.order) + " distinct x other than 0";
   if (moments.count == 0) {
     return "no points in " + FileName(options) + ": " + needed;
   }
@@ -168,6 +172,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.yName = data.yName;
   report.statistics = fit->statistics;
   report.significance = fit->significance;
+  report.intercept = options.analysis.intercept;
   report.uncertainty = fit->report;
 
   bool written = true;
