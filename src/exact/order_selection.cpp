@@ -12,37 +12,6 @@ namespace {
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
 constexpr long double kLeverageOne = 1e-12L;
 
-// PRESS of every order 0 .. basis.order, in one pass over the points.
-std::vector<std::optional<long double>> PressOfAllOrders(const OrthogonalBasis& basis,
-                                                         std::span<const DataPoint> points,
-                                                         std::span<const double> weights) {
-  const FastBasis fast = FastBasisOf(basis);
-  const int orders = basis.order + 1;
-  std::vector<long double> sums(orders, 0);
-  std::vector<bool> defined(orders, true);
-  std::vector<BasisValue> values;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const long double w = weights.empty() ? 1.0L : weights[i];
-    EvaluateAllOrders(fast, points[i].x, values);
-    for (int m = 0; m < orders; ++m) {
-      const long double rest = 1 - w * values[m].leverage;
-      if (rest < kLeverageOne) {
-        defined[m] = false;
-        continue;
-      }
-      const long double deleted = (points[i].y - values[m].value) / rest;
-      sums[m] += w * deleted * deleted;
-    }
-  }
-  std::vector<std::optional<long double>> press(orders);
-  for (int m = 0; m < orders; ++m) {
-    if (defined[m]) {
-      press[m] = sums[m];
-    }
-  }
-  return press;
-}
-
 double Rounded(const mpq_class& q) {
   return DoubleOf(RealOf(q));
 }
@@ -99,13 +68,44 @@ std::optional<int> Least(const std::vector<OrderRow>& rows,
 
 }  // namespace
 
+PressSums::PressSums(const OrthogonalBasis& basis)
+    : fast_(FastBasisOf(basis)),
+      sums_(static_cast<std::size_t>(basis.order + 1), 0),
+      defined_(static_cast<std::size_t>(basis.order + 1), true) {}
+
+void PressSums::Add(double x, double y, double weight) {
+  const long double w = weight;
+  EvaluateAllOrders(fast_, x, values_);
+  for (std::size_t m = 0; m < sums_.size(); ++m) {
+    const long double rest = 1 - w * values_[m].leverage;
+    if (rest < kLeverageOne) {
+      defined_[m] = false;
+      continue;
+    }
+    const long double deleted = (y - values_[m].value) / rest;
+    sums_[m] += w * deleted * deleted;
+  }
+}
+
+std::optional<long double> PressSums::Of(int m) const {
+  const auto i = static_cast<std::size_t>(m);
+  return defined_[i] ? std::optional(sums_[i]) : std::nullopt;
+}
+
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
                            std::span<const DataPoint> points, std::span<const double> weights) {
-  OrderSelection selection;
-  std::vector<std::optional<long double>> press;
-  if (!points.empty()) {
-    press = PressOfAllOrders(basis, points, weights);
+  if (points.empty()) {
+    return SelectOrder(basis, lowest, nullptr);
   }
+  PressSums press(basis);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    press.Add(points[i].x, points[i].y, weights.empty() ? 1.0 : weights[i]);
+  }
+  return SelectOrder(basis, lowest, &press);
+}
+
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const PressSums* press) {
+  OrderSelection selection;
   const long long count = basis.count;
   const bool spread = basis.totalSumOfSquares > 0;
   mpq_class lowerRss;
@@ -130,8 +130,10 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
       }
     }
     Criteria(rss, count, LastTerm(basis, m) + 1, row);
-    if (!press.empty() && press[m] && dof > 0) {
-      row.press = row.exactFit ? 0.0 : static_cast<double>(*press[m]);
+    if (press != nullptr && dof > 0) {
+      if (const std::optional<long double> sum = press->Of(m)) {
+        row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);
+      }
     }
     if (m > lowest) {
       row.fTestPValue = FTest(lowerRss, rss, dof);

@@ -97,12 +97,19 @@ int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
 }
 
-bool NeedsPoints(const AnalysisOptions& options) {
-  return options.chooseOrder || !options.inverse.empty() || options.exportLanguage;
+bool NeedsPass(const AnalysisOptions& options) {
+  return options.chooseOrder;
+}
+
+XRange XRangeOf(const IntegerMoments& moments) {
+  return {RoundToDouble(RatioOf(moments.xLeast) * moments.xScale),
+          RoundToDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
-                                      const AnalysisOptions& options, int& refusedOrder) {
+                                      const AnalysisOptions& options, const PointPass& pass,
+                                      AnalysisRefusal& refusal) {
+  int& refusedOrder = refusal.order;
   const IntegerMoments& moments = data.moments;
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
@@ -124,7 +131,15 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     return std::nullopt;
   }
   if (options.chooseOrder) {
-    report.orders = SelectOrder(*basis, lowestOrder, data.points, data.weights);
+    PressSums press(*basis);
+    refusal.passError = pass([&press](const ScannedPoint& point) {
+      const PointValues values = ValuesOf(point);
+      press.Add(values.x, values.y, values.weight);
+    });
+    if (refusal.passError) {
+      return std::nullopt;
+    }
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
     order = report.orders->chosen;
   }
   std::optional<LeastSquaresSolution> solution =
@@ -160,13 +175,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  if (!data.points.empty()) {
-    const auto [low, high] =
-        std::minmax_element(data.points.begin(), data.points.end(),
-                            [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-    report.xMin = low->x;
-    report.xMax = high->x;
-  }
+  const XRange range = XRangeOf(moments);
+  report.xMin = range.low;
+  report.xMax = range.high;
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));

@@ -107,6 +107,12 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   EXPECT_EQ(best, chosen);
   EXPECT_GE(chosen, 3);
   EXPECT_EQ(selection["orders"][0]["f_test_p_value"], nullptr);
+  EXPECT_TRUE(selection["orders"][3]["press"].is_number());
+  // From a pipe the points are spooled for PRESS's pass: the same document.
+  const ProgramRun piped =
+      RunProgram("fit --order auto --format json", Cubic(),
+                 std::string("sh -c 'cat | \"$0\" \"$@\"' ") + POLYREG_PROGRAM);
+  EXPECT_EQ(piped.output, run.output) << piped.error;
 
   const ProgramRun text = RunProgram("fit --orders 1-4", Cubic());
   EXPECT_NE(text.output.find("Orders 1 to 4:\norder  dof"), std::string::npos) << text.output;
