@@ -19,11 +19,12 @@ Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   return n * (log(twoPi) + log(RealOf(rss) / n) + 1);
 }
 
-void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
+// `terms`: the coefficients fitted (order + 1, or order through the origin).
+void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& row) {
   if (row.exactFit) {
     return;
   }
-  const long long parameters = row.order + 2;
+  const long long parameters = terms + 1;
   const Real k = static_cast<double>(parameters);
   const Real deviance = MinusTwoLogLikelihood(rss, count);
   const Real n = static_cast<double>(count);
@@ -108,7 +109,7 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     const mpq_class rss = ResidualSumOfSquares(basis, m);
     OrderRow row;
     row.order = m;
-    row.degreesOfFreedom = std::max(0LL, count - (m + 1));
+    row.degreesOfFreedom = std::max(0LL, count - (LastTerm(basis, m) + 1));
     row.residualSumOfSquares = NearestDouble(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
@@ -120,10 +121,11 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
       row.residualStandardDeviation = NearestSqrt(variance);
       if (spread && count > 1) {
         row.adjustedRSquared = NearestDouble(
-            1 - variance / (basis.totalSumOfSquares / mpq_class(static_cast<long>(count - 1))));
+            1 - variance / (basis.totalSumOfSquares /
+                            mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
       }
     }
-    Criteria(rss, count, row);
+    Criteria(rss, count, LastTerm(basis, m) + 1, row);
     if (press != nullptr && dof > 0) {
       if (const std::optional<long double> sum = press->Of(m)) {
         row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);

@@ -3,7 +3,8 @@
 // them by, and the order of least AICc picked.
 //
 // The criteria, with N points, m the order, k = m + 2 parameters (the m + 1
-// coefficients and the variance) and the Gaussian likelihood at the maximum:
+// coefficients and the variance; m + 1 through the origin, m coefficients) and the Gaussian
+// likelihood at the maximum:
 //   -2 log L = N (log(2 pi) + log(RSS / N) + 1)
 //   AIC = -2 log L + 2k, AICc = AIC + 2k(k + 1) / (N - k - 1), BIC = -2 log L + k log N
 // (for a weighted fit RSS is chi^2 and the constant -sum log w, the same for

@@ -58,8 +58,12 @@ bool NeedsReplay(const FitOptions& options) {
 
 // Why the points cannot carry the order.
 std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
+  const std::string needed = options.analysis.intercept
+                                 ? "order " + std::to_string(options.order) + " needs at least " +
+                                       std::to_string(options.order + 1) + " distinct x"
+                                 : "order " + std::to_string(options.order) +
+                                       " through the origin needs at least " +
+                                       std::to_string(options.order) + " distinct x other than 0";
   if (moments.count == 0) {
     return "no points in " + FileName(options) + ": " + needed;
   }
@@ -178,6 +182,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.yName = data.yName;
   report.statistics = fit->statistics;
   report.significance = fit->significance;
+  report.intercept = options.analysis.intercept;
   report.uncertainty = fit->report;
 
   bool written = true;

@@ -100,8 +100,10 @@ std::string FitText(const FitReport& report) {
   const FitStatistics& s = report.statistics;
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
-  std::string out = "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
-                    (s.count == 1 ? " point" : " points") + " of " +
+  const std::string kind = report.intercept ? "" : " (uncentred)";
+  std::string out = "Fit of order " + std::to_string(s.order) +
+                    (report.intercept ? "" : " through the origin") + " to " +
+                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
                     (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
                     "\n(x: " + ColumnText(report.xColumn, report.xName) +
                     ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
@@ -113,10 +115,10 @@ std::string FitText(const FitReport& report) {
   row("residual sum of squares", NumberText(s.residualSumOfSquares));
   row("residual standard deviation",
       s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
-  row("R²", s.rSquared ? NumberText(*s.rSquared) : constantY);
-  row("adjusted R²", s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
-                     : s.degreesOfFreedom == 0 ? noDegrees
-                                               : constantY);
+  row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
+  row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
+                            : s.degreesOfFreedom == 0 ? noDegrees
+                                                      : constantY);
   row("degrees of freedom", std::to_string(s.degreesOfFreedom));
   FTestRows(report.significance, row);
   if (s.degreesOfFreedom == 0) {
@@ -140,6 +142,7 @@ std::string FitJson(const FitReport& report) {
   document["y_name"] = Text(report.yName);
   document["point_count"] = s.count;
   document["order"] = s.order;
+  document["intercept"] = report.intercept;
   Json coefficients = Json::array();
   Json errors = Json::array();
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
@@ -152,6 +155,7 @@ std::string FitJson(const FitReport& report) {
   document["residual_standard_deviation"] = Number(s.residualStandardDeviation);
   document["r_squared"] = Number(s.rSquared);
   document["adjusted_r_squared"] = Number(s.adjustedRSquared);
+  document["r_squared_kind"] = report.intercept ? "centred" : "uncentred";
   document["degrees_of_freedom"] = s.degreesOfFreedom;
   AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);

@@ -17,6 +17,7 @@ struct FitReport {
   std::string yName;
   FitStatistics statistics;
   Significance significance;
+  bool intercept = true;          // false through the origin: R² uncentred
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

@@ -145,15 +145,18 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
   int highest = order;
+  // Through the origin the lowest order is 1, the term x alone.
+  const int lowestOrder =
+      options.intercept ? options.lowestOrder : std::max(1, options.lowestOrder);
   if (options.chooseOrder) {
     // The range stops at the highest order the points carry.
     highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
-    if (highest < options.lowestOrder) {
-      refusedOrder = options.lowestOrder;
+    if (highest < lowestOrder) {
+      refusedOrder = lowestOrder;
       return std::nullopt;
     }
   }
-  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
     return std::nullopt;
@@ -167,10 +170,11 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     if (refusal.passError) {
       return std::nullopt;
     }
-    report.orders = SelectOrder(*basis, options.lowestOrder, &press);
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
     order = report.orders->chosen;
   }
-  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  std::optional<LeastSquaresSolution> solution =
+      SolveLeastSquares(moments, order, options.intercept);
   if (!solution) {
     refusedOrder = order;
     return std::nullopt;

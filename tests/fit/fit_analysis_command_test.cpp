@@ -195,6 +195,42 @@ TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
             std::string::npos);
 }
 
+// Through the origin, against R's lm(y ~ 0 + x) on the same points (its
+// values to 15 digits): the constant held at 0, R² and F uncentred.
+TEST(FitAnalysisCommand, AFitThroughTheOrigin) {
+  const std::string data = "x,y\n0,0.01\n1,2.1\n2,3.9\n3,6.2\n4,7.9\n";
+  const ProgramRun run = RunProgram("fit --no-intercept --format json", data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json d = nlohmann::json::parse(run.output);
+  EXPECT_EQ(d["intercept"], false);
+  EXPECT_EQ(d["r_squared_kind"], "uncentred");
+  EXPECT_EQ(d["coefficients"][0], 0.0);
+  EXPECT_EQ(d["standard_errors"][0], nullptr);
+  EXPECT_EQ(d["t_values"][0], nullptr);
+  EXPECT_EQ(d["degrees_of_freedom"], 4);
+  const auto near = [](const nlohmann::json& value, double expected) {
+    EXPECT_NEAR(value.get<double>(), expected, 1e-14 * std::fabs(expected)) << expected;
+  };
+  near(d["coefficients"][1], 2.003333333333333);
+  near(d["standard_errors"][1], 0.024112007151809);
+  near(d["r_squared"], 0.999420879814438);
+  near(d["adjusted_r_squared"], 0.999276099768048);
+  near(d["f_statistic"], 6903.02914476827);
+  EXPECT_EQ(d["f_degrees_of_freedom"], nlohmann::json::parse("[1, 4]"));
+
+  const ProgramRun text = RunProgram("fit --no-intercept --order 2", data);
+  EXPECT_NE(text.output.find("Fit of order 2 through the origin to 5 points"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\nR² (uncentred)                "), std::string::npos);
+  // The order table starts at the term x alone.
+  const nlohmann::json chosen = nlohmann::json::parse(
+      RunProgram("fit --no-intercept --order auto --format json", data).output);
+  EXPECT_EQ(chosen["order_selection"]["orders"][0]["order"], 1);
+  const ProgramRun zero = RunProgram("fit --no-intercept --order 0", data);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.error.rfind("polyreg fit: --no-intercept fits the terms x to x^N", 0), 0u);
+}
+
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
   const ProgramRun python = RunProgram("fit --export python", kCalibration);
   ASSERT_EQ(python.status, 0) << python.error;
