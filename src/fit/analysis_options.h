@@ -19,13 +19,20 @@ namespace polyreg {
 inline constexpr int kAutoLowestOrder = 0;
 inline constexpr int kAutoHighestOrder = 10;
 
+// A number of the command line: its text as given (so that the value read
+// at x = 0.1 is said to be at 0.1) and its exact value.
+struct GivenNumber {
+  std::string text;
+  mpq_class value;
+};
+
 struct AnalysisOptions {
   std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
   bool absoluteSigma = false;
-  std::vector<mpq_class> predict;  // --predict X,..: the exact x
-  std::vector<mpq_class> inverse;  // --inverse Y,..
-  double level = 0.95;             // --level P
-  bool chooseOrder = false;        // --order auto or --orders A-B
+  std::vector<GivenNumber> predict;  // --predict X,..
+  std::vector<GivenNumber> inverse;  // --inverse Y,..
+  double level = 0.95;               // --level P
+  bool chooseOrder = false;          // --order auto or --orders A-B
   int lowestOrder = kAutoLowestOrder;
   int highestOrder = kAutoHighestOrder;
   bool bands = true;      // --no-bands clears it

@@ -96,9 +96,8 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
     return;
   }
   constexpr int kBandSamples = 401;
-  const std::optional<Bands> bands =
-      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
-              kBandSamples);
+  const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
+                                             input.xMin, input.xMax, kBandSamples);
   if (!bands) {
     return;
   }

@@ -28,6 +28,11 @@ std::string Table(std::vector<std::vector<std::string>> rows) {
   return TableText({std::move(rows), {}});
 }
 
+// The i-th number as the command line gave it, else its nearest double.
+std::string AsGiven(const std::vector<std::string>& texts, std::size_t i, double value) {
+  return i < texts.size() ? texts[i] : ShortestDecimal(value);
+}
+
 std::string IntervalText(const std::optional<Interval>& interval) {
   return interval ? std::string("[") + ShortestDecimal(interval->first) + ", " +
                         ShortestDecimal(interval->second) + "]"
@@ -213,6 +218,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.order = order;
   analysed.basis = std::move(*basis);
   analysed.solution = std::move(*solution);
+  analysed.polynomials = FitPolynomialsOf(analysed.solution);
   analysed.model =
       ErrorModelOf(analysed.basis, order, options.absoluteSigma, data.newObservationVariance);
   analysed.statistics = StatisticsOf(analysed.solution);
@@ -233,16 +239,22 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
-  for (const mpq_class& x : options.predict) {
+  for (const GivenNumber& x : options.predict) {
     report.predictions.push_back(
-        ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
+        ValueWithUncertainty(analysed.polynomials, analysed.model, x.value, options.level));
+    report.predictedAt.push_back(x.text);
   }
   const XRange range = XRangeOf(moments);
   report.xMin = range.low;
   report.xMax = range.high;
-  for (const mpq_class& y : options.inverse) {
-    report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
-                                       mpq_class(report.xMin), mpq_class(report.xMax)));
+  if (!options.inverse.empty()) {
+    const InverseReader reader(analysed.polynomials, analysed.model, options.level,
+                               RatioOf(moments.xLeast) * moments.xScale,
+                               RatioOf(moments.xGreatest) * moments.xScale);
+    for (const GivenNumber& y : options.inverse) {
+      report.readings.push_back(reader.Read(y.value));
+      report.readAt.push_back(y.text);
+    }
   }
   return analysed;
 }
@@ -258,9 +270,11 @@ std::string UncertaintyText(const UncertaintyReport& report) {
            QuantileText(report, report.degreesOfFreedom) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
-    for (const ValueAt& at : report.predictions) {
-      rows.push_back({ShortestDecimal(at.x), ShortestDecimal(at.value), Number(at.standardError),
-                      IntervalText(at.confidence), IntervalText(at.prediction)});
+    for (std::size_t i = 0; i < report.predictions.size(); ++i) {
+      const ValueAt& at = report.predictions[i];
+      rows.push_back({AsGiven(report.predictedAt, i, at.x), ShortestDecimal(at.value),
+                      Number(at.standardError), IntervalText(at.confidence),
+                      IntervalText(at.prediction)});
     }
     out += Table(rows);
   }
@@ -269,8 +283,9 @@ std::string UncertaintyText(const UncertaintyReport& report) {
            " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
            ShortestDecimal(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
-    for (const InverseReading& reading : report.readings) {
-      const std::string y = ShortestDecimal(reading.y);
+    for (std::size_t i = 0; i < report.readings.size(); ++i) {
+      const InverseReading& reading = report.readings[i];
+      const std::string y = AsGiven(report.readAt, i, reading.y);
       if (reading.everyX) {
         rows.push_back({y, "every x", "-"});
       } else if (reading.roots.empty()) {
@@ -370,19 +385,22 @@ std::string UncertaintyCsv(const UncertaintyReport& report) {
     out +=
         "\nx,value,standard_error,confidence_low,confidence_high,prediction_low,"
         "prediction_high\n";
-    for (const ValueAt& at : report.predictions) {
-      const auto low = [&](const std::optional<Interval>& i) {
-        return i ? ShortestDecimal(i->first) + "," + ShortestDecimal(i->second) : ",";
+    for (std::size_t i = 0; i < report.predictions.size(); ++i) {
+      const ValueAt& at = report.predictions[i];
+      const auto low = [&](const std::optional<Interval>& interval) {
+        return interval ? ShortestDecimal(interval->first) + "," + ShortestDecimal(interval->second)
+                        : ",";
       };
-      out += ShortestDecimal(at.x) + "," + ShortestDecimal(at.value) + "," +
+      out += AsGiven(report.predictedAt, i, at.x) + "," + ShortestDecimal(at.value) + "," +
              cell(at.standardError) + "," + low(at.confidence) + "," + low(at.prediction) + "\n";
     }
   }
   if (!report.readings.empty()) {
     out += "\ny,x,low,high\n";
-    for (const InverseReading& reading : report.readings) {
+    for (std::size_t i = 0; i < report.readings.size(); ++i) {
+      const InverseReading& reading = report.readings[i];
       for (const InverseRoot& root : reading.roots) {
-        out += ShortestDecimal(reading.y) + "," + ShortestDecimal(root.x) + "," +
+        out += AsGiven(report.readAt, i, reading.y) + "," + ShortestDecimal(root.x) + "," +
                (root.low ? ShortestDecimal(*root.low) : "") + "," +
                (root.high ? ShortestDecimal(*root.high) : "") + "\n";
       }
