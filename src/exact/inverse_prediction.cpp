@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "exact/high_precision.h"
@@ -122,15 +123,6 @@ FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact) {
   return {value, units * magnitude * 1.25, true};
 }
 
-// C(n, k), exact in a double for n <= 60.
-double Binomial(int n, int k) {
-  double c = 1;
-  for (int i = 1; i <= k; ++i) {
-    c = c * (n - k + i) / i;
-  }
-  return c;
-}
-
 // Where a function of a chain is 0: x, and its signs before and after.
 struct Crossing {
   double x = 0;
@@ -178,243 +170,95 @@ std::vector<Inside> InsidesOf(const Crossings& edges) {
   return insides;
 }
 
-}  // namespace
+// The doubles in order as integers (-0 and 0 as one).
+std::int64_t Key(double d) {
+  std::int64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
 
-struct InverseReader::Chains {
-  Ratio xScale;
-  Ratio yScale;
-  mpz_class determinant;
-  Ratio low;  // the range of x, exact
+// How many doubles from lo to hi, lo <= hi.
+std::uint64_t Distance(double lo, double hi) {
+  return static_cast<std::uint64_t>(Key(hi)) - static_cast<std::uint64_t>(Key(lo));
+}
+
+// The double halfway between lo and hi in that order.
+double Between(double lo, double hi) {
+  const std::int64_t middle = Key(lo) + static_cast<std::int64_t>(Distance(lo, hi) / 2);
+  const std::int64_t bits =
+      middle >= 0 ? middle : std::numeric_limits<std::int64_t>::min() - middle;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A function whose sign is told exactly: at a double through the filter
+// (0 where it cannot tell) and exactly, and exactly at a rational.
+struct Signed {
+  std::function<int(double)> filtered;
+  std::function<int(const Ratio&)> exact;
+  std::function<int(double)> atKnot;  // an interior point of the range
+  bool precise = true;                // its roots are read: to the last bit; else knots
+};
+
+// The signs of e - T w, e and w exact, against the 60-digit T.
+int SignAgainst(const Ratio& e, const Ratio& w, const Real& t) {
+  if (Sign(w) == 0 || Sign(e) == 0) {
+    return Sign(w) == 0 ? Sign(e) : -Sign(w);
+  }
+  const Real difference = RealOf(e) / RealOf(w) - t;
+  if (abs(difference) <= Undecided() * t) {
+    return 0;
+  }
+  return Sign(w) * (difference > 0 ? 1 : -1);
+}
+
+// The root of a sign change between lo and hi, correctly rounded. A knot
+// (a root that only splits the range for another function) stops short
+// where the filter cannot tell its sign and 2^24 doubles (2^-29 of it) hold
+// it, or, in double-doubles too, 4096: the function it splits may turn that
+// close to the knot, and a pair of its roots that close to one of its
+// turning points is all that could be missed.
+double Bisect(const Signed& f, double lo, double hi, int loSign) {
+  constexpr std::uint64_t kKnotDoubles = 4096;
+  for (;;) {
+    const double middle = Between(lo, hi);
+    if (middle == lo || middle == hi) {
+      break;
+    }
+    int sign = f.filtered(middle);
+    if (sign == 0) {
+      if (!f.precise && Distance(lo, hi) <= kKnotDoubles) {
+        return middle;
+      }
+      sign = f.exact(RatioOf(middle));
+    }
+    if (sign == 0) {
+      return middle;
+    }
+    (sign == loSign ? lo : hi) = middle;
+  }
+  if (!f.precise) {
+    return lo;
+  }
+  const int sign = f.exact(Scaled(RatioOf(lo) + RatioOf(hi), -1));
+  if (sign == 0) {  // a tie: to the even significand
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &lo, sizeof bits);
+    return bits % 2 == 0 ? lo : hi;
+  }
+  return sign == loSign ? hi : lo;
+}
+
+// The points of the range split by the knots: its exact ends (as their
+// nearest doubles) and the knots inside.
+struct Range {
+  Ratio low;
   Ratio high;
-  double xMin = 0;  // and its nearest doubles
+  double xMin = 0;
   double xMax = 0;
-  int degree = 0;                     // of p
-  std::vector<IntegerPolynomial> p;   // P and its derivatives, in the sums' units
-  std::vector<FastPolynomial> fastP;  // p and its derivatives, in x and y
-  std::vector<double> turns;          // the roots of p' in the range
-  // The band: G = (P - Y)^2 - T K (V + c0), g in x and y.
-  bool band = false;
-  int bandDegree = 0;
-  Real t2;  // the critical value squared
-  DoubleDouble fastT2;
-  Ratio kappa;         // K = F det / (ys^2 ws)
-  Ratio deltaUnit;     // K c0 / nu = F det^2 / ys^2
-  DoubleDouble fastF;  // F
-  DoubleDouble fastNew;
-  mpq_class newObservation;
-  std::vector<IntegerPolynomial> variances;  // V and its derivatives
-  std::vector<FastPolynomial> fastV;
-  std::vector<double> bandTop;  // the roots of g's derivative of order degree + 1
 
-  // The d-th derivative of p - y, or of g = (p - y)^2 - t^2 F (V + nu):
-  // by Leibniz, sum_k C(d, k) q_k q_(d-k) - t^2 F V^(d), q_0 = p - y and
-  // q_k = p^(k), which keeps the terms of the size of (p - y)^2, not of p^2.
-  struct Level {
-    int order = 0;
-    bool band = false;
-    Ratio y;  // y det / ys: Y in the sums' units
-    DoubleDouble fastY;
-  };
-
-  Ratio XOf(const Ratio& x) const {
-    return x / xScale;
-  }
-
-  // The sign the filter's precision proves, or 0 when its error bound does
-  // not.
-  template <typename Precision>
-  int FastSign(const Level& level, double x, bool inexact) const {
-    using Number = typename Precision::Number;
-    const int d = level.order;
-    const int first = level.band ? std::max(0, d - degree) : d;
-    const int last = level.band ? std::min(d, degree) : d;
-    std::vector<FastValue<Precision>> q(static_cast<std::size_t>(degree + 1));
-    for (int k = first; k <= last; ++k) {
-      for (const int i : {k, level.band ? d - k : k}) {
-        if (!fastP[i].usable) {
-          return 0;
-        }
-        if (!q[i].known) {
-          q[i] = Evaluate<Precision>(fastP[i], x, inexact);
-          if (i == 0) {
-            q[0].value = q[0].value - Precision::Of(level.fastY.hi, level.fastY);
-            q[0].bound += 2 * Precision::kUnit *
-                          (std::fabs(level.fastY.hi) + std::fabs(Approximately(q[0].value)));
-          }
-        }
-      }
-    }
-    Number value{};
-    double bound = 0;
-    double size = 0;
-    if (!level.band) {
-      value = q[d].value;
-      bound = q[d].bound;
-    } else {
-      for (int k = first; k <= last; ++k) {
-        const FastValue<Precision>& a = q[k];
-        const FastValue<Precision>& b = q[d - k];
-        const double c = Binomial(d, k);
-        const Number term = Number{c} * a.value * b.value;
-        value = value + term;
-        bound += c * (std::fabs(Approximately(a.value)) * b.bound +
-                      std::fabs(Approximately(b.value)) * a.bound + a.bound * b.bound);
-        size += std::fabs(Approximately(term));
-      }
-      if (!fastV[d].usable) {
-        return 0;
-      }
-      const FastValue<Precision> v = Evaluate<Precision>(fastV[d], x, inexact);
-      const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastF.hi, fastF);
-      const Number inner = d == 0 ? v.value + Precision::Of(fastNew.hi, fastNew) : v.value;
-      value = value - scale * inner;
-      bound += std::fabs(Approximately(scale)) * v.bound;
-      size += std::fabs(Approximately(scale)) *
-              (std::fabs(Approximately(v.value)) + (d == 0 ? fastNew.hi : 0));
-      // The products and sums of the terms, and the roundings of y, t^2, F
-      // and nu in them: a few units each.
-      bound += (last - first + 14) * Precision::kUnit * size;
-    }
-    const double approximate = Approximately(value);
-    if (!std::isfinite(approximate) || !std::isfinite(bound) ||
-        std::fabs(approximate) <= bound * 1.25 + 1e-300) {
-      return 0;
-    }
-    return approximate > 0 ? 1 : -1;
-  }
-
-  // The filter's sign in doubles, then in double-doubles; 0 if neither.
-  int Filtered(const Level& level, double x) const {
-    const int fast = FastSign<InDoubles>(level, x, false);
-    return fast != 0 ? fast : FastSign<InDoubleDoubles>(level, x, false);
-  }
-
-  // At a turning point k of p (a double next to the exact one, c), p - y is
-  // taken for 0 where |p(k) - y| <= |p''(k)| ulp(k)^2: by Taylor's theorem
-  // p(k) - y = p(c) - y + p''/2 (k - c)^2, so a root touching the axis at c
-  // (or two roots either side of it) lies within an ulp of k.
-  int ExactSign(const Level& level, const Ratio& x, bool turn) const {
-    const int d = level.order;
-    const Ratio at = XOf(x);
-    // q_k over one denominator, b^degree y.den.
-    const int first = level.band ? std::max(0, d - degree) : d;
-    const int last = level.band ? std::min(d, degree) : d;
-    const bool touch = turn && !level.band && d == 0 && degree >= 2;
-    std::vector<mpz_class> q(static_cast<std::size_t>(degree + 1));
-    std::vector<bool> known(static_cast<std::size_t>(degree + 1), false);
-    std::vector<mpz_class> powers{1};  // b^k
-    for (int k = 1; k <= degree; ++k) {
-      powers.push_back(powers.back() * at.den);
-    }
-    const auto value = [&](int k) {
-      if (!known[k]) {
-        const Ratio v = ValueOfPolynomial(p[k], at);  // over b^(degree - k)
-        q[k] = v.num * powers[k] * level.y.den;
-        if (k == 0) {
-          q[0] -= level.y.num * powers[degree];
-        }
-        known[k] = true;
-      }
-      return q[k];
-    };
-    if (!level.band) {
-      if (touch) {
-        const Ratio ulp = XOf(RatioOf(std::nextafter(std::fabs(NearestDouble(x)), INFINITY) -
-                                      std::fabs(NearestDouble(x))));
-        if (Compare(RatioOf(mpz_class(abs(value(0)))),
-                    RatioOf(mpz_class(abs(value(2)))) * ulp * ulp) <= 0) {
-          return 0;
-        }
-      }
-      return sgn(value(d));
-    }
-    mpz_class e = 0;
-    for (int k = first; k <= last; ++k) {
-      const mpz_class c(Binomial(d, k));
-      e += c * value(k) * value(d - k);
-    }
-    const mpz_class denominator = powers[degree] * level.y.den;
-    const Ratio v = ValueOfPolynomial(variances[d], at);
-    Ratio w = kappa * v;
-    if (d == 0) {
-      w = w + deltaUnit * RatioOf(newObservation);
-    }
-    if (Sign(w) == 0 || e == 0) {
-      return Sign(w) == 0 ? sgn(e) : -Sign(w);
-    }
-    const Real difference = RealOf(Ratio{e, denominator * denominator}) / RealOf(w) - t2;
-    if (abs(difference) <= Undecided() * t2) {
-      return 0;
-    }
-    return Sign(w) * (difference > 0 ? 1 : -1);
-  }
-
-  int SignAt(const Level& level, double x, bool knot) const {
-    if (knot && !level.band && level.order == 0 && degree >= 2) {
-      return ExactSign(level, RatioOf(x), true);
-    }
-    const int fast = Filtered(level, x);
-    return fast != 0 ? fast : ExactSign(level, RatioOf(x), false);
-  }
-
-  // At an exact end of the range: from its nearest double where the bound
-  // allows, with the rounding of the argument in it.
-  int SignAtEnd(const Level& level, const Ratio& end) const {
-    const double near = NearestDouble(end);
-    const int fast = FastSign<InDoubles>(level, near, Compare(RatioOf(near), end) != 0);
-    return fast != 0 ? fast : ExactSign(level, end, false);
-  }
-  // The root of a sign change between lo and hi, correctly rounded. A knot
-  // (a root of a derivative that only splits the range) stops short where
-  // the filter cannot tell its sign: 2^24 doubles (2^-29 of it) where doubles
-  // cannot, 4096 where double-doubles cannot either. The function it splits
-  // may turn that close to the knot, and a pair of its roots that close to
-  // one of its turning points is all that could be missed. The roots that
-  // are read, and the turning points of p (where a root may touch the axis),
-  // are found to the last bit.
-  double Bisect(const Level& level, double lo, double hi, int loSign) const {
-    const bool precise = level.band ? level.order == 0 : level.order <= 1;
-    constexpr std::uint64_t kKnotDoublesInDoubles = std::uint64_t{1} << 24;
-    constexpr std::uint64_t kKnotDoubles = 4096;
-    for (;;) {
-      const double middle = Between(lo, hi);
-      if (middle == lo || middle == hi) {
-        break;
-      }
-      int sign = FastSign<InDoubles>(level, middle, false);
-      if (sign == 0 && !precise && Distance(lo, hi) <= kKnotDoublesInDoubles) {
-        return middle;
-      }
-      if (sign == 0) {
-        sign = FastSign<InDoubleDoubles>(level, middle, false);
-      }
-      if (sign == 0) {
-        if (!precise && Distance(lo, hi) <= kKnotDoubles) {
-          return middle;
-        }
-        sign = ExactSign(level, RatioOf(middle), false);
-      }
-      if (sign == 0) {
-        return middle;
-      }
-      (sign == loSign ? lo : hi) = middle;
-    }
-    if (!precise) {
-      return lo;
-    }
-    const int sign = ExactSign(level, Scaled(RatioOf(lo) + RatioOf(hi), -1), false);
-    if (sign == 0) {  // a tie: to the even significand
-      std::uint64_t bits = 0;
-      std::memcpy(&bits, &lo, sizeof bits);
-      return bits % 2 == 0 ? lo : hi;
-    }
-    return sign == loSign ? hi : lo;
-  }
-
-  // The roots in the range of a function monotone between the knots, with
-  // the function's signs either side; the range's ends are the exact
-  // extremes of the data's x.
-  Crossings RootsOf(const Level& level, const std::vector<double>& knots) const {
+  std::vector<double> Points(const std::vector<double>& knots) const {
     std::vector<double> points{xMin};
     for (const double knot : knots) {
       if (knot > points.back() && knot < xMax) {
@@ -424,14 +268,40 @@ struct InverseReader::Chains {
     if (Compare(low, high) < 0) {
       points.push_back(std::max(xMax, points.back()));
     }
+    return points;
+  }
+
+  // The roots between two points where the sign goes from loSign to its
+  // opposite. At an end of the range, lo (or hi) is the double nearest the
+  // exact end and may lie on the other side of the root: the root is then
+  // between the two, and rounds to that double.
+  double Cross(const Signed& f, double lo, double hi, int loSign, bool lowEnd, bool highEnd) const {
+    const auto sign = [&f](double x) {
+      const int fast = f.filtered(x);
+      return fast != 0 ? fast : f.exact(RatioOf(x));
+    };
+    if (lowEnd && sign(lo) != loSign) {
+      return lo;
+    }
+    if (highEnd && sign(hi) != -loSign) {
+      return hi;
+    }
+    return Bisect(f, lo, hi, loSign);
+  }
+
+  // The roots of f in the range, f monotone between the knots.
+  Crossings RootsOf(const Signed& f, const std::vector<double>& knots) const {
+    const std::vector<double> points = Points(knots);
     std::vector<int> signs;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      if (i == 0 || i + 1 == points.size()) {
-        signs.push_back(SignAtEnd(level, i == 0 ? low : high));
-      } else {
-        signs.push_back(SignAt(level, points[i], true));
-      }
+      const bool end = i == 0 || i + 1 == points.size();
+      signs.push_back(end ? f.exact(i == 0 ? low : high) : f.atKnot(points[i]));
     }
+    return CrossingsOf(f, points, signs);
+  }
+
+  Crossings CrossingsOf(const Signed& f, const std::vector<double>& points,
+                        const std::vector<int>& signs) const {
     Crossings crossings;
     crossings.first = signs.front();
     const auto side = [&signs](std::size_t i) { return i < signs.size() ? signs[i] : 0; };
@@ -440,77 +310,274 @@ struct InverseReader::Chains {
         crossings.roots.push_back({points[i], i == 0 ? 0 : signs[i - 1], side(i + 1)});
       } else if (i + 1 < points.size() && signs[i + 1] != 0 && signs[i + 1] != signs[i]) {
         crossings.roots.push_back(
-            {Cross(level, points[i], points[i + 1], signs[i], i == 0, i + 2 == points.size()),
-             signs[i], signs[i + 1]});
+            {Cross(f, points[i], points[i + 1], signs[i], i == 0, i + 2 == points.size()), signs[i],
+             signs[i + 1]});
       }
     }
     return crossings;
   }
+};
 
-  // The root between lo and hi, where the sign goes from loSign to its
-  // opposite. At an end of the range, lo (or hi) is the double nearest the
-  // exact end and may lie on the other side of the root: the root is then
-  // between the two, and rounds to that double.
-  double Cross(const Level& level, double lo, double hi, int loSign, bool lowEnd,
-               bool highEnd) const {
-    if (lowEnd) {
-      const int sign = SignAt(level, lo, false);
-      if (sign != loSign) {
-        return lo;
+// A band narrower than the doubles around a root r holds none of them: its
+// ends lie within an ulp of r, and each rounds to r or a neighbour as g at
+// the halfway point to that neighbour is negative or not.
+void Narrow(const Signed& g, const Range& range, double root, InverseRoot& inverse) {
+  const auto end = [&](double neighbour, const Ratio& rangeEnd) -> std::optional<double> {
+    if (root == neighbour) {  // at the end of the range
+      return g.exact(rangeEnd) < 0 ? std::nullopt : std::optional(root);
+    }
+    const Ratio halfway = Scaled(RatioOf(root) + RatioOf(neighbour), -1);
+    return g.exact(halfway) < 0 ? neighbour : root;
+  };
+  inverse.low = end(root > range.xMin ? std::nextafter(root, -INFINITY) : root, range.low);
+  inverse.high = end(root < range.xMax ? std::nextafter(root, INFINITY) : root, range.high);
+}
+
+}  // namespace
+
+struct InverseReader::Chains {
+  Ratio xScale;
+  Ratio yScale;
+  mpz_class determinant;
+  Range range;
+  int degree = 0;                     // of p
+  std::vector<IntegerPolynomial> p;   // P and its derivatives, in the sums' units
+  std::vector<FastPolynomial> fastP;  // p and its derivatives, in x and y
+  std::vector<double> turns;          // the roots of p' in the range
+  // The band, p -+ t s(x), s^2 = F (V + nu); g = (p - y)^2 - t^2 s^2.
+  bool band = false;
+  Real t;
+  Real t2;
+  DoubleDouble fastT2;
+  Ratio kappa;   // K = F det / (ys^2 ws)
+  Ratio offset;  // K c0, c0 = det ws nu
+  Ratio c0;
+  Ratio spread;                // F / (det ws): s^2 = spread (V + c0)
+  IntegerPolynomial variance;  // V, in the sums' units
+  FastPolynomial fastV;        // V in x
+  DoubleDouble fastF;
+  DoubleDouble fastNew;
+  // The turning points of the band's curves: the roots of
+  // A - t^2 lambda B, A = 4 P'^2 W, B = W'^2 (in x: a and b, scaled).
+  std::vector<IntegerPolynomial> a;
+  std::vector<IntegerPolynomial> b;
+  std::vector<FastPolynomial> fastA;
+  std::vector<FastPolynomial> fastB;
+  Ratio lambda;
+  DoubleDouble fastMu;  // lambda times the scales of a and b
+  std::vector<double> bandKnots;
+  std::vector<Real> upperValues;  // p + t s at each point of the knots (ends included)
+  std::vector<Real> lowerValues;
+
+  Ratio XOf(const Ratio& x) const {
+    return x / xScale;
+  }
+
+  // --- p^(d) - [d = 0] y ---
+
+  template <typename Precision>
+  FastValue<Precision> FastDifference(const DoubleDouble& y, double x, bool inexact) const {
+    FastValue<Precision> q = Evaluate<Precision>(fastP[0], x, inexact);
+    q.value = q.value - Precision::Of(y.hi, y);
+    q.bound += 2 * Precision::kUnit * (std::fabs(y.hi) + std::fabs(Approximately(q.value)));
+    return q;
+  }
+
+  template <typename Precision>
+  int FastP(int d, const DoubleDouble& y, double x, bool inexact) const {
+    if (!fastP[d].usable) {
+      return 0;
+    }
+    const FastValue<Precision> q = d == 0 ? FastDifference<Precision>(y, x, inexact)
+                                          : Evaluate<Precision>(fastP[d], x, inexact);
+    return Decided(Approximately(q.value), q.bound);
+  }
+
+  static int Decided(double value, double bound) {
+    if (!std::isfinite(value) || !std::isfinite(bound) ||
+        std::fabs(value) <= bound * 1.25 + 1e-300) {
+      return 0;
+    }
+    return value > 0 ? 1 : -1;
+  }
+
+  // P(X) - Y det / ys, exact.
+  Ratio ExactDifference(const Ratio& yUnits, const Ratio& at) const {
+    return ValueOfPolynomial(p[0], at) - yUnits;
+  }
+
+  // At a turning point k of p (a double next to the exact one, c), p - y is
+  // taken for 0 where |p(k) - y| <= |p''(k)| ulp(k)^2: by Taylor's theorem
+  // p(k) - y = p(c) - y + p''/2 (k - c)^2, so a root touching the axis at c
+  // (or two roots either side of it) lies within an ulp of k.
+  int ExactP(int d, const Ratio& yUnits, const Ratio& x, bool turn) const {
+    const Ratio at = XOf(x);
+    if (d > 0) {
+      return Sign(ValueOfPolynomial(p[d], at));
+    }
+    const Ratio difference = ExactDifference(yUnits, at);
+    if (turn && degree >= 2) {
+      const double k = NearestDouble(x);
+      const Ratio ulp = XOf(RatioOf(std::nextafter(std::fabs(k), INFINITY) - std::fabs(k)));
+      if (Compare(Abs(difference), Abs(ValueOfPolynomial(p[2], at)) * ulp * ulp) <= 0) {
+        return 0;
       }
     }
-    if (highEnd) {
-      const int sign = SignAt(level, hi, false);
-      if (sign != -loSign) {
-        return hi;
-      }
-    }
-    return Bisect(level, lo, hi, loSign);
+    return Sign(difference);
   }
 
-  // The doubles in order as integers (-0 and 0 as one).
-  static std::int64_t Key(double d) {
-    std::int64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
-  }
-
-  // How many doubles from lo to hi, lo <= hi.
-  static std::uint64_t Distance(double lo, double hi) {
-    return static_cast<std::uint64_t>(Key(hi)) - static_cast<std::uint64_t>(Key(lo));
-  }
-
-  // The double halfway between lo and hi in that order.
-  static double Between(double lo, double hi) {
-    const std::int64_t middle = Key(lo) + static_cast<std::int64_t>(Distance(lo, hi) / 2);
-    const std::int64_t bits =
-        middle >= 0 ? middle : std::numeric_limits<std::int64_t>::min() - middle;
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
-
-  // A band narrower than the doubles around a root r holds none of them: its
-  // ends lie within an ulp of r, and each rounds to r or a neighbour as g at
-  // the halfway point to that neighbour is negative or not.
-  void Narrow(const Level& g, double root, InverseRoot& inverse) const {
-    const auto end = [&](double neighbour, const Ratio& rangeEnd) -> std::optional<double> {
-      if (root == neighbour) {  // at the end of the range
-        return ExactSign(g, rangeEnd, false) < 0 ? std::nullopt : std::optional(root);
-      }
-      const Ratio halfway = Scaled(RatioOf(root) + RatioOf(neighbour), -1);
-      return ExactSign(g, halfway, false) < 0 ? neighbour : root;
+  Signed PFunction(int d, const Ratio& yUnits, const DoubleDouble& y) const {
+    Signed f;
+    f.filtered = [this, d, y](double x) {
+      const int fast = FastP<InDoubles>(d, y, x, false);
+      return fast != 0 ? fast : FastP<InDoubleDoubles>(d, y, x, false);
     };
-    inverse.low = end(root > xMin ? std::nextafter(root, -INFINITY) : root, low);
-    inverse.high = end(root < xMax ? std::nextafter(root, INFINITY) : root, high);
+    f.exact = [this, d, yUnits](const Ratio& x) { return ExactP(d, yUnits, x, false); };
+    f.atKnot = [this, d, yUnits, filtered = f.filtered](double x) {
+      if (d == 0) {
+        return ExactP(0, yUnits, RatioOf(x), true);
+      }
+      const int fast = filtered(x);
+      return fast != 0 ? fast : ExactP(d, yUnits, RatioOf(x), false);
+    };
+    // The turning points of p are found to the last bit: a root of p - y may
+    // touch the axis there.
+    f.precise = d <= 1;
+    return f;
   }
 
-  Level PLevel(int d, const Ratio& yUnits, const DoubleDouble& fastY) const {
-    return {d, false, yUnits, fastY};
+  // --- g = (p - y)^2 - t^2 F (V + nu) ---
+
+  template <typename Precision>
+  int FastG(const DoubleDouble& y, double x, bool inexact) const {
+    using Number = typename Precision::Number;
+    if (!fastP[0].usable || !fastV.usable) {
+      return 0;
+    }
+    const FastValue<Precision> q = FastDifference<Precision>(y, x, inexact);
+    const FastValue<Precision> v = Evaluate<Precision>(fastV, x, inexact);
+    const Number square = q.value * q.value;
+    const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastF.hi, fastF);
+    const Number inner = v.value + Precision::Of(fastNew.hi, fastNew);
+    const Number value = square - scale * inner;
+    const double size =
+        std::fabs(Approximately(square)) +
+        std::fabs(Approximately(scale)) * (std::fabs(Approximately(v.value)) + fastNew.hi);
+    const double q0 = std::fabs(Approximately(q.value));
+    const double bound = 2 * q0 * q.bound + q.bound * q.bound +
+                         std::fabs(Approximately(scale)) * v.bound + 14 * Precision::kUnit * size;
+    return Decided(Approximately(value), bound);
   }
 
-  Level GLevel(int d, const Ratio& yUnits, const DoubleDouble& fastY) const {
-    return {d, true, yUnits, fastY};
+  int ExactG(const Ratio& yUnits, const Ratio& x) const {
+    const Ratio at = XOf(x);
+    const Ratio d = ExactDifference(yUnits, at);
+    return SignAgainst(d * d, kappa * ValueOfPolynomial(variance, at) + offset, t2);
+  }
+
+  // --- the turning points of the band's curves ---
+
+  template <typename Precision>
+  int FastCritical(int d, double x) const {
+    using Number = typename Precision::Number;
+    if (!fastA[d].usable || !fastB[d].usable) {
+      return 0;
+    }
+    const FastValue<Precision> av = Evaluate<Precision>(fastA[d], x, false);
+    const FastValue<Precision> bv = Evaluate<Precision>(fastB[d], x, false);
+    const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastMu.hi, fastMu);
+    const Number value = av.value - scale * bv.value;
+    const double size = std::fabs(Approximately(av.value)) +
+                        std::fabs(Approximately(scale)) * std::fabs(Approximately(bv.value));
+    const double bound =
+        av.bound + std::fabs(Approximately(scale)) * bv.bound + 8 * Precision::kUnit * size;
+    return Decided(Approximately(value), bound);
+  }
+
+  int ExactCritical(int d, const Ratio& x) const {
+    const Ratio at = XOf(x);
+    return SignAgainst(ValueOfPolynomial(a[d], at), lambda * ValueOfPolynomial(b[d], at), t2);
+  }
+
+  Signed CriticalFunction(int d) const {
+    Signed f;
+    f.filtered = [this, d](double x) {
+      const int fast = FastCritical<InDoubles>(d, x);
+      return fast != 0 ? fast : FastCritical<InDoubleDoubles>(d, x);
+    };
+    f.exact = [this, d](const Ratio& x) { return ExactCritical(d, x); };
+    f.atKnot = [this, d, filtered = f.filtered](double x) {
+      const int fast = filtered(x);
+      return fast != 0 ? fast : ExactCritical(d, RatioOf(x));
+    };
+    f.precise = false;
+    return f;
+  }
+
+  // p + t s and p - t s at x, in 60 digits.
+  std::pair<Real, Real> CurvesAt(const Ratio& x) const {
+    const Ratio at = XOf(x);
+    const Real value =
+        RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * ValueOfPolynomial(p[0], at));
+    const Real half = t * sqrt(RealOf(spread * (ValueOfPolynomial(variance, at) + c0)));
+    return {value + half, value - half};
+  }
+
+  // The sign of u - y (upper) or l - y at a double or exact x, from those of
+  // p - y and g: u - y > 0 where p >= y, else as g < 0; l - y < 0 where
+  // p <= y, else as g > 0.
+  static int CurveSign(bool upper, int valueSign, int bandSign) {
+    if (upper) {
+      return valueSign >= 0 ? 1 : -bandSign;
+    }
+    return valueSign <= 0 ? -1 : bandSign;
+  }
+
+  Signed CurveFunction(bool upper, const Ratio& yUnits, const DoubleDouble& y) const {
+    Signed f;
+    f.exact = [this, upper, yUnits](const Ratio& x) {
+      return CurveSign(upper, ExactP(0, yUnits, x, false), ExactG(yUnits, x));
+    };
+    f.filtered = [this, upper, yUnits, y](double x) {
+      int sp = FastP<InDoubles>(0, y, x, false);
+      sp = sp != 0 ? sp : FastP<InDoubleDoubles>(0, y, x, false);
+      sp = sp != 0 ? sp : ExactP(0, yUnits, RatioOf(x), false);
+      if ((upper && sp >= 0) || (!upper && sp <= 0)) {
+        return CurveSign(upper, sp, 0);
+      }
+      int sg = FastG<InDoubles>(y, x, false);
+      sg = sg != 0 ? sg : FastG<InDoubleDoubles>(y, x, false);
+      return sg == 0 ? 0 : CurveSign(upper, sp, sg);
+    };
+    f.atKnot = [this, exact = f.exact, filtered = f.filtered](double x) {
+      const int fast = filtered(x);
+      return fast != 0 ? fast : exact(RatioOf(x));
+    };
+    f.precise = true;
+    return f;
+  }
+
+  // The crossings of y by the upper or lower curve, each curve monotone
+  // between the band's knots: the signs at the knots from the curves' values
+  // there, exact where y is that close to them.
+  Crossings CurveCrossings(bool upper, const mpq_class& y, const Ratio& yUnits,
+                           const DoubleDouble& fastY) const {
+    const Signed f = CurveFunction(upper, yUnits, fastY);
+    const std::vector<double> points = range.Points(bandKnots);
+    const Real level = RealOf(RatioOf(y));
+    const std::vector<Real>& values = upper ? upperValues : lowerValues;
+    std::vector<int> signs;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Real difference = values[i] - level;
+      if (abs(difference) > Undecided() * (abs(values[i]) + abs(level))) {
+        signs.push_back(difference > 0 ? 1 : -1);
+      } else {
+        const bool end = i == 0 || i + 1 == points.size();
+        signs.push_back(end ? f.exact(i == 0 ? range.low : range.high)
+                            : f.exact(RatioOf(points[i])));
+      }
+    }
+    return range.CrossingsOf(f, points, signs);
   }
 };
 
@@ -518,38 +585,65 @@ InverseReader::~InverseReader() = default;
 InverseReader::InverseReader(InverseReader&&) noexcept = default;
 InverseReader& InverseReader::operator=(InverseReader&&) noexcept = default;
 
+namespace {
+
+IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
+  while (polynomial.size() > 1 && polynomial.back() == 0) {
+    polynomial.pop_back();
+  }
+  return polynomial;
+}
+
+// The polynomial in x, P(x / xScale) times `unit`, scaled by a power of two
+// so that its largest coefficient is near 1; the scale.
+FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScale, Ratio unit,
+                         long* scaleExponent = nullptr) {
+  std::vector<Ratio> natural;
+  long largest = std::numeric_limits<long>::min();
+  for (const mpz_class& coefficient : polynomial) {
+    natural.push_back(RatioOf(coefficient) * unit);
+    if (coefficient != 0) {
+      largest = std::max(largest,
+                         static_cast<long>(mpz_sizeinbase(natural.back().num.get_mpz_t(), 2)) -
+                             static_cast<long>(mpz_sizeinbase(natural.back().den.get_mpz_t(), 2)));
+    }
+    unit = unit / xScale;
+  }
+  if (scaleExponent != nullptr) {
+    *scaleExponent = largest == std::numeric_limits<long>::min() ? 0 : -largest;
+    for (Ratio& c : natural) {
+      c = Scaled(c, *scaleExponent);
+    }
+  }
+  return FastOf(natural);
+}
+
+}  // namespace
+
 InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
                              const Ratio& xLeast, const Ratio& xGreatest)
     : chains_(std::make_unique<Chains>()) {
   Chains& c = *chains_;
-  c.low = xLeast;
-  c.high = Compare(xGreatest, xLeast) > 0 ? xGreatest : xLeast;
   c.xScale = fit.xScale;
   c.yScale = fit.yScale;
   c.determinant = fit.determinant;
-  c.xMin = NearestDouble(c.low);
-  c.xMax = NearestDouble(c.high);
-  IntegerPolynomial value = fit.value;
-  while (value.size() > 1 && value.back() == 0) {
-    value.pop_back();
-  }
+  c.range.low = xLeast;
+  c.range.high = Compare(xGreatest, xLeast) > 0 ? xGreatest : xLeast;
+  c.range.xMin = NearestDouble(c.range.low);
+  c.range.xMax = NearestDouble(c.range.high);
+  const IntegerPolynomial value = Trimmed(fit.value);
   c.degree = static_cast<int>(value.size()) - 1;
-  // The natural units: p(x) = ys P(x / xs) / det.
-  std::vector<Ratio> natural;
-  Ratio unit = fit.yScale / RatioOf(fit.determinant);
-  for (const mpz_class& coefficient : value) {
-    natural.push_back(RatioOf(coefficient) * unit);
-    unit = unit / fit.xScale;
-  }
-  const FastPolynomial fastValue = FastOf(natural);
+  // In x and y: p(x) = ys P(x / xs) / det.
+  const FastPolynomial fastValue =
+      NaturalOf(value, fit.xScale, fit.yScale / RatioOf(fit.determinant));
   for (int d = 0; d <= c.degree; ++d) {
     c.p.push_back(Derivative(value, d));
     c.fastP.push_back(Differentiated(fastValue, d));
   }
-  // The turning points of p, from the top of its chain.
+  // The turning points of p, from the top of its chain of derivatives.
   std::vector<double> knots;
   for (int d = c.degree - 1; d >= 1; --d) {
-    knots = Places(c.RootsOf(c.PLevel(d, {0, 1}, {}), knots));
+    knots = Places(c.range.RootsOf(c.PFunction(d, {0, 1}, {}), knots));
   }
   c.turns = knots;
 
@@ -559,37 +653,58 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
     return;
   }
   c.band = true;
-  c.t2 = *critical * *critical;
+  c.t = *critical;
+  c.t2 = c.t * c.t;
   c.fastT2 = {FaithfulDouble(c.t2), FaithfulDouble(c.t2 - Real(FaithfulDouble(c.t2)))};
   const Ratio factor = RatioOf(*model.factor);
-  const Ratio ySquare = fit.yScale * fit.yScale;
-  c.kappa = factor * RatioOf(fit.determinant) / (ySquare * fit.weightScale);
-  c.deltaUnit = factor * RatioOf(mpz_class(fit.determinant * fit.determinant)) / ySquare;
-  c.newObservation = model.newObservation;
+  const Ratio det = RatioOf(fit.determinant);
+  c.kappa = factor * det / (fit.yScale * fit.yScale * fit.weightScale);
+  c.c0 = det * fit.weightScale * RatioOf(model.newObservation);
+  c.offset = c.kappa * c.c0;
+  c.spread = factor / (det * fit.weightScale);
   c.fastF = NearestDoubleDouble(factor);
   c.fastNew = NearestDoubleDouble(RatioOf(model.newObservation));
-  IntegerPolynomial variance = fit.variance;
-  while (variance.size() > 1 && variance.back() == 0) {
-    variance.pop_back();
+  c.variance = Trimmed(fit.variance);
+  c.fastV = NaturalOf(c.variance, fit.xScale, Ratio{1, 1} / (det * fit.weightScale));
+  // The curves' turning points: 4 P'^2 W = t^2 (K / den) W'^2, with W the
+  // integer den V + num for c0 = num / den.
+  IntegerPolynomial w = c.variance;
+  for (mpz_class& coefficient : w) {
+    coefficient *= c.c0.den;
   }
-  c.bandDegree = std::max(2 * c.degree, static_cast<int>(variance.size()) - 1);
-  // The variance in x: V(x / xs) / (det ws).
-  std::vector<Ratio> naturalVariance;
-  unit = Ratio{1, 1} / (RatioOf(fit.determinant) * fit.weightScale);
-  for (const mpz_class& coefficient : variance) {
-    naturalVariance.push_back(RatioOf(coefficient) * unit);
-    unit = unit / fit.xScale;
+  w[0] += c.c0.num;
+  const IntegerPolynomial slope = Derivative(w, 1);
+  IntegerPolynomial a = Product(Product(c.p[1], c.p[1]), w);
+  for (mpz_class& coefficient : a) {
+    coefficient *= 4;
   }
-  const FastPolynomial fastVariance = FastOf(naturalVariance);
-  for (int d = 0; d <= c.bandDegree; ++d) {
-    c.variances.push_back(Derivative(variance, d));
-    c.fastV.push_back(Differentiated(fastVariance, d));
+  const IntegerPolynomial b = Product(slope, slope);
+  c.lambda = c.kappa / RatioOf(c.c0.den);
+  long aScale = 0;
+  long bScale = 0;
+  const FastPolynomial fastA = NaturalOf(a, fit.xScale, {1, 1}, &aScale);
+  const FastPolynomial fastB = NaturalOf(b, fit.xScale, {1, 1}, &bScale);
+  c.fastMu = NearestDoubleDouble(Scaled(c.lambda, aScale - bScale));
+  const int top = static_cast<int>(std::max(a.size(), b.size())) - 1;
+  for (int d = 0; d <= top; ++d) {
+    c.a.push_back(Derivative(a, d));
+    c.b.push_back(Derivative(b, d));
+    c.fastA.push_back(Differentiated(fastA, d));
+    c.fastB.push_back(Differentiated(fastB, d));
   }
   knots.clear();
-  for (int d = c.bandDegree - 1; d > c.degree; --d) {
-    knots = Places(c.RootsOf(c.GLevel(d, {0, 1}, {}), knots));
+  for (int d = top - 1; d >= 0; --d) {
+    knots = Places(c.range.RootsOf(c.CriticalFunction(d), knots));
   }
-  c.bandTop = knots;
+  c.bandKnots = knots;
+  const std::vector<double> points = c.range.Points(c.bandKnots);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const bool end = i == 0 || i + 1 == points.size();
+    const auto [upper, lower] =
+        c.CurvesAt(end ? (i == 0 ? c.range.low : c.range.high) : RatioOf(points[i]));
+    c.upperValues.push_back(upper);
+    c.lowerValues.push_back(lower);
+  }
 }
 
 InverseReading InverseReader::Read(const mpq_class& y) const {
@@ -605,19 +720,33 @@ InverseReading InverseReader::Read(const mpq_class& y) const {
   const Ratio yUnits = exactY * RatioOf(c.determinant) / c.yScale;  // Y det
   const DoubleDouble fastY = NearestDoubleDouble(exactY);
   std::vector<double> roots;
-  for (const Crossing& root : c.RootsOf(c.PLevel(0, yUnits, fastY), c.turns).roots) {
+  for (const Crossing& root : c.range.RootsOf(c.PFunction(0, yUnits, fastY), c.turns).roots) {
     if (roots.empty() || roots.back() != root.x) {
       roots.push_back(root.x);
     }
   }
   std::vector<Inside> insides;
+  Signed g;
   if (c.band) {
     reading.intervals = true;
-    std::vector<double> knots = c.bandTop;
-    for (int d = c.degree; d >= 1; --d) {
-      knots = Places(c.RootsOf(c.GLevel(d, yUnits, fastY), knots));
+    g.exact = [&c, &yUnits](const Ratio& x) { return c.ExactG(yUnits, x); };
+    // Each crossing of y by a curve is an edge of the band; after it g is
+    // negative (y inside) where the upper curve rises above y or the lower
+    // falls below it.
+    Crossings edges;
+    edges.first = g.exact(c.range.low);
+    for (const bool upper : {true, false}) {
+      for (Crossing edge : c.CurveCrossings(upper, y, yUnits, fastY).roots) {
+        edge.after = upper ? -edge.after : edge.after;
+        edges.roots.push_back(edge);
+      }
     }
-    insides = InsidesOf(c.RootsOf(c.GLevel(0, yUnits, fastY), knots));
+    // At one double, the edge into the band first.
+    std::stable_sort(edges.roots.begin(), edges.roots.end(),
+                     [](const Crossing& p, const Crossing& q) {
+                       return p.x < q.x || (p.x == q.x && p.after < q.after);
+                     });
+    insides = InsidesOf(edges);
   }
   for (const double root : roots) {
     InverseRoot inverse;
@@ -631,7 +760,7 @@ InverseReading InverseReader::Read(const mpq_class& y) const {
       inverse.low = around->low;
       inverse.high = around->high;
     } else if (c.band) {
-      c.Narrow(c.GLevel(0, yUnits, fastY), root, inverse);
+      Narrow(g, c.range, root, inverse);
     }
     reading.roots.push_back(inverse);
   }
