@@ -24,11 +24,17 @@ const Real& Undecided() {
 // within `roundings` units of rounding of the exact one; not `usable` where
 // one is out of the range of normal doubles (its error then has no relative
 // bound).
+//
+// It is a polynomial of t = (x - centre) / scale, centre a double near the
+// middle of the range and scale a power of two near its half-width, so that
+// t is small where the roots are sought and x's powers do not cancel.
 struct FastPolynomial {
   std::vector<double> coefficients;
   std::vector<DoubleDouble> pairs;
   int roundings = 1;
   bool usable = true;
+  double centre = 0;
+  double inverseScale = 1;
 };
 
 FastPolynomial FastOf(const std::vector<Ratio>& exact) {
@@ -47,6 +53,8 @@ FastPolynomial Differentiated(const FastPolynomial& p, int d) {
   FastPolynomial derivative;
   derivative.roundings = p.roundings + d;
   derivative.usable = p.usable;
+  derivative.centre = p.centre;
+  derivative.inverseScale = p.inverseScale;
   for (std::size_t j = static_cast<std::size_t>(d); j < p.coefficients.size(); ++j) {
     double c = p.coefficients[j];
     DoubleDouble pair = p.pairs[j];
@@ -73,6 +81,10 @@ struct InDoubles {
   static double Of(double value, const DoubleDouble&) {
     return value;
   }
+  static constexpr bool kExactArgument = false;
+  static double Argument(double x, double centre, double inverseScale) {
+    return (x - centre) * inverseScale;
+  }
 };
 
 // A double-double operation is within a few units of 2^-106; 2^-100 leaves
@@ -85,6 +97,12 @@ struct InDoubleDoubles {
   }
   static DoubleDouble Of(double, const DoubleDouble& pair) {
     return pair;
+  }
+  // x - centre is exact as a pair, and the scale a power of two.
+  static constexpr bool kExactArgument = true;
+  static DoubleDouble Argument(double x, double centre, double inverseScale) {
+    const DoubleDouble difference = double_double::TwoSum(x, -centre);
+    return {difference.hi * inverseScale, difference.lo * inverseScale};
   }
 };
 
@@ -102,25 +120,32 @@ struct FastValue {
   bool known = false;
 };
 
-// Horner's rule, with sum |c_k| |x|^k for the bound on its error (Higham's
-// gamma_2n, the coefficients' own roundings, an argument itself rounded once
-// where it is `inexact`, and a margin for the bound's own roundings).
+// Horner's rule in t, with sum |c_k| |t|^k for the bound on its error
+// (Higham's gamma_2n, the coefficients' own roundings, a margin for the
+// bound's own roundings), and the error of t itself times sum k |c_k| t^(k-1):
+// in doubles t is rounded once, in double-doubles it is exact, and an x that
+// is `inexact` (a double nearest an exact x) adds its own rounding.
 template <typename Precision>
 FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact) {
   using Number = typename Precision::Number;
   const auto& terms = Precision::Terms(p);
+  const Number t = Precision::Argument(x, p.centre, p.inverseScale);
+  const double size = std::fabs(Approximately(t));
+  double argumentError = inexact ? 0x1p-53 * std::fabs(x) * p.inverseScale : 0;
+  if (!Precision::kExactArgument) {
+    argumentError += 0x1p-53 * size;
+  }
   Number value{};
   double magnitude = 0;
+  double slope = 0;
   for (auto c = terms.rbegin(); c != terms.rend(); ++c) {
-    value = value * Number{x} + *c;
-    magnitude = magnitude * std::fabs(x) + std::fabs(Approximately(*c));
+    value = value * t + *c;
+    slope = slope * size + magnitude;
+    magnitude = magnitude * size + std::fabs(Approximately(*c));
   }
   const double degree = static_cast<double>(terms.size());
-  // The coefficients' roundings are of doubles in either precision's pairs
-  // past the first, and the argument's of a double.
-  const double units =
-      (2 * degree + p.roundings + 4) * Precision::kUnit + (inexact ? (degree + 2) * 0x1p-53 : 0);
-  return {value, units * magnitude * 1.25, true};
+  const double units = (2 * degree + p.roundings + 4) * Precision::kUnit;
+  return {value, (units * magnitude + argumentError * slope) * 1.25, true};
 }
 
 // Where a function of a chain is 0: x, and its signs before and after.
@@ -587,6 +612,12 @@ InverseReader& InverseReader::operator=(InverseReader&&) noexcept = default;
 
 namespace {
 
+// floor(log2 |q|) within one, q not 0.
+long Log2Of(const Ratio& q) {
+  return static_cast<long>(mpz_sizeinbase(q.num.get_mpz_t(), 2)) -
+         static_cast<long>(mpz_sizeinbase(q.den.get_mpz_t(), 2));
+}
+
 IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
   while (polynomial.size() > 1 && polynomial.back() == 0) {
     polynomial.pop_back();
@@ -594,20 +625,44 @@ IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
   return polynomial;
 }
 
-// The polynomial in x, P(x / xScale) times `unit`, scaled by a power of two
-// so that its largest coefficient is near 1; the scale.
-FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScale, Ratio unit,
-                         long* scaleExponent = nullptr) {
+// The variable of the filter's polynomials: t = (x - centre) / 2^exponent.
+struct Shift {
+  double centre = 0;
+  int exponent = 0;
+};
+
+// unit P(x / xScale) as a polynomial of t, its coefficients
+// unit beta^j sum_(k>=j) C(k, j) P_k alpha^(k-j) with x / xScale = alpha +
+// beta t (alpha = a / q: integers over q^n), scaled by a power of two so that
+// the largest is near 1 (the power in *scaleExponent, when asked for).
+FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScale,
+                         const Ratio& unit, const Shift& shift, long* scaleExponent = nullptr) {
+  const Ratio alpha = RatioOf(shift.centre) / xScale;
+  const Ratio beta = Scaled(Ratio{1, 1} / xScale, shift.exponent);
+  const int n = static_cast<int>(polynomial.size()) - 1;
+  std::vector<mpz_class> aPowers{1};
+  std::vector<mpz_class> qPowers{1};
+  for (int i = 1; i <= n; ++i) {
+    aPowers.push_back(aPowers.back() * alpha.num);
+    qPowers.push_back(qPowers.back() * alpha.den);
+  }
   std::vector<Ratio> natural;
   long largest = std::numeric_limits<long>::min();
-  for (const mpz_class& coefficient : polynomial) {
-    natural.push_back(RatioOf(coefficient) * unit);
-    if (coefficient != 0) {
-      largest = std::max(largest,
-                         static_cast<long>(mpz_sizeinbase(natural.back().num.get_mpz_t(), 2)) -
-                             static_cast<long>(mpz_sizeinbase(natural.back().den.get_mpz_t(), 2)));
+  Ratio betaPower{1, 1};
+  for (int j = 0; j <= n; ++j) {
+    mpz_class sum = 0;
+    mpz_class binomial = 1;  // C(k, j), from k = j up
+    for (int k = j; k <= n; ++k) {
+      if (k > j) {
+        binomial = binomial * k / (k - j);
+      }
+      sum += binomial * polynomial[k] * aPowers[k - j] * qPowers[n - k];
     }
-    unit = unit / xScale;
+    natural.push_back(Ratio{sum, qPowers[n - j]} * betaPower * unit);
+    betaPower = betaPower * beta;
+    if (sum != 0) {
+      largest = std::max(largest, Log2Of(natural.back()));
+    }
   }
   if (scaleExponent != nullptr) {
     *scaleExponent = largest == std::numeric_limits<long>::min() ? 0 : -largest;
@@ -615,7 +670,10 @@ FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScal
       c = Scaled(c, *scaleExponent);
     }
   }
-  return FastOf(natural);
+  FastPolynomial fast = FastOf(natural);
+  fast.centre = shift.centre;
+  fast.inverseScale = std::ldexp(1.0, -shift.exponent);
+  return fast;
 }
 
 }  // namespace
@@ -633,9 +691,15 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
   c.range.xMax = NearestDouble(c.range.high);
   const IntegerPolynomial value = Trimmed(fit.value);
   c.degree = static_cast<int>(value.size()) - 1;
+  // The filter's t: the middle of the range, a power of two above its half.
+  Shift shift;
+  shift.centre = NearestDouble(Scaled(c.range.low + c.range.high, -1));
+  const Ratio half = Scaled(c.range.high - c.range.low, -1);
+  shift.exponent =
+      Sign(half) > 0 ? static_cast<int>(std::clamp(Log2Of(half) + 1, -1000L, 1000L)) : 0;
   // In x and y: p(x) = ys P(x / xs) / det.
   const FastPolynomial fastValue =
-      NaturalOf(value, fit.xScale, fit.yScale / RatioOf(fit.determinant));
+      NaturalOf(value, fit.xScale, fit.yScale / RatioOf(fit.determinant), shift);
   for (int d = 0; d <= c.degree; ++d) {
     c.p.push_back(Derivative(value, d));
     c.fastP.push_back(Differentiated(fastValue, d));
@@ -665,7 +729,7 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
   c.fastF = NearestDoubleDouble(factor);
   c.fastNew = NearestDoubleDouble(RatioOf(model.newObservation));
   c.variance = Trimmed(fit.variance);
-  c.fastV = NaturalOf(c.variance, fit.xScale, Ratio{1, 1} / (det * fit.weightScale));
+  c.fastV = NaturalOf(c.variance, fit.xScale, Ratio{1, 1} / (det * fit.weightScale), shift);
   // The curves' turning points: 4 P'^2 W = t^2 (K / den) W'^2, with W the
   // integer den V + num for c0 = num / den.
   IntegerPolynomial w = c.variance;
@@ -682,8 +746,8 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
   c.lambda = c.kappa / RatioOf(c.c0.den);
   long aScale = 0;
   long bScale = 0;
-  const FastPolynomial fastA = NaturalOf(a, fit.xScale, {1, 1}, &aScale);
-  const FastPolynomial fastB = NaturalOf(b, fit.xScale, {1, 1}, &bScale);
+  const FastPolynomial fastA = NaturalOf(a, fit.xScale, {1, 1}, shift, &aScale);
+  const FastPolynomial fastB = NaturalOf(b, fit.xScale, {1, 1}, shift, &bScale);
   c.fastMu = NearestDoubleDouble(Scaled(c.lambda, aScale - bScale));
   const int top = static_cast<int>(std::max(a.size(), b.size())) - 1;
   for (int d = 0; d <= top; ++d) {
