@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
+#include "fit/fit_plot.h"
 #include "fit/fit_uncertainty.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
@@ -70,43 +72,6 @@ std::string Undetermined(const FitOptions& options, const IntegerMoments& moment
   return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
          std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
          std::to_string(moments.distinctX);
-}
-
-PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
-  PlotInput input;
-  input.order = statistics.order;
-  input.coefficients = statistics.coefficients;
-  // A margin of 2 % either side, so that the outermost markers show whole
-  // (of each end, so that it stays finite for x up to 1e308 either way).
-  const XRange x = XRangeOf(data.moments);
-  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
-  input.xMin = x.low - margin;
-  input.xMax = x.high + margin;
-  input.rSquared = statistics.rSquared;
-  input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
-  input.title = options.title.value_or("");
-  return input;
-}
-
-// The bands over the plot's x range, when the fit has them and they are wanted.
-void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
-  if (!options.analysis.bands) {
-    return;
-  }
-  constexpr int kBandSamples = 401;
-  const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
-                                             input.xMin, input.xMax, kBandSamples);
-  if (!bands) {
-    return;
-  }
-  input.bands = PlotBands{bands->x,
-                          bands->confidenceLow,
-                          bands->confidenceHigh,
-                          bands->predictionLow,
-                          bands->predictionHigh,
-                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -213,11 +178,11 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   if (options.plot) {
     std::string error;
-    PlotInput plot = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, plot);
-    if (const std::optional<std::string> problem = pass([&plot](const ScannedPoint& point) {
-          const PointValues values = ValuesOf(point);
-          plot.points.push_back({values.x, values.y});
+    PlotInput plot = FitPlotOf(options, data, *fit);
+    PlotResiduals residuals(*fit);
+    if (const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
+          const PointValues at = ValuesOf(point);
+          residuals.Add(at.x, at.y, plot);
         })) {
       Say(*problem);
       return 2;

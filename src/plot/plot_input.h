@@ -7,6 +7,11 @@
 
 namespace polyreg {
 
+// The samples of a curve across the plot's x range: more than a plot has
+// pixel columns; a multiple of 4, plus 1, so that every 4th sample (the curve
+// as drawn) still ends at the range's end.
+inline constexpr int kCurveSamples = 1601;
+
 struct PlotPoint {
   double x = 0;
   double y = 0;
@@ -33,6 +38,11 @@ struct PlotInput {
   std::optional<std::vector<double>> coefficients;
   // The exact least-squares solution of the same points, where it exists.
   std::optional<std::vector<double>> referenceCoefficients;
+  // The fit's curve and residuals as the caller evaluated them (polyreg fit:
+  // from the exact polynomial), drawn instead of those of `coefficients`,
+  // which are then evaluated for nothing else; the residuals one a point.
+  std::optional<std::vector<PlotPoint>> curve;
+  std::optional<std::vector<double>> residuals;
   double xMin = 0;  // the x range of the plot
   double xMax = 0;
   std::optional<double> rSquared;

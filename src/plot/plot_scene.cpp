@@ -115,8 +115,14 @@ double PolynomialAt(const std::vector<double>& coefficients, double x) {
 PlotScene BuildScene(const PlotInput& input) {
   PlotScene scene;
   scene.x = XRange(input);
-  if (input.coefficients) {
+  if (input.curve) {
+    scene.fit = *input.curve;
+  } else if (input.coefficients) {
     scene.fit = Sample(*input.coefficients, scene.x);
+  }
+  if (input.residuals) {
+    scene.residuals = *input.residuals;
+  } else if (input.coefficients) {
     for (const PlotPoint& point : input.points) {
       scene.residuals.push_back(point.y - PolynomialAt(*input.coefficients, point.x));
     }
