@@ -1,5 +1,6 @@
 #include "exact/order_selection.h"
 
+#include <algorithm>
 #include <boost/math/constants/constants.hpp>
 #include <cmath>
 
@@ -37,6 +38,7 @@ void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& 
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
     row.aicc = DoubleOf(deviance + penalty);
   }
+  row.aic = DoubleOf(deviance + 2 * k);
   row.bic = DoubleOf(deviance + k * log(n));
 }
 
@@ -157,6 +159,27 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;
+}
+
+int ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha) {
+  const auto chosen = std::find_if(selection.rows.begin(), selection.rows.end(),
+                                   [&](const OrderRow& r) { return r.order == selection.chosen; });
+  if (criterion == Criterion::kAicc || (chosen != selection.rows.end() && chosen->exactFit)) {
+    return selection.chosen;
+  }
+  if (criterion == Criterion::kF) {
+    // From the top down: the first order whose own test is significant.
+    for (auto row = selection.rows.rbegin(); row != selection.rows.rend(); ++row) {
+      if (row->fTestPValue && *row->fTestPValue < alpha) {
+        return row->order;
+      }
+    }
+    return selection.rows.front().order;
+  }
+  std::optional<double> OrderRow::*field = criterion == Criterion::kAic   ? &OrderRow::aic
+                                           : criterion == Criterion::kBic ? &OrderRow::bic
+                                                                          : &OrderRow::press;
+  return Least(selection.rows, field).value_or(selection.chosen);
 }
 
 }  // namespace polyreg
