@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/math/constants/constants.hpp>
 #include <cmath>
+#include <iterator>
 
 #include "exact/high_precision.h"
 #include "exact/significance.h"
@@ -139,43 +140,49 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     lowerRss = rss;
     selection.rows.push_back(row);
   }
-  selection.chosen = selection.rows.front().order;
-  bool exact = false;
   for (const OrderRow& row : selection.rows) {
-    if (row.exactFit) {
+    if (row.exactFit && count - (LastTerm(basis, row.order) + 2) - 1 > 0) {
       selection.chosen = row.order;
-      exact = true;
       break;
     }
   }
-  if (!exact) {
-    if (const std::optional<int> least = Least(selection.rows, &OrderRow::aicc)) {
-      selection.chosen = *least;
-    }
+  if (!selection.chosen) {
+    selection.chosen = Least(selection.rows, &OrderRow::aicc);
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;
 }
 
-int ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha) {
+std::optional<int> ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha) {
+  if (!selection.chosen) {
+    return std::nullopt;
+  }
   const auto chosen = std::find_if(selection.rows.begin(), selection.rows.end(),
-                                   [&](const OrderRow& r) { return r.order == selection.chosen; });
+                                   [&](const OrderRow& r) { return r.order == *selection.chosen; });
   if (criterion == Criterion::kAicc || (chosen != selection.rows.end() && chosen->exactFit)) {
+    return selection.chosen;
+  }
+  // The orders AICc could judge, those with points to spare.
+  std::vector<OrderRow> judged;
+  std::copy_if(selection.rows.begin(), selection.rows.end(), std::back_inserter(judged),
+               [](const OrderRow& r) { return r.aicc.has_value(); });
+  if (judged.empty()) {
     return selection.chosen;
   }
   if (criterion == Criterion::kF) {
     // From the top down: the first order whose own test is significant.
-    for (auto row = selection.rows.rbegin(); row != selection.rows.rend(); ++row) {
+    for (auto row = judged.rbegin(); row != judged.rend(); ++row) {
       if (row->fTestPValue && *row->fTestPValue < alpha) {
         return row->order;
       }
     }
-    return selection.rows.front().order;
+    return judged.front().order;
   }
   std::optional<double> OrderRow::*field = criterion == Criterion::kAic   ? &OrderRow::aic
                                            : criterion == Criterion::kBic ? &OrderRow::bic
                                                                           : &OrderRow::press;
-  return Least(selection.rows, field).value_or(selection.chosen);
+  const std::optional<int> least = Least(judged, field);
+  return least ? least : selection.chosen;
 }
 
 }  // namespace polyreg

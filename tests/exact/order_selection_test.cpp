@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -132,6 +133,28 @@ TEST(OrderSelection, AnExactFitIsPickedAtItsLowestOrder) {
   EXPECT_EQ(selection.chosen, 2);
 }
 
+TEST(OrderSelection, AnOrderWithoutAiccIsNeverChosen) {
+  // Six points, orders 0 to 5: order 5 passes through every point but, as
+  // orders 3 and 4, leaves too few points for an AICc.
+  const std::vector<ExactPoint> six{{1, 8}, {2, 10}, {3, 19}, {4, 16}, {5, 15}, {7, 20}};
+  const auto basis = OrthogonalBasisOf(MomentsOf(six, 5), 5);
+  ASSERT_TRUE(basis);
+  const OrderSelection selection = SelectOrder(*basis, 0, nullptr);
+  ASSERT_EQ(selection.rows.size(), 6u);
+  EXPECT_TRUE(selection.rows[5].exactFit);
+  for (int m = 3; m <= 5; ++m) {
+    EXPECT_FALSE(selection.rows[m].aicc) << m;
+  }
+  const auto least =
+      std::min_element(selection.rows.begin(), selection.rows.begin() + 3,
+                       [](const OrderRow& a, const OrderRow& b) { return *a.aicc < *b.aicc; });
+  EXPECT_EQ(selection.chosen, least->order);
+  // Three points: no order has an AICc, and none is chosen.
+  const auto few = OrthogonalBasisOf(MomentsOf({{1, 2}, {2, 3}, {3, 5}}, 2), 2);
+  ASSERT_TRUE(few);
+  EXPECT_FALSE(SelectOrder(*few, 0, nullptr).chosen);
+}
+
 TEST(OrderSelection, WeightedPressAndNoPressWithoutPoints) {
   const std::vector<ExactPoint> weighted{{0, 1, 1}, {1, 3, 4}, {2, 2, 1},
                                          {3, 5, 4}, {4, 4, 1}, {5, 7, 4}};
@@ -156,7 +179,8 @@ TEST(OrderSelection, WeightedPressAndNoPressWithoutPoints) {
 
 // Each criterion's choice from one table whose criteria disagree; F's rule
 // from the top down at two levels (order 3's test significant at 5 % but not
-// at 1 %, order 4's at neither).
+// at 1 %, order 4's at neither); order 4, without an AICc, never chosen
+// (though its BIC is least).
 TEST(OrderSelection, EachCriterionChoosesItsOwnOrder) {
   OrderSelection table;
   const std::optional<double> none;
