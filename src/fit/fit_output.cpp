@@ -46,6 +46,18 @@ Json Text(const std::string& text) {
   return text.empty() ? Json(nullptr) : Json(text);
 }
 
+// Where the points came from.
+std::string SourceText(const FitReport& report) {
+  const std::size_t merged = report.momentsFiles.size();
+  if (merged == 1) {
+    return "the moments file " + Escaped(report.momentsFiles[0], 200);
+  }
+  if (merged > 1) {
+    return std::to_string(merged) + " moments files";
+  }
+  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+}
+
 }  // namespace
 
 std::string FitText(const FitReport& report) {
@@ -53,8 +65,7 @@ std::string FitText(const FitReport& report) {
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
   std::string out = "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
-                    (s.count == 1 ? " point" : " points") + " of " +
-                    (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
+                    (s.count == 1 ? " point" : " points") + " of " + SourceText(report) +
                     "\n(x: " + ColumnText(report.xColumn, report.xName) +
                     ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
   std::vector<std::string> coefficients;
@@ -97,6 +108,9 @@ std::string FitJson(const FitReport& report) {
   document["version"] = POLYREG_VERSION;
   document["command"] = "fit";
   document["file"] = Text(report.file);
+  if (!report.momentsFiles.empty()) {
+    document["moments_files"] = report.momentsFiles;
+  }
   document["x_column"] = report.xColumn;
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);

@@ -123,7 +123,7 @@ int HighestOrderRead(int order, const AnalysisOptions& options) {
 }
 
 bool NeedsPoints(const AnalysisOptions& options) {
-  return options.chooseOrder || !options.inverse.empty() || options.exportLanguage;
+  return options.chooseOrder;  // for the PRESS
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
@@ -165,7 +165,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   }
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
     report.criticalValue = static_cast<double>(*critical);
@@ -180,13 +180,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  if (!data.points.empty()) {
-    const auto [low, high] =
-        std::minmax_element(data.points.begin(), data.points.end(),
-                            [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-    report.xMin = low->x;
-    report.xMax = high->x;
-  }
+  // The exact range rounded: the least and greatest of the points' doubles.
+  report.xMin = RoundToDouble({moments.xLeast * moments.xScale.num, moments.xScale.den});
+  report.xMax = RoundToDouble({moments.xGreatest * moments.xScale.num, moments.xScale.den});
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));
