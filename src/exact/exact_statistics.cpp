@@ -49,12 +49,14 @@ FitStatistics StatisticsOf(const LeastSquaresSolution& fit) {
   }
   const Ratio variance = fit.residualSumOfSquares / RatioOf(mpz_class(static_cast<long>(dof)));
   statistics.residualStandardDeviation = SqrtRoundedOnce(variance);
-  for (int k = 0; k <= fit.order; ++k) {
+  for (int k = fit.lowestPower; k <= fit.order; ++k) {
     statistics.standardErrors[k] = SqrtRoundedOnce(variance * InverseNormalEntry(fit, k, k));
   }
   if (spread) {
+    // Through the origin the total is about 0, on n degrees of freedom.
     const Ratio totalVariance =
-        fit.totalSumOfSquares / RatioOf(mpz_class(static_cast<long>(fit.count - 1)));
+        fit.totalSumOfSquares /
+        RatioOf(mpz_class(static_cast<long>(fit.count - 1 + fit.lowestPower)));
     statistics.adjustedRSquared = RoundToDouble(Ratio{1, 1} - variance / totalVariance);
   }
   return statistics;

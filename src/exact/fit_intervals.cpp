@@ -9,20 +9,26 @@
 namespace polyreg {
 namespace {
 
-// p_m(t) and sum_(j<=m) pi_j(t)^2 / norm_j, by the recurrence, in Real.
+// p_m(t) and v^T (X^T W X)^-1 v, sum_(j) pi_j(t)^2 / norm_j (each times x and
+// x^2 through the origin), by the recurrence, in Real.
 std::pair<Real, Real> EvaluateBasis(const OrthogonalBasis& basis, int order, const Real& t) {
   Real previous = 0;
   Real current = 1;
   Real value = 0;
   Real christoffel = 0;
-  for (int j = 0; j <= order; ++j) {
+  const int last = LastTerm(basis, order);
+  for (int j = 0; j <= last; ++j) {
     value += RealOf(basis.projections[j]) * current;
     christoffel += current * current / RealOf(basis.norms[j]);
-    if (j < order) {
+    if (j < last) {
       Real next = (t - RealOf(basis.alpha[j])) * current - RealOf(basis.beta[j]) * previous;
       previous = current;
       current = next;
     }
+  }
+  if (basis.lowestPower == 1) {
+    const Real x = RealOf(basis.centre) + RealOf(basis.scale) * t;
+    return {x * value, x * x * christoffel};
   }
   return {value, christoffel};
 }
@@ -55,7 +61,7 @@ ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSi
                         const mpq_class& newObservation) {
   ErrorModel model;
   model.absoluteSigma = absoluteSigma;
-  model.degreesOfFreedom = std::max(0LL, basis.count - (order + 1));
+  model.degreesOfFreedom = std::max(0LL, basis.count - (LastTerm(basis, order) + 1));
   model.chiSquare = ResidualSumOfSquares(basis, order);
   model.newObservation = newObservation;
   if (absoluteSigma) {
@@ -130,7 +136,7 @@ std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution&
   std::vector<std::optional<double>> errors(fit.order + 1);
   if (model.factor) {
     const Ratio factor{model.factor->get_num(), model.factor->get_den()};
-    for (int k = 0; k <= fit.order; ++k) {
+    for (int k = fit.lowestPower; k <= fit.order; ++k) {
       errors[k] = SqrtRoundedOnce(factor * InverseNormalEntry(fit, k, k));
     }
   }

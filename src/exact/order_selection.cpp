@@ -1,47 +1,16 @@
 #include "exact/order_selection.h"
 
 #include <boost/math/constants/constants.hpp>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 
 #include "exact/high_precision.h"
+#include "exact/significance.h"
 
 namespace polyreg {
 namespace {
 
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
 constexpr long double kLeverageOne = 1e-12L;
-
-// PRESS of every order 0 .. basis.order, in one pass over the points.
-std::vector<std::optional<long double>> PressOfAllOrders(const OrthogonalBasis& basis,
-                                                         std::span<const DataPoint> points,
-                                                         std::span<const double> weights) {
-  const FastBasis fast = FastBasisOf(basis);
-  const int orders = basis.order + 1;
-  std::vector<long double> sums(orders, 0);
-  std::vector<bool> defined(orders, true);
-  std::vector<BasisValue> values;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const long double w = weights.empty() ? 1.0L : weights[i];
-    EvaluateAllOrders(fast, points[i].x, values);
-    for (int m = 0; m < orders; ++m) {
-      const long double rest = 1 - w * values[m].leverage;
-      if (rest < kLeverageOne) {
-        defined[m] = false;
-        continue;
-      }
-      const long double deleted = (points[i].y - values[m].value) / rest;
-      sums[m] += w * deleted * deleted;
-    }
-  }
-  std::vector<std::optional<long double>> press(orders);
-  for (int m = 0; m < orders; ++m) {
-    if (defined[m]) {
-      press[m] = sums[m];
-    }
-  }
-  return press;
-}
 
 double Rounded(const mpq_class& q) {
   return DoubleOf(RealOf(q));
@@ -54,11 +23,12 @@ Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   return n * (log(twoPi) + log(RealOf(rss) / n) + 1);
 }
 
-void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
+// `terms`: the coefficients fitted (order + 1, or order through the origin).
+void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& row) {
   if (row.exactFit) {
     return;
   }
-  const long long parameters = row.order + 2;
+  const long long parameters = terms + 1;
   const Real k = static_cast<double>(parameters);
   const Real deviance = MinusTwoLogLikelihood(rss, count);
   const Real n = static_cast<double>(count);
@@ -78,10 +48,7 @@ std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long l
     return lower == 0 ? std::optional<double>() : 0.0;
   }
   const mpq_class f = (lower - rss) / (rss / mpq_class(static_cast<long>(dof)));
-  const boost::math::fisher_f_distribution<long double> distribution(1,
-                                                                     static_cast<long double>(dof));
-  return static_cast<double>(
-      boost::math::cdf(boost::math::complement(distribution, static_cast<long double>(RealOf(f)))));
+  return FisherTail(f, 1, dof);
 }
 
 // The first order of least value, of those that have one.
@@ -101,13 +68,44 @@ std::optional<int> Least(const std::vector<OrderRow>& rows,
 
 }  // namespace
 
+PressSums::PressSums(const OrthogonalBasis& basis)
+    : fast_(FastBasisOf(basis)),
+      sums_(static_cast<std::size_t>(basis.order + 1), 0),
+      defined_(static_cast<std::size_t>(basis.order + 1), true) {}
+
+void PressSums::Add(double x, double y, double weight) {
+  const long double w = weight;
+  EvaluateAllOrders(fast_, x, values_);
+  for (std::size_t m = 0; m < sums_.size(); ++m) {
+    const long double rest = 1 - w * values_[m].leverage;
+    if (rest < kLeverageOne) {
+      defined_[m] = false;
+      continue;
+    }
+    const long double deleted = (y - values_[m].value) / rest;
+    sums_[m] += w * deleted * deleted;
+  }
+}
+
+std::optional<long double> PressSums::Of(int m) const {
+  const auto i = static_cast<std::size_t>(m);
+  return defined_[i] ? std::optional(sums_[i]) : std::nullopt;
+}
+
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
                            std::span<const DataPoint> points, std::span<const double> weights) {
-  OrderSelection selection;
-  std::vector<std::optional<long double>> press;
-  if (!points.empty()) {
-    press = PressOfAllOrders(basis, points, weights);
+  if (points.empty()) {
+    return SelectOrder(basis, lowest, nullptr);
   }
+  PressSums press(basis);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    press.Add(points[i].x, points[i].y, weights.empty() ? 1.0 : weights[i]);
+  }
+  return SelectOrder(basis, lowest, &press);
+}
+
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const PressSums* press) {
+  OrderSelection selection;
   const long long count = basis.count;
   const bool spread = basis.totalSumOfSquares > 0;
   mpq_class lowerRss;
@@ -115,7 +113,7 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
     const mpq_class rss = ResidualSumOfSquares(basis, m);
     OrderRow row;
     row.order = m;
-    row.degreesOfFreedom = std::max(0LL, count - (m + 1));
+    row.degreesOfFreedom = std::max(0LL, count - (LastTerm(basis, m) + 1));
     row.residualSumOfSquares = Rounded(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
@@ -126,13 +124,16 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
       const mpq_class variance = rss / mpq_class(static_cast<long>(dof));
       row.residualStandardDeviation = DoubleOf(sqrt(RealOf(variance)));
       if (spread && count > 1) {
-        row.adjustedRSquared = Rounded(
-            1 - variance / (basis.totalSumOfSquares / mpq_class(static_cast<long>(count - 1))));
+        row.adjustedRSquared =
+            Rounded(1 - variance / (basis.totalSumOfSquares /
+                                    mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
       }
     }
-    Criteria(rss, count, row);
-    if (!press.empty() && press[m] && dof > 0) {
-      row.press = row.exactFit ? 0.0 : static_cast<double>(*press[m]);
+    Criteria(rss, count, LastTerm(basis, m) + 1, row);
+    if (press != nullptr && dof > 0) {
+      if (const std::optional<long double> sum = press->Of(m)) {
+        row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);
+      }
     }
     if (m > lowest) {
       row.fTestPValue = FTest(lowerRss, rss, dof);

@@ -3,7 +3,8 @@
 // them by, and the order of least AICc picked.
 //
 // The criteria, with N points, m the order, k = m + 2 parameters (the m + 1
-// coefficients and the variance) and the Gaussian likelihood at the maximum:
+// coefficients and the variance; m + 1 through the origin, m coefficients) and the Gaussian
+// likelihood at the maximum:
 //   -2 log L = N (log(2 pi) + log(RSS / N) + 1)
 //   AIC = -2 log L + 2k, AICc = AIC + 2k(k + 1) / (N - k - 1), BIC = -2 log L + k log N
 // (for a weighted fit RSS is chi^2 and the constant -sum log w, the same for
@@ -48,8 +49,27 @@ struct OrderSelection {
   std::optional<int> pressChoice;  // least PRESS, ties to the lower order
 };
 
-// The orders lowest .. basis.order; `points` with their weights (none: all 1)
-// give PRESS, which is empty without them.
+// PRESS of every order 0 .. basis.order, summed point by point: the points
+// need not be held, a pass over them (in any number of pieces) adds each.
+class PressSums {
+ public:
+  explicit PressSums(const OrthogonalBasis& basis);
+  void Add(double x, double y, double weight);
+  // Of order m; none where a point's leverage is 1.
+  std::optional<long double> Of(int m) const;
+
+ private:
+  FastBasis fast_;
+  std::vector<long double> sums_;
+  std::vector<bool> defined_;
+  std::vector<BasisValue> values_;
+};
+
+// The orders lowest .. basis.order; PRESS from `press` (summed over every
+// point with the same basis), empty without it.
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const PressSums* press);
+
+// The same from points held, with their weights (none: all 1).
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
                            std::span<const DataPoint> points, std::span<const double> weights);
 

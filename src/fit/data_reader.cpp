@@ -346,7 +346,12 @@ void DataScanner::WeightedLine(std::string_view line) {
            Escaped(fields[sigmaIndex_]) + "'");
     return;
   }
-  weighted_->Add(x, y, sigma);
+  if (options_.sums) {
+    weighted_->Add(x, y, sigma);
+  }
+  if (options_.sink) {
+    options_.sink({lineNumber_, x, y, sigma});
+  }
   if (options_.keepPoints) {
     const double s = NearestDouble(sigma);
     data_.points.push_back({NearestDouble(x), NearestDouble(y)});
@@ -373,7 +378,12 @@ void DataScanner::DataLine(std::string_view line) {
       !ReadField(fields.b, "y", static_cast<int>(yIndex_ + 1), y)) {
     return;
   }
-  sums_.Add(x, y);
+  if (options_.sums) {
+    sums_.Add(x, y);
+  }
+  if (options_.sink) {
+    options_.sink({lineNumber_, x, y, std::nullopt});
+  }
   if (options_.keepPoints) {
     data_.points.push_back({NearestDouble(x), NearestDouble(y)});
   }
@@ -385,15 +395,9 @@ DataSet ReadDataText(std::string_view text, const std::string& name, const DataO
   return scanner.Finish();
 }
 
-DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
-  const bool standardInput = path == "-";
-  const std::string name = standardInput ? kStandardInputName : path;
-  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe) {
   DataSet failed;
-  if (fd < 0) {
-    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-    return failed;
-  }
   DataScanner scanner(name, options);
   const std::unique_ptr<char[]> buffer(new char[kReadBytes]);
   for (;;) {
@@ -403,19 +407,36 @@ DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
     }
     if (count < 0) {
       failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-      break;
+      return failed;
     }
-    if (count == 0 || !scanner.Feed({buffer.get(), static_cast<std::size_t>(count)})) {
+    const std::string_view piece(buffer.get(), static_cast<std::size_t>(count));
+    if (observe && count > 0) {
+      if (std::optional<std::string> problem = observe(piece)) {
+        failed.error = std::move(*problem);
+        return failed;
+      }
+    }
+    if (count == 0 || !scanner.Feed(piece)) {
       break;
     }
   }
+  return scanner.Finish();
+}
+
+DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? kStandardInputName : path;
+  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    DataSet failed;
+    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
+    return failed;
+  }
+  DataSet data = ReadDataFrom(fd, name, options);
   if (!standardInput) {
     close(fd);
   }
-  if (!failed.error.empty()) {
-    return failed;
-  }
-  return scanner.Finish();
+  return data;
 }
 
 }  // namespace polyreg

@@ -2,6 +2,7 @@
 // each number the exact decimal it writes, summed as it is read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ struct Column {
   std::string name;
 };
 
+// A point as it is read: its line in the file (from 1) and its numbers, which
+// view the line and are valid during the call only; sigma with a sigma column.
+struct ScannedPoint {
+  long long line = 0;
+  DecimalNumber x;
+  DecimalNumber y;
+  std::optional<DecimalNumber> sigma;
+};
+using PointSink = std::function<void(const ScannedPoint&)>;
+
 struct DataOptions {
   Column x{1, {}};
   Column y{2, {}};
@@ -30,6 +41,8 @@ struct DataOptions {
   bool decimalComma = false;
   int order = 1;            // the sums reach fits up to this order
   bool keepPoints = false;  // the points as doubles too (for a plot)
+  PointSink sink;           // told of every point, in file order
+  bool sums = true;         // false: the points only go to the sink (a later pass)
 };
 
 struct DataSet {
@@ -91,6 +104,15 @@ inline constexpr const char* kStandardInputName = "standard input";
 
 // The file at `path`, or standard input for "-".
 DataSet ReadDataFile(const std::string& path, const DataOptions& options);
+
+// Sees each piece of a stream as it is read, before it is scanned; a message
+// stops the reading with it as the data's error.
+using PieceObserver = std::function<std::optional<std::string>(std::string_view piece)>;
+
+// The open stream `fd`, named `name` in messages, read to its end (or to the
+// first refusal).
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe = {});
 
 DataSet ReadDataText(std::string_view text, const std::string& name, const DataOptions& options);
 

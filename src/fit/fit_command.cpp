@@ -8,6 +8,7 @@
 
 #include "exact/exact_statistics.h"
 #include "exact/least_squares.h"
+#include "fit/data_input.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
@@ -72,14 +73,22 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
-  data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
   return data;
+}
+
+// Whether anything reads the points again after their sums.
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || NeedsPass(options.analysis);
 }
 
 // Why the points cannot carry the order.
 std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
+  const std::string needed = options.analysis.intercept
+                                 ? "order " + std::to_string(options.order) + " needs at least " +
+                                       std::to_string(options.order + 1) + " distinct x"
+                                 : "order " + std::to_string(options.order) +
+                                       " through the origin needs at least " +
+                                       std::to_string(options.order) + " distinct x other than 0";
   if (moments.count == 0) {
     return "no points in " + FileName(options) + ": " + needed;
   }
@@ -90,19 +99,14 @@ std::string Undetermined(const FitOptions& options, const IntegerMoments& moment
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
-  for (const DataPoint& point : data.points) {
-    input.points.push_back({point.x, point.y});
-  }
   input.order = statistics.order;
   input.coefficients = statistics.coefficients;
-  const auto [low, high] =
-      std::minmax_element(data.points.begin(), data.points.end(),
-                          [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
   // A margin of 2 % either side, so that the outermost markers show whole
   // (of each end, so that it stays finite for x up to 1e308 either way).
-  const double margin = high->x > low->x ? high->x * 0.02 - low->x * 0.02 : 1;
-  input.xMin = low->x - margin;
-  input.xMax = high->x + margin;
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(data.xName);
@@ -176,8 +180,19 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     Say(std::string("reading the ") + (options.merge ? "moments" : "points") +
         " from standard input until end of file (Ctrl-D)");
   }
-  const DataSet data = options.merge ? MergeMomentsFiles(options.momentsFiles)
-                                     : ReadDataFile(options.file, DataOptionsOf(options));
+  // Merged sums have no points to read again: what needs them is refused.
+  std::optional<DataInput> input;
+  DataSet merged;
+  if (options.merge) {
+    merged = MergeMomentsFiles(options.momentsFiles);
+  } else {
+    input.emplace(options.file, DataOptionsOf(options), NeedsReplay(options));
+    if (!input->SpoolError().empty()) {
+      Say(input->SpoolError());
+      return 1;
+    }
+  }
+  const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
     Say(data.error);
     return 2;
@@ -194,12 +209,19 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     }
     written = WriteFile("moments file", *options.saveMoments, document);
   }
-  int refusedOrder = options.order;
+  const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
+    return input->Replay(visit);
+  };
+  AnalysisRefusal refusal{options.order, std::nullopt};
   const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, refusedOrder);
+      AnalyseFit(data, options.order, options.analysis, pass, refusal);
+  if (refusal.passError) {
+    Say(*refusal.passError);
+    return 2;
+  }
   if (!fit) {
     FitOptions refused = options;
-    refused.order = refusedOrder;
+    refused.order = refusal.order;
     Say(Undetermined(refused, data.moments));
     return 1;
   }
@@ -215,6 +237,8 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.xName = data.xName;
   report.yName = data.yName;
   report.statistics = fit->statistics;
+  report.significance = fit->significance;
+  report.intercept = options.analysis.intercept;
   report.uncertainty = fit->report;
 
   if (options.analysis.exportLanguage) {
@@ -240,10 +264,17 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   if (options.plot) {
     std::string error;
-    PlotInput input = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, input);
+    PlotInput plot = PlotOf(options, data, report.statistics);
+    AddBands(options, *fit, plot);
+    if (const std::optional<std::string> problem = pass([&plot](const ScannedPoint& point) {
+          const PointValues values = ValuesOf(point);
+          plot.points.push_back({values.x, values.y});
+        })) {
+      Say(*problem);
+      return 2;
+    }
     const std::optional<std::string> bytes =
-        plotter.render(input, *PlotFormatOf(*options.plot), error);
+        plotter.render(plot, *PlotFormatOf(*options.plot), error);
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

@@ -215,6 +215,9 @@ std::optional<std::string> Conflict(const FitOptions& options,
   if (const std::optional<std::string> problem = MomentsConflict(options, given)) {
     return problem;
   }
+  if (!options.analysis.intercept && !options.analysis.chooseOrder && options.order == 0) {
+    return "--no-intercept fits the terms x to x^N: it needs an order of 1 at least";
+  }
   if (options.decimalComma && options.delimiter == ',') {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
   }
@@ -268,6 +271,8 @@ std::string FitUsageText() {
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
          "  --title TEXT       the plot's title\n"
          "  --no-bands         leave the confidence and prediction bands off the plot\n"
+         "  --no-intercept     fit through the origin: the terms x to x^N, no constant;\n"
+         "                     R² is then the uncentred one\n"
          "  --sigma COL        the column of each y's standard uncertainty: a fit\n"
          "                     weighted by 1/sigma², errors scaled by the reduced chi²\n"
          "  --absolute-sigma   take the sigmas as known: errors not scaled\n"

@@ -18,6 +18,8 @@ struct FitReport {
   std::string xName;  // from the header; empty without one
   std::string yName;
   FitStatistics statistics;
+  Significance significance;
+  bool intercept = true;          // false through the origin: R² uncentred
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

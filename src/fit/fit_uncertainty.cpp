@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -25,34 +26,8 @@ std::string Percent(double level) {
   return ShortestDecimal(level * 100) + " %";
 }
 
-// The width in characters: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Columns of text, each as wide as its widest cell and two blanks apart.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], Columns(row[c]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) {
-        line.append(widths[c] - Columns(row[c]) + 2, ' ');
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
+std::string Table(std::vector<std::vector<std::string>> rows) {
+  return TableText({std::move(rows), {}});
 }
 
 std::string IntervalText(const std::optional<Interval>& interval) {
@@ -122,34 +97,53 @@ int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
 }
 
-bool NeedsPoints(const AnalysisOptions& options) {
-  return options.chooseOrder;  // for the PRESS
+bool NeedsPass(const AnalysisOptions& options) {
+  return options.chooseOrder;
+}
+
+XRange XRangeOf(const IntegerMoments& moments) {
+  return {RoundToDouble(RatioOf(moments.xLeast) * moments.xScale),
+          RoundToDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
-                                      const AnalysisOptions& options, int& refusedOrder) {
+                                      const AnalysisOptions& options, const PointPass& pass,
+                                      AnalysisRefusal& refusal) {
+  int& refusedOrder = refusal.order;
   const IntegerMoments& moments = data.moments;
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
   int highest = order;
+  // Through the origin the lowest order is 1, the term x alone.
+  const int lowestOrder =
+      options.intercept ? options.lowestOrder : std::max(1, options.lowestOrder);
   if (options.chooseOrder) {
     // The range stops at the highest order the points carry.
     highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
-    if (highest < options.lowestOrder) {
-      refusedOrder = options.lowestOrder;
+    if (highest < lowestOrder) {
+      refusedOrder = lowestOrder;
       return std::nullopt;
     }
   }
-  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
     return std::nullopt;
   }
   if (options.chooseOrder) {
-    report.orders = SelectOrder(*basis, options.lowestOrder, data.points, data.weights);
+    PressSums press(*basis);
+    refusal.passError = pass([&press](const ScannedPoint& point) {
+      const PointValues values = ValuesOf(point);
+      press.Add(values.x, values.y, values.weight);
+    });
+    if (refusal.passError) {
+      return std::nullopt;
+    }
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
     order = report.orders->chosen;
   }
-  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  std::optional<LeastSquaresSolution> solution =
+      SolveLeastSquares(moments, order, options.intercept);
   if (!solution) {
     refusedOrder = order;
     return std::nullopt;
@@ -163,6 +157,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
   }
+  analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
   report.weighted = moments.weighted;
@@ -180,9 +175,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  // The exact range rounded: the least and greatest of the points' doubles.
-  report.xMin = RoundToDouble({moments.xLeast * moments.xScale.num, moments.xScale.den});
-  report.xMax = RoundToDouble({moments.xGreatest * moments.xScale.num, moments.xScale.den});
+  const XRange range = XRangeOf(moments);
+  report.xMin = range.low;
+  report.xMax = range.high;
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));

@@ -63,7 +63,8 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
   EXPECT_LT(document["r_squared"].get<double>(), 1);
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
-  EXPECT_EQ(csv.output, "power,coefficient,standard_error\n0,3,1\n");
+  EXPECT_EQ(csv.output,
+            "power,coefficient,standard_error,t_value,p_value\n0,3,1,3,0.20483276469913345\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -154,7 +155,9 @@ TEST(FitCommand, NoOutputOverTheData) {
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
-  EXPECT_NE(exact.output.find("    0  0            none\n"), std::string::npos) << exact.output;
+  EXPECT_NE(exact.output.find("    0  0            none            none     none\n"),
+            std::string::npos)
+      << exact.output;
   EXPECT_NE(exact.output.find("residual standard deviation   none (no degrees of freedom)\n"),
             std::string::npos);
   const ProgramRun flat = RunProgram("fit --format json", "0 4\n1 4\n2 4\n");
