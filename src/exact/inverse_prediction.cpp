@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exact/high_precision.h"
+#include "exact/quantiles.h"
 
 namespace polyreg {
 namespace {
@@ -156,7 +157,7 @@ Polynomial RealPolynomial(const std::vector<mpq_class>& exact) {
 }
 
 double XOf(const OrthogonalBasis& basis, const Real& t) {
-  return DoubleOf(RealOf(basis.centre) + RealOf(basis.scale) * t);
+  return FaithfulDouble(RealOf(basis.centre) + RealOf(basis.scale) * t);
 }
 
 }  // namespace
@@ -178,14 +179,15 @@ InverseReading ReadBack(const OrthogonalBasis& basis, int order, const ErrorMode
   const Real b = RealOf(BasisArgument(basis, xMax));
   const Polynomial p = RealPolynomial(shifted);
   const std::vector<Real> roots = RootsIn(p, a, b);
-  const std::optional<long double> critical = CriticalValue(model, level);
+  const std::optional<Real> critical =
+      CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
   std::vector<Real> edges;
   if (critical && model.factor) {
     reading.intervals = true;
     // (p - y)^2 - t^2 factor (newObservation + christoffel)
     std::vector<mpq_class> variance = ChristoffelPolynomial(basis, order);
     variance[0] += model.newObservation;
-    const Real t = *critical;
+    const Real& t = *critical;
     const Real scale = t * t * RealOf(*model.factor);
     Polynomial band(2 * order + 1, Real(0));
     for (std::size_t i = 0; i < p.size(); ++i) {

@@ -12,10 +12,6 @@ namespace {
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
 constexpr long double kLeverageOne = 1e-12L;
 
-double Rounded(const mpq_class& q) {
-  return DoubleOf(RealOf(q));
-}
-
 // -2 log L at the maximum, from RSS > 0.
 Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   const Real n = static_cast<double>(count);
@@ -35,9 +31,9 @@ void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& 
   if (count - parameters - 1 > 0) {
     const Real penalty =
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
-    row.aicc = DoubleOf(deviance + penalty);
+    row.aicc = FaithfulDouble(deviance + penalty);
   }
-  row.bic = DoubleOf(deviance + k * log(n));
+  row.bic = FaithfulDouble(deviance + k * log(n));
 }
 
 std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long long dof) {
@@ -114,19 +110,19 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     OrderRow row;
     row.order = m;
     row.degreesOfFreedom = std::max(0LL, count - (LastTerm(basis, m) + 1));
-    row.residualSumOfSquares = Rounded(rss);
+    row.residualSumOfSquares = NearestDouble(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
     if (spread) {
-      row.rSquared = Rounded(1 - rss / basis.totalSumOfSquares);
+      row.rSquared = NearestDouble(1 - rss / basis.totalSumOfSquares);
     }
     if (dof > 0) {
       const mpq_class variance = rss / mpq_class(static_cast<long>(dof));
-      row.residualStandardDeviation = DoubleOf(sqrt(RealOf(variance)));
+      row.residualStandardDeviation = NearestSqrt(variance);
       if (spread && count > 1) {
-        row.adjustedRSquared =
-            Rounded(1 - variance / (basis.totalSumOfSquares /
-                                    mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
+        row.adjustedRSquared = NearestDouble(
+            1 - variance / (basis.totalSumOfSquares /
+                            mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
       }
     }
     Criteria(rss, count, LastTerm(basis, m) + 1, row);

@@ -132,7 +132,7 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
                           bands->confidenceHigh,
                           bands->predictionLow,
                           bands->predictionHigh,
-                          ShortestDecimal(options.analysis.level * 100) + " %"};
+                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {

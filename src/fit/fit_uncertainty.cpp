@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "fit/text_table.h"
 #include "report/report_json.h"
@@ -20,10 +22,6 @@ Json JsonNumber(std::optional<double> value) {
     return nullptr;
   }
   return *value;
-}
-
-std::string Percent(double level) {
-  return ShortestDecimal(level * 100) + " %";
 }
 
 std::string Table(std::vector<std::vector<std::string>> rows) {
@@ -93,6 +91,39 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
 
 }  // namespace
 
+// The digits of the level's shortest decimal with the point moved, never the
+// rounded product level * 100 (1e-20 is 1e-18 %, not 9.999999999999999e-19 %).
+std::string LevelPercent(double level) {
+  const std::string text = ShortestDecimal(level);  // "0.95", "1e-20", "1.5e-07"
+  const std::size_t e = text.find('e');
+  const std::string mantissa = text.substr(0, e);
+  int point = static_cast<int>(std::min(mantissa.find('.'), mantissa.size()));
+  point += (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))) + 2;
+  std::string digits;
+  std::copy_if(mantissa.begin(), mantissa.end(), std::back_inserter(digits),
+               [](char c) { return c != '.'; });
+  // value = 0.digits * 10^point; no leading zeros
+  const std::size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
+  digits.erase(0, zeros);
+  point -= static_cast<int>(zeros);
+  digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+  const int count = static_cast<int>(digits.size());
+  std::string percent;
+  if (point >= count) {
+    percent = digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else if (point > 0) {
+    percent = digits.substr(0, point) + "." + digits.substr(point);
+  } else if (point > -4) {
+    percent = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else {
+    const int exponent = point - 1;
+    percent = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+              std::to_string(std::abs(exponent));
+  }
+  return percent + " %";
+}
+
 int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
 }
@@ -102,8 +133,8 @@ bool NeedsPass(const AnalysisOptions& options) {
 }
 
 XRange XRangeOf(const IntegerMoments& moments) {
-  return {RoundToDouble(RatioOf(moments.xLeast) * moments.xScale),
-          RoundToDouble(RatioOf(moments.xGreatest) * moments.xScale)};
+  return {NearestDouble(RatioOf(moments.xLeast) * moments.xScale),
+          NearestDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
@@ -163,11 +194,11 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
-    report.criticalValue = static_cast<double>(*critical);
+    report.criticalValue = *critical;
   }
   if (report.weighted) {
     const mpq_class& chi = analysed.model.chiSquare;
-    report.chiSquare = RoundToDouble({chi.get_num(), chi.get_den()});
+    report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
@@ -192,8 +223,8 @@ std::string UncertaintyText(const UncertaintyReport& report) {
   }
   out += Conventions(report);
   if (!report.predictions.empty()) {
-    out += "\nValues at " + Percent(report.level) + QuantileText(report, report.degreesOfFreedom) +
-           ":\n";
+    out += "\nValues at " + LevelPercent(report.level) +
+           QuantileText(report, report.degreesOfFreedom) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
@@ -203,7 +234,7 @@ std::string UncertaintyText(const UncertaintyReport& report) {
     out += Table(rows);
   }
   if (!report.readings.empty()) {
-    out += "\nx read back at " + Percent(report.level) +
+    out += "\nx read back at " + LevelPercent(report.level) +
            " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
            ShortestDecimal(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};

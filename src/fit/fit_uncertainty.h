@@ -73,6 +73,9 @@ struct XRange {
 };
 XRange XRangeOf(const IntegerMoments& moments);
 
+// The level as the text and the plot's legend name it: "95 %".
+std::string LevelPercent(double level);
+
 // Appended to the fit's own outputs; nothing when nothing was asked for.
 std::string UncertaintyText(const UncertaintyReport& report);
 void AddUncertaintyJson(const UncertaintyReport& report, nlohmann::ordered_json& document);

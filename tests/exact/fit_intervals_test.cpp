@@ -204,6 +204,22 @@ TEST(FitIntervals, NoErrorsWithoutDegreesOfFreedomUnlessTheSigmasAreKnown) {
   ExpectTwelveDigits(known.confidence->second, 3 + kNormal, "upper bound");
 }
 
+TEST(FitIntervals, ALevelNearZeroGivesAnIntervalAtTheFittedValue) {
+  const Case c = Cases()[0];
+  const auto basis = OrthogonalBasisOf(MomentsOf(c.points, 1), 1);
+  ASSERT_TRUE(basis);
+  const ErrorModel model = ErrorModelOf(*basis, 1, false, 1);
+  // t = 1.1107e-20 (3 degrees of freedom), not 0 nor -0.
+  const std::optional<double> t = CriticalValue(model, 1e-20);
+  ASSERT_TRUE(t);
+  EXPECT_GT(*t, 1e-20);
+  EXPECT_LT(*t, 2e-20);
+  const ValueAt at = ValueWithUncertainty(*basis, 1, model, 2, 1e-20);
+  ASSERT_TRUE(at.confidence && at.prediction);
+  EXPECT_EQ(at.confidence->first, at.value);
+  EXPECT_EQ(at.prediction->second, at.value);
+}
+
 TEST(FitIntervals, TheBandsAreTheIntervalsAtEachSample) {
   const Case c = Cases()[1];
   const auto basis = OrthogonalBasisOf(MomentsOf(c.points, 2, c.xScale, c.yScale, c.wScale), 2);

@@ -68,6 +68,13 @@ TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
       text.output.find("x read back at 95 % (inverse prediction, in the data's range [0, 10]):"),
       std::string::npos);
   EXPECT_NE(text.output.find("3  none in the range"), std::string::npos);
+  // A level near 0: the level's own digits, a t near 0 and intervals at the value.
+  const ProgramRun narrow = RunProgram("fit --predict 5 --level 1e-20", kCalibration);
+  EXPECT_NE(narrow.output.find("Values at 1e-18 % (Student's t, 5 degrees of freedom: "
+                               "1.3171527620701361e-20):"),
+            std::string::npos)
+      << narrow.output;
+  EXPECT_NE(narrow.output.find("[1.0010955631399316, 1.0010955631399316]"), std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
   EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
                             "prediction_low,prediction_high\n5,"),
