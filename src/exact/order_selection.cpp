@@ -137,19 +137,14 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     lowerRss = rss;
     selection.rows.push_back(row);
   }
-  selection.chosen = selection.rows.front().order;
-  bool exact = false;
   for (const OrderRow& row : selection.rows) {
-    if (row.exactFit) {
+    if (row.exactFit && count - (LastTerm(basis, row.order) + 2) - 1 > 0) {
       selection.chosen = row.order;
-      exact = true;
       break;
     }
   }
-  if (!exact) {
-    if (const std::optional<int> least = Least(selection.rows, &OrderRow::aicc)) {
-      selection.chosen = *least;
-    }
+  if (!selection.chosen) {
+    selection.chosen = Least(selection.rows, &OrderRow::aicc);
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;

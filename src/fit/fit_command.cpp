@@ -212,12 +212,17 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
     return input->Replay(visit);
   };
-  AnalysisRefusal refusal{options.order, std::nullopt};
+  AnalysisRefusal refusal;
+  refusal.order = options.order;
   const std::optional<AnalysedFit> fit =
       AnalyseFit(data, options.order, options.analysis, pass, refusal);
   if (refusal.passError) {
     Say(*refusal.passError);
     return 2;
+  }
+  if (refusal.unjudged) {
+    Say(*refusal.unjudged);
+    return 1;
   }
   if (!fit) {
     FitOptions refused = options;

@@ -52,13 +52,29 @@ std::string OrderText(const UncertaintyReport& report) {
   }
   std::string out = "\nOrders " + std::to_string(s.rows.front().order) + " to " +
                     std::to_string(s.rows.back().order) + ":\n" + Table(rows);
+  const int chosen = *s.chosen;
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
-    return r.exactFit && r.order == s.chosen;
+    return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(s.chosen) +
+  out += exact ? "Order " + std::to_string(chosen) +
                      " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(s.chosen) + " chosen: the least AICc.\n";
-  if (s.pressChoice && *s.pressChoice != s.chosen) {
+               : "Order " + std::to_string(chosen) + " chosen: the least AICc.\n";
+  // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
+  // of freedom or fewer) are never chosen, however small their residuals.
+  std::vector<int> unjudged;
+  for (const OrderRow& row : s.rows) {
+    if (row.degreesOfFreedom <= 2) {
+      unjudged.push_back(row.order);
+    }
+  }
+  if (!unjudged.empty()) {
+    const std::string orders = unjudged.size() == 1
+                                   ? "Order " + std::to_string(unjudged.front()) + " has"
+                                   : "Orders " + std::to_string(unjudged.front()) + " to " +
+                                         std::to_string(unjudged.back()) + " have";
+    out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
+  }
+  if (s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
@@ -87,6 +103,17 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
                          ? "normal"
                          : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
          ": " + ShortestDecimal(*report.criticalValue) + ")";
+}
+
+// Why no order of the range can be chosen: none has an AICc.
+std::string UnjudgedMessage(const OrderSelection& s, long long count, bool intercept) {
+  // AICc needs N - k - 1 > 0, k the coefficients and the variance.
+  const int lowest = s.rows.front().order;
+  const long long needed = lowest + (intercept ? 1 : 0) + 3;
+  return "--order auto cannot choose among orders " + std::to_string(lowest) + " to " +
+         std::to_string(s.rows.back().order) + ": AICc needs at least " + std::to_string(needed) +
+         " points at order " + std::to_string(lowest) + ", and there " +
+         (count == 1 ? "is 1" : "are " + std::to_string(count)) + "; give the order with --order N";
 }
 
 }  // namespace
@@ -171,7 +198,11 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
       return std::nullopt;
     }
     report.orders = SelectOrder(*basis, lowestOrder, &press);
-    order = report.orders->chosen;
+    if (!report.orders->chosen) {
+      refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
+      return std::nullopt;
+    }
+    order = *report.orders->chosen;
   }
   std::optional<LeastSquaresSolution> solution =
       SolveLeastSquares(moments, order, options.intercept);
@@ -283,7 +314,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"f_test_p_value", JsonNumber(row.fTestPValue)}});
     }
     document["order_selection"] = {
-        {"chosen", report.orders->chosen},
+        {"chosen", *report.orders->chosen},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};

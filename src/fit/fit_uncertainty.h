@@ -53,6 +53,7 @@ struct AnalysedFit {
 struct AnalysisRefusal {
   int order = 0;
   std::optional<std::string> passError;
+  std::optional<std::string> unjudged;  // no order of the range can be chosen
 };
 
 // The fit, from the sums and, where the options need it (the PRESS of a chosen

@@ -130,6 +130,28 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
 }
 
+TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
+  // Six points: order 5 passes through them all, orders 3 to 5 have no AICc.
+  const ProgramRun bod = RunProgram("fit --order auto",
+                                    "time,demand\n1,8.3\n2,10.3\n3,19.0\n4,16.0\n5,15.6\n7,19.8\n");
+  ASSERT_EQ(bod.status, 0) << bod.error;
+  EXPECT_NE(bod.output.find("Order 0 chosen: the least AICc.\nOrders 3 to 5 have no AICc (it "
+                            "needs 3 degrees of freedom or more): never chosen.\n"),
+            std::string::npos)
+      << bod.output;
+  // Points exactly on a line, with points to spare: the line.
+  const ProgramRun line = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 5\n3 7\n4 9\n");
+  ASSERT_EQ(line.status, 0) << line.error;
+  EXPECT_EQ(nlohmann::json::parse(line.output)["order"], 1);
+  // Three points: no order has an AICc, none can be chosen.
+  const ProgramRun three = RunProgram("fit --order auto", "1,2\n2,3\n3,5\n");
+  EXPECT_EQ(three.status, 1);
+  EXPECT_EQ(three.output, "");
+  EXPECT_EQ(three.error,
+            "polyreg fit: --order auto cannot choose among orders 0 to 2: AICc needs at least 4 "
+            "points at order 0, and there are 3; give the order with --order N\n");
+}
+
 TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
   const std::string data = "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
   const ProgramRun scaled = RunProgram("fit --order 2 --sigma u --format json", data);
