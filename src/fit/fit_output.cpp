@@ -47,6 +47,18 @@ Json Text(const std::string& text) {
   return text.empty() ? Json(nullptr) : Json(text);
 }
 
+// Where the points came from.
+std::string SourceText(const FitReport& report) {
+  const std::size_t merged = report.momentsFiles.size();
+  if (merged == 1) {
+    return "the moments file " + Escaped(report.momentsFiles[0], 200);
+  }
+  if (merged > 1) {
+    return std::to_string(merged) + " moments files";
+  }
+  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+}
+
 std::string Optional(const std::optional<double>& value) {
   return value ? NumberText(*value) : "none";
 }
@@ -104,8 +116,7 @@ std::string FitText(const FitReport& report) {
   std::string out = "Fit of order " + std::to_string(s.order) +
                     (report.intercept ? "" : " through the origin") + " to " +
                     std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
-                    (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
-                    "\n(x: " + ColumnText(report.xColumn, report.xName) +
+                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
                     ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
   out += CoefficientTable(s, report.significance);
   const auto row = [&](const std::string& name, const std::string& value) {
@@ -136,6 +147,9 @@ std::string FitJson(const FitReport& report) {
   document["version"] = POLYREG_VERSION;
   document["command"] = "fit";
   document["file"] = Text(report.file);
+  if (!report.momentsFiles.empty()) {
+    document["moments_files"] = report.momentsFiles;
+  }
   document["x_column"] = report.xColumn;
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);

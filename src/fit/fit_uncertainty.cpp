@@ -243,7 +243,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
     report.criticalValue = *critical;
