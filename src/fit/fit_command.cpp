@@ -208,14 +208,14 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     AddBands(options, *fit, plot);
     // The plot reads the points as it draws them: a pass over the data each.
     std::optional<std::string> passError;
-    plot.replayed = PlotPointReplay{
-        static_cast<std::size_t>(data.moments.count), [&](const PlotPointVisitor& visit) {
-          passError = pass([&visit](const ScannedPoint& point) {
-            const PointValues values = ValuesOf(point);
-            visit({values.x, values.y});
-          });
-          return !passError;
-        }};
+    plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),
+                                    [&](const PlotPointVisitor& visit) {
+                                      passError = pass([&visit](const ScannedPoint& point) {
+                                        const PointValues values = ValuesOf(point);
+                                        visit({values.x, values.y});
+                                      });
+                                      return !passError;
+                                    }};
     const std::optional<std::string> bytes =
         plotter.render(plot, *PlotFormatOf(*options.plot), error);
     if (passError) {

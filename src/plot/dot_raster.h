@@ -35,9 +35,9 @@ class DotRaster {
  private:
   int width_;
   int height_;
-  int reach_;                             // pixels from a dot's centre to its mask's edge
-  std::vector<double> logClear_;          // log(1 - a) over the mask, (2 reach + 1)^2
-  std::vector<std::uint32_t> counts_;     // over (width + 2 reach + 1) x (height + 2 reach + 1)
+  int reach_;                          // pixels from a dot's centre to its mask's edge
+  std::vector<double> logClear_;       // log(1 - a) over the mask, (2 reach + 1)^2
+  std::vector<std::uint32_t> counts_;  // over (width + 2 reach + 1) x (height + 2 reach + 1)
 };
 
 }  // namespace polyreg

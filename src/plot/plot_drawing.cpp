@@ -353,7 +353,9 @@ void PaintRaster(cairo_t* cairo, const Box& box, const DotRaster& raster) {
   const int height = static_cast<int>(std::ceil(box.height * kRasterScale));
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_flush(picture);
-  const auto byte = [](double value) { return static_cast<std::uint8_t>(std::lround(255 * value)); };
+  const auto byte = [](double value) {
+    return static_cast<std::uint8_t>(std::lround(255 * value));
+  };
   raster.Paint(cairo_image_surface_get_data(picture), cairo_image_surface_get_stride(picture),
                {byte(kPointColour.red), byte(kPointColour.green), byte(kPointColour.blue)});
   cairo_surface_mark_dirty(picture);
@@ -629,8 +631,8 @@ void CountUnderLegend(const std::array<Box, kLegendPlaces>& places, double x, do
 // The place where the legend covers the fewest points, and of those the one
 // where it covers the fewest curve samples: a corner if one is as good as
 // any, else the middle of a side or the centre.
-Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& scene,
-              LegendSize size, const ManyMarkers* many) {
+Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& scene, LegendSize size,
+              const ManyMarkers* many) {
   const Panel& panel = layout.main;
   const std::array<Box, kLegendPlaces> places = LegendPlaces(layout, size);
   std::array<long, kLegendPlaces> points{};
@@ -732,8 +734,8 @@ void UseSmoothFonts(cairo_t* cairo) {
 std::optional<ManyMarkers> MarkManyPoints(cairo_t* cairo, const Layout& layout,
                                           const PlotInput& input, bool reference) {
   const std::size_t count = PointCount(input);
-  ManyMarkers many{PanelRaster(layout.main.box, count), PanelRaster(layout.residual.box, count),
-                   {}};
+  ManyMarkers many{
+      PanelRaster(layout.main.box, count), PanelRaster(layout.residual.box, count), {}};
   const std::array<Box, kLegendPlaces> places =
       LegendPlaces(layout, LegendSizeOf(cairo, LegendEntries(input, reference)));
   const Panel& main = layout.main;
@@ -802,8 +804,9 @@ bool DrawPlot(cairo_t* cairo, const PlotInput& input) {
   PlotInput held = input;
   held.replayed.reset();
   held.points.reserve(input.replayed->count);
-  return input.replayed->replay([&held](const PlotPoint& point) { held.points.push_back(point); }) &&
-         DrawPoints(cairo, held, fonts);
+  return input.replayed->replay([&held](const PlotPoint& point) {
+    held.points.push_back(point);
+  }) && DrawPoints(cairo, held, fonts);
 }
 
 }  // namespace polyreg

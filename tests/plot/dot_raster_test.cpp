@@ -34,11 +34,12 @@ TEST(DotRaster, OneDotIsItsMaskAndManyBlendInAnyOrder) {
   const std::vector<std::uint32_t> one = Painted({{10.2, 9.8}});
   // Its centre pixel fully inside at 35 % ink (89 of 255), premultiplied.
   EXPECT_EQ(At(one, 10, 10), 89u << 24 | 70u << 16 | 35u << 8 | 17u);
-  EXPECT_EQ(At(one, 0, 0), 0u);   // transparent where no dot reaches
+  EXPECT_EQ(At(one, 0, 0), 0u);    // transparent where no dot reaches
   EXPECT_EQ(At(one, 14, 10), 0u);  // beyond the radius
   // Two dots at one pixel: 1 - 0.65^2 of the ink.
   const std::vector<std::uint32_t> two = Painted({{10, 10}, {10.4, 9.6}});
-  EXPECT_EQ(At(two, 10, 10) >> 24, static_cast<std::uint32_t>(std::lround(255 * (1 - 0.651 * 0.651))));
+  EXPECT_EQ(At(two, 10, 10) >> 24,
+            static_cast<std::uint32_t>(std::lround(255 * (1 - 0.651 * 0.651))));
 
   std::vector<std::pair<double, double>> dots;
   std::mt19937 random(7);
