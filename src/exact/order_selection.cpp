@@ -12,10 +12,6 @@ namespace {
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
 constexpr long double kLeverageOne = 1e-12L;
 
-double Rounded(const mpq_class& q) {
-  return DoubleOf(RealOf(q));
-}
-
 // -2 log L at the maximum, from RSS > 0.
 Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   const Real n = static_cast<double>(count);
@@ -23,20 +19,21 @@ Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   return n * (log(twoPi) + log(RealOf(rss) / n) + 1);
 }
 
-void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
+// `terms`: the coefficients fitted (order + 1, or order through the origin).
+void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& row) {
   if (row.exactFit) {
     return;
   }
-  const long long parameters = row.order + 2;
+  const long long parameters = terms + 1;
   const Real k = static_cast<double>(parameters);
   const Real deviance = MinusTwoLogLikelihood(rss, count);
   const Real n = static_cast<double>(count);
   if (count - parameters - 1 > 0) {
     const Real penalty =
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
-    row.aicc = DoubleOf(deviance + penalty);
+    row.aicc = FaithfulDouble(deviance + penalty);
   }
-  row.bic = DoubleOf(deviance + k * log(n));
+  row.bic = FaithfulDouble(deviance + k * log(n));
 }
 
 std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long long dof) {
@@ -112,22 +109,23 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     const mpq_class rss = ResidualSumOfSquares(basis, m);
     OrderRow row;
     row.order = m;
-    row.degreesOfFreedom = std::max(0LL, count - (m + 1));
-    row.residualSumOfSquares = Rounded(rss);
+    row.degreesOfFreedom = std::max(0LL, count - (LastTerm(basis, m) + 1));
+    row.residualSumOfSquares = NearestDouble(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
     if (spread) {
-      row.rSquared = Rounded(1 - rss / basis.totalSumOfSquares);
+      row.rSquared = NearestDouble(1 - rss / basis.totalSumOfSquares);
     }
     if (dof > 0) {
       const mpq_class variance = rss / mpq_class(static_cast<long>(dof));
-      row.residualStandardDeviation = DoubleOf(sqrt(RealOf(variance)));
+      row.residualStandardDeviation = NearestSqrt(variance);
       if (spread && count > 1) {
-        row.adjustedRSquared = Rounded(
-            1 - variance / (basis.totalSumOfSquares / mpq_class(static_cast<long>(count - 1))));
+        row.adjustedRSquared = NearestDouble(
+            1 - variance / (basis.totalSumOfSquares /
+                            mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
       }
     }
-    Criteria(rss, count, row);
+    Criteria(rss, count, LastTerm(basis, m) + 1, row);
     if (press != nullptr && dof > 0) {
       if (const std::optional<long double> sum = press->Of(m)) {
         row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);
@@ -139,19 +137,14 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     lowerRss = rss;
     selection.rows.push_back(row);
   }
-  selection.chosen = selection.rows.front().order;
-  bool exact = false;
   for (const OrderRow& row : selection.rows) {
-    if (row.exactFit) {
+    if (row.exactFit && count - (LastTerm(basis, row.order) + 2) - 1 > 0) {
       selection.chosen = row.order;
-      exact = true;
       break;
     }
   }
-  if (!exact) {
-    if (const std::optional<int> least = Least(selection.rows, &OrderRow::aicc)) {
-      selection.chosen = *least;
-    }
+  if (!selection.chosen) {
+    selection.chosen = Least(selection.rows, &OrderRow::aicc);
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;

@@ -3,7 +3,8 @@
 // them by, and the order of least AICc picked.
 //
 // The criteria, with N points, m the order, k = m + 2 parameters (the m + 1
-// coefficients and the variance) and the Gaussian likelihood at the maximum:
+// coefficients and the variance; m + 1 through the origin, m coefficients) and the Gaussian
+// likelihood at the maximum:
 //   -2 log L = N (log(2 pi) + log(RSS / N) + 1)
 //   AIC = -2 log L + 2k, AICc = AIC + 2k(k + 1) / (N - k - 1), BIC = -2 log L + k log N
 // (for a weighted fit RSS is chi^2 and the constant -sum log w, the same for
@@ -13,10 +14,13 @@
 // one below: F = (RSS_(m-1) - RSS_m) / (RSS_m / dof_m) on 1 and dof_m degrees
 // of freedom.
 //
-// An order whose RSS is exactly 0 fits every point: no logarithm, and the
-// lowest such order is picked. A criterion that does not exist (no degrees of
-// freedom left, or N - k - 1 <= 0 for AICc, a point a fit cannot do without
-// for PRESS) is empty.
+// Only an order whose AICc exists (N - k - 1 > 0) can be chosen: an
+// interpolant, or an order one point short of it, has none and is never
+// picked, however small its RSS. Of those, an order whose RSS is exactly 0
+// fits every point with points to spare: no logarithm, AICc's limit is -inf,
+// and the lowest such order is picked. A criterion that does not exist (no
+// degrees of freedom left, N - k - 1 <= 0 or RSS 0 for AICc, a point a fit
+// cannot do without for PRESS) is empty.
 #pragma once
 
 #include <optional>
@@ -43,8 +47,9 @@ struct OrderRow {
 };
 
 struct OrderSelection {
-  std::vector<OrderRow> rows;      // lowest .. highest order the points carry
-  int chosen = 0;                  // least AICc, ties to the lower order
+  std::vector<OrderRow> rows;  // lowest .. highest order the points carry
+  // Least AICc, ties to the lower order; none when no order has one.
+  std::optional<int> chosen;
   std::optional<int> pressChoice;  // least PRESS, ties to the lower order
 };
 

@@ -31,13 +31,13 @@ double StudentTail(const mpq_class& tSquare, std::optional<long long> degrees) {
     Real z = sqrt(RealOf(mpq_class(tSquare / 2)));
     Real tail;
     mpfr_erfc(tail.backend().data(), z.backend().data(), MPFR_RNDN);
-    return DoubleOf(tail);
+    return FaithfulDouble(tail);
   }
   // P(|T| >= t) = I_x(n / 2, 1 / 2), x = n / (n + t^2) exact before it is
   // rounded to 60 digits.
   const mpq_class n(mpz_class(std::to_string(*degrees)));
   const Real x = RealOf(mpq_class(n / (n + tSquare)));
-  return DoubleOf(boost::math::ibeta(RealOfCount(*degrees) / 2, Real(0.5), x));
+  return FaithfulDouble(boost::math::ibeta(RealOfCount(*degrees) / 2, Real(0.5), x));
 }
 
 double FisherTail(const mpq_class& f, long long numerator, std::optional<long long> denominator) {
@@ -47,13 +47,14 @@ double FisherTail(const mpq_class& f, long long numerator, std::optional<long lo
   const mpq_class d1(mpz_class(std::to_string(numerator)));
   if (!denominator) {
     // chi^2 of d1 degrees at d1 f: the regularized upper incomplete gamma.
-    return DoubleOf(
+    return FaithfulDouble(
         boost::math::gamma_q(RealOfCount(numerator) / 2, RealOf(mpq_class(d1 * f / 2))));
   }
   // P(F >= f) = I_x(d2 / 2, d1 / 2), x = d2 / (d2 + d1 f).
   const mpq_class d2(mpz_class(std::to_string(*denominator)));
   const Real x = RealOf(mpq_class(d2 / (d2 + d1 * f)));
-  return DoubleOf(boost::math::ibeta(RealOfCount(*denominator) / 2, RealOfCount(numerator) / 2, x));
+  return FaithfulDouble(
+      boost::math::ibeta(RealOfCount(*denominator) / 2, RealOfCount(numerator) / 2, x));
 }
 
 Significance SignificanceOf(const LeastSquaresSolution& fit, const ErrorModel& model) {
@@ -72,7 +73,7 @@ Significance SignificanceOf(const LeastSquaresSolution& fit, const ErrorModel& m
     }
     const mpq_class b = MpqOf(fit.coefficients[k]);
     const mpq_class tSquare = b * b / (factor * inverse);
-    const double t = SqrtRoundedOnce(Ratio{tSquare.get_num(), tSquare.get_den()});
+    const double t = NearestSqrt(tSquare);
     significance.tValues[k] = sgn(b) < 0 ? -t : t;
     significance.pValues[k] = StudentTail(tSquare, degrees);
   }
@@ -81,7 +82,7 @@ Significance SignificanceOf(const LeastSquaresSolution& fit, const ErrorModel& m
   }
   const mpq_class explained = MpqOf(fit.totalSumOfSquares) - MpqOf(fit.residualSumOfSquares);
   const mpq_class f = explained / mpq_class(fit.order) / factor;
-  significance.fStatistic = RoundToDouble(Ratio{f.get_num(), f.get_den()});
+  significance.fStatistic = NearestDouble(Ratio{f.get_num(), f.get_den()});
   significance.fPValue = FisherTail(f, fit.order, degrees);
   significance.fNumeratorDegrees = fit.order;
   significance.fDenominatorDegrees = degrees;

@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<std::string_view> kValueOptions = {"--sigma", "--predict", "--inverse",
                                                      "--level", "--orders",  "--export"};
-const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands"};
+const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands", "--no-intercept"};
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -82,6 +82,8 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     options.absoluteSigma = true;
   } else if (name == "--no-bands") {
     options.bands = false;
+  } else if (name == "--no-intercept") {
+    options.intercept = false;
   } else if (name == "--order") {
     options.chooseOrder = true;
   } else if (name == "--sigma") {

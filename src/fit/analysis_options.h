@@ -28,7 +28,8 @@ struct AnalysisOptions {
   bool chooseOrder = false;        // --order auto or --orders A-B
   int lowestOrder = kAutoLowestOrder;
   int highestOrder = kAutoHighestOrder;
-  bool bands = true;  // --no-bands clears it
+  bool bands = true;      // --no-bands clears it
+  bool intercept = true;  // --no-intercept clears it: the terms x .. x^N only
   std::optional<ExportLanguage> exportLanguage;
 };
 

@@ -217,6 +217,7 @@ DataSet DataScanner::Finish() {
   }
   data_.xColumn = static_cast<int>(xIndex_ + 1);
   data_.yColumn = static_cast<int>(yIndex_ + 1);
+  data_.sigmaColumn = weighted_ ? static_cast<int>(sigmaIndex_ + 1) : 0;
   return std::move(data_);
 }
 
@@ -288,6 +289,9 @@ void DataScanner::FirstLine(std::string_view line) {
   }
   data_.xName = Unquoted(fieldAt(xIndex_));
   data_.yName = Unquoted(fieldAt(yIndex_));
+  if (options_.sigma) {
+    data_.sigmaName = Unquoted(fieldAt(sigmaIndex_));
+  }
 }
 
 bool DataScanner::ReadField(std::string_view field, const char* which, int column,

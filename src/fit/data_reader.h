@@ -52,8 +52,10 @@ struct DataSet {
   mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
   int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
-  std::string xName;  // the chosen columns' names in the header, if any
+  int sigmaColumn = 0;  // with --sigma
+  std::string xName;    // the chosen columns' names in the header, if any
   std::string yName;
+  std::string sigmaName;
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
 };
 

@@ -14,6 +14,7 @@
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
@@ -37,7 +38,31 @@ bool WriteOut(const std::string& text) {
 }
 
 std::string FileName(const FitOptions& options) {
+  if (options.merge) {
+    return options.momentsFiles.size() == 1
+               ? "the moments file " + Escaped(options.momentsFiles[0], 1000)
+               : "the moments files";
+  }
   return options.file == "-" ? std::string(kStandardInputName) : Escaped(options.file, 1000);
+}
+
+// What the merged sums of moments files cannot give that was asked for.
+std::optional<std::string> MergedFitProblem(const FitOptions& options,
+                                            const IntegerMoments& moments) {
+  if (!options.merge) {
+    return std::nullopt;
+  }
+  if (options.order > moments.order) {
+    return std::string(options.momentsFiles.size() == 1 ? "the moments file serves"
+                                                        : "the moments files serve") +
+           " fits up to order " + std::to_string(moments.order) + ", not " +
+           std::to_string(options.order) + " (save the moments with --order " +
+           std::to_string(options.order) + " or more)";
+  }
+  if (options.analysis.absoluteSigma && !moments.weighted) {
+    return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
+  }
+  return std::nullopt;
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -58,8 +83,12 @@ bool NeedsReplay(const FitOptions& options) {
 
 // Why the points cannot carry the order.
 std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
+  const std::string needed = options.analysis.intercept
+                                 ? "order " + std::to_string(options.order) + " needs at least " +
+                                       std::to_string(options.order + 1) + " distinct x"
+                                 : "order " + std::to_string(options.order) +
+                                       " through the origin needs at least " +
+                                       std::to_string(options.order) + " distinct x other than 0";
   if (moments.count == 0) {
     return "no points in " + FileName(options) + ": " + needed;
   }
@@ -103,7 +132,7 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
                           bands->confidenceHigh,
                           bands->predictionLow,
                           bands->predictionHigh,
-                          ShortestDecimal(options.analysis.level * 100) + " %"};
+                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -138,31 +167,62 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
       Say(plotter.fontProblem);
     }
   }
-  if (options.file == "-" && host.inputClosed) {
+  const bool readsInput = options.merge
+                              ? std::find(options.momentsFiles.begin(), options.momentsFiles.end(),
+                                          "-") != options.momentsFiles.end()
+                              : options.file == "-";
+  if (readsInput && host.inputClosed) {
     Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
     return 2;
   }
-  if (options.file == "-" && isatty(STDIN_FILENO) != 0) {
+  if (readsInput && isatty(STDIN_FILENO) != 0) {
     // Else a user who typed only `polyreg fit` sees nothing happen.
-    Say("reading the points from standard input until end of file (Ctrl-D)");
+    Say(std::string("reading the ") + (options.merge ? "moments" : "points") +
+        " from standard input until end of file (Ctrl-D)");
   }
-  const DataInput input(options.file, DataOptionsOf(options), NeedsReplay(options));
-  if (!input.SpoolError().empty()) {
-    Say(input.SpoolError());
-    return 1;
+  // Merged sums have no points to read again: what needs them is refused.
+  std::optional<DataInput> input;
+  DataSet merged;
+  if (options.merge) {
+    merged = MergeMomentsFiles(options.momentsFiles);
+  } else {
+    input.emplace(options.file, DataOptionsOf(options), NeedsReplay(options));
+    if (!input->SpoolError().empty()) {
+      Say(input->SpoolError());
+      return 1;
+    }
   }
-  const DataSet& data = input.Data();
+  const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
     Say(data.error);
     return 2;
   }
-  const PointPass pass = [&input](const PointSink& visit) { return input.Replay(visit); };
-  AnalysisRefusal refusal{options.order, std::nullopt};
+  if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {
+    Say(*problem);
+    return 2;
+  }
+  bool written = true;
+  if (options.saveMoments) {
+    const std::string document = MomentsJson({ColumnsOf(data), data.moments});
+    if (*options.saveMoments == "-") {
+      return WriteOut(document) ? 0 : 1;
+    }
+    written = WriteFile("moments file", *options.saveMoments, document);
+  }
+  const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
+    return input->Replay(visit);
+  };
+  AnalysisRefusal refusal;
+  refusal.order = options.order;
   const std::optional<AnalysedFit> fit =
       AnalyseFit(data, options.order, options.analysis, pass, refusal);
   if (refusal.passError) {
     Say(*refusal.passError);
     return 2;
+  }
+  if (refusal.unjudged) {
+    Say(*refusal.unjudged);
+    return 1;
   }
   if (!fit) {
     FitOptions refused = options;
@@ -171,16 +231,21 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     return 1;
   }
   FitReport report;
-  report.file = options.file == "-" ? "" : options.file;
+  report.file = options.file == "-" || options.merge ? "" : options.file;
+  if (options.merge) {
+    for (const std::string& path : options.momentsFiles) {
+      report.momentsFiles.push_back(path == "-" ? kStandardInputName : path);
+    }
+  }
   report.xColumn = data.xColumn;
   report.yColumn = data.yColumn;
   report.xName = data.xName;
   report.yName = data.yName;
   report.statistics = fit->statistics;
   report.significance = fit->significance;
+  report.intercept = options.analysis.intercept;
   report.uncertainty = fit->report;
 
-  bool written = true;
   if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(

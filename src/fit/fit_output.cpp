@@ -47,6 +47,18 @@ Json Text(const std::string& text) {
   return text.empty() ? Json(nullptr) : Json(text);
 }
 
+// Where the points came from.
+std::string SourceText(const FitReport& report) {
+  const std::size_t merged = report.momentsFiles.size();
+  if (merged == 1) {
+    return "the moments file " + Escaped(report.momentsFiles[0], 200);
+  }
+  if (merged > 1) {
+    return std::to_string(merged) + " moments files";
+  }
+  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+}
+
 std::string Optional(const std::optional<double>& value) {
   return value ? NumberText(*value) : "none";
 }
@@ -100,10 +112,11 @@ std::string FitText(const FitReport& report) {
   const FitStatistics& s = report.statistics;
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
-  std::string out = "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
-                    (s.count == 1 ? " point" : " points") + " of " +
-                    (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
-                    "\n(x: " + ColumnText(report.xColumn, report.xName) +
+  const std::string kind = report.intercept ? "" : " (uncentred)";
+  std::string out = "Fit of order " + std::to_string(s.order) +
+                    (report.intercept ? "" : " through the origin") + " to " +
+                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
                     ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
   out += CoefficientTable(s, report.significance);
   const auto row = [&](const std::string& name, const std::string& value) {
@@ -113,10 +126,10 @@ std::string FitText(const FitReport& report) {
   row("residual sum of squares", NumberText(s.residualSumOfSquares));
   row("residual standard deviation",
       s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
-  row("R²", s.rSquared ? NumberText(*s.rSquared) : constantY);
-  row("adjusted R²", s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
-                     : s.degreesOfFreedom == 0 ? noDegrees
-                                               : constantY);
+  row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
+  row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
+                            : s.degreesOfFreedom == 0 ? noDegrees
+                                                      : constantY);
   row("degrees of freedom", std::to_string(s.degreesOfFreedom));
   FTestRows(report.significance, row);
   if (s.degreesOfFreedom == 0) {
@@ -134,12 +147,16 @@ std::string FitJson(const FitReport& report) {
   document["version"] = POLYREG_VERSION;
   document["command"] = "fit";
   document["file"] = Text(report.file);
+  if (!report.momentsFiles.empty()) {
+    document["moments_files"] = report.momentsFiles;
+  }
   document["x_column"] = report.xColumn;
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
   document["y_name"] = Text(report.yName);
   document["point_count"] = s.count;
   document["order"] = s.order;
+  document["intercept"] = report.intercept;
   Json coefficients = Json::array();
   Json errors = Json::array();
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
@@ -152,6 +169,7 @@ std::string FitJson(const FitReport& report) {
   document["residual_standard_deviation"] = Number(s.residualStandardDeviation);
   document["r_squared"] = Number(s.rSquared);
   document["adjusted_r_squared"] = Number(s.adjustedRSquared);
+  document["r_squared_kind"] = report.intercept ? "centred" : "uncentred";
   document["degrees_of_freedom"] = s.degreesOfFreedom;
   AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "fit/text_table.h"
 #include "report/report_json.h"
@@ -20,10 +22,6 @@ Json JsonNumber(std::optional<double> value) {
     return nullptr;
   }
   return *value;
-}
-
-std::string Percent(double level) {
-  return ShortestDecimal(level * 100) + " %";
 }
 
 std::string Table(std::vector<std::vector<std::string>> rows) {
@@ -54,13 +52,29 @@ std::string OrderText(const UncertaintyReport& report) {
   }
   std::string out = "\nOrders " + std::to_string(s.rows.front().order) + " to " +
                     std::to_string(s.rows.back().order) + ":\n" + Table(rows);
+  const int chosen = *s.chosen;
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
-    return r.exactFit && r.order == s.chosen;
+    return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(s.chosen) +
+  out += exact ? "Order " + std::to_string(chosen) +
                      " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(s.chosen) + " chosen: the least AICc.\n";
-  if (s.pressChoice && *s.pressChoice != s.chosen) {
+               : "Order " + std::to_string(chosen) + " chosen: the least AICc.\n";
+  // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
+  // of freedom or fewer) are never chosen, however small their residuals.
+  std::vector<int> unjudged;
+  for (const OrderRow& row : s.rows) {
+    if (row.degreesOfFreedom <= 2) {
+      unjudged.push_back(row.order);
+    }
+  }
+  if (!unjudged.empty()) {
+    const std::string orders = unjudged.size() == 1
+                                   ? "Order " + std::to_string(unjudged.front()) + " has"
+                                   : "Orders " + std::to_string(unjudged.front()) + " to " +
+                                         std::to_string(unjudged.back()) + " have";
+    out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
+  }
+  if (s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
@@ -91,7 +105,51 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
          ": " + ShortestDecimal(*report.criticalValue) + ")";
 }
 
+// Why no order of the range can be chosen: none has an AICc.
+std::string UnjudgedMessage(const OrderSelection& s, long long count, bool intercept) {
+  // AICc needs N - k - 1 > 0, k the coefficients and the variance.
+  const int lowest = s.rows.front().order;
+  const long long needed = lowest + (intercept ? 1 : 0) + 3;
+  return "--order auto cannot choose among orders " + std::to_string(lowest) + " to " +
+         std::to_string(s.rows.back().order) + ": AICc needs at least " + std::to_string(needed) +
+         " points at order " + std::to_string(lowest) + ", and there " +
+         (count == 1 ? "is 1" : "are " + std::to_string(count)) + "; give the order with --order N";
+}
+
 }  // namespace
+
+// The digits of the level's shortest decimal with the point moved, never the
+// rounded product level * 100 (1e-20 is 1e-18 %, not 9.999999999999999e-19 %).
+std::string LevelPercent(double level) {
+  const std::string text = ShortestDecimal(level);  // "0.95", "1e-20", "1.5e-07"
+  const std::size_t e = text.find('e');
+  const std::string mantissa = text.substr(0, e);
+  int point = static_cast<int>(std::min(mantissa.find('.'), mantissa.size()));
+  point += (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))) + 2;
+  std::string digits;
+  std::copy_if(mantissa.begin(), mantissa.end(), std::back_inserter(digits),
+               [](char c) { return c != '.'; });
+  // value = 0.digits * 10^point; no leading zeros
+  const std::size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
+  digits.erase(0, zeros);
+  point -= static_cast<int>(zeros);
+  digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+  const int count = static_cast<int>(digits.size());
+  std::string percent;
+  if (point >= count) {
+    percent = digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else if (point > 0) {
+    percent = digits.substr(0, point) + "." + digits.substr(point);
+  } else if (point > -4) {
+    percent = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else {
+    const int exponent = point - 1;
+    percent = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+              std::to_string(std::abs(exponent));
+  }
+  return percent + " %";
+}
 
 int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
@@ -102,8 +160,8 @@ bool NeedsPass(const AnalysisOptions& options) {
 }
 
 XRange XRangeOf(const IntegerMoments& moments) {
-  return {RoundToDouble(RatioOf(moments.xLeast) * moments.xScale),
-          RoundToDouble(RatioOf(moments.xGreatest) * moments.xScale)};
+  return {NearestDouble(RatioOf(moments.xLeast) * moments.xScale),
+          NearestDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
@@ -114,15 +172,18 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
   int highest = order;
+  // Through the origin the lowest order is 1, the term x alone.
+  const int lowestOrder =
+      options.intercept ? options.lowestOrder : std::max(1, options.lowestOrder);
   if (options.chooseOrder) {
     // The range stops at the highest order the points carry.
     highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
-    if (highest < options.lowestOrder) {
-      refusedOrder = options.lowestOrder;
+    if (highest < lowestOrder) {
+      refusedOrder = lowestOrder;
       return std::nullopt;
     }
   }
-  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
     return std::nullopt;
@@ -136,10 +197,15 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     if (refusal.passError) {
       return std::nullopt;
     }
-    report.orders = SelectOrder(*basis, options.lowestOrder, &press);
-    order = report.orders->chosen;
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
+    if (!report.orders->chosen) {
+      refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
+      return std::nullopt;
+    }
+    order = *report.orders->chosen;
   }
-  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  std::optional<LeastSquaresSolution> solution =
+      SolveLeastSquares(moments, order, options.intercept);
   if (!solution) {
     refusedOrder = order;
     return std::nullopt;
@@ -156,14 +222,14 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
-    report.criticalValue = static_cast<double>(*critical);
+    report.criticalValue = *critical;
   }
   if (report.weighted) {
     const mpq_class& chi = analysed.model.chiSquare;
-    report.chiSquare = RoundToDouble({chi.get_num(), chi.get_den()});
+    report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
@@ -188,8 +254,8 @@ std::string UncertaintyText(const UncertaintyReport& report) {
   }
   out += Conventions(report);
   if (!report.predictions.empty()) {
-    out += "\nValues at " + Percent(report.level) + QuantileText(report, report.degreesOfFreedom) +
-           ":\n";
+    out += "\nValues at " + LevelPercent(report.level) +
+           QuantileText(report, report.degreesOfFreedom) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
@@ -199,7 +265,7 @@ std::string UncertaintyText(const UncertaintyReport& report) {
     out += Table(rows);
   }
   if (!report.readings.empty()) {
-    out += "\nx read back at " + Percent(report.level) +
+    out += "\nx read back at " + LevelPercent(report.level) +
            " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
            ShortestDecimal(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
@@ -248,7 +314,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"f_test_p_value", JsonNumber(row.fTestPValue)}});
     }
     document["order_selection"] = {
-        {"chosen", report.orders->chosen},
+        {"chosen", *report.orders->chosen},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};

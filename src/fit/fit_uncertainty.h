@@ -53,6 +53,7 @@ struct AnalysedFit {
 struct AnalysisRefusal {
   int order = 0;
   std::optional<std::string> passError;
+  std::optional<std::string> unjudged;  // no order of the range can be chosen
 };
 
 // The fit, from the sums and, where the options need it (the PRESS of a chosen
@@ -72,6 +73,9 @@ struct XRange {
   double high = 0;
 };
 XRange XRangeOf(const IntegerMoments& moments);
+
+// The level as the text and the plot's legend name it: "95 %".
+std::string LevelPercent(double level);
 
 // Appended to the fit's own outputs; nothing when nothing was asked for.
 std::string UncertaintyText(const UncertaintyReport& report);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -129,6 +130,28 @@ TEST(OrderSelection, AnExactFitIsPickedAtItsLowestOrder) {
   EXPECT_EQ(selection.rows[1].fTestPValue, 0.0);
   EXPECT_FALSE(selection.rows[2].fTestPValue);  // 0 against 0
   EXPECT_EQ(selection.chosen, 2);
+}
+
+TEST(OrderSelection, AnOrderWithoutAiccIsNeverChosen) {
+  // Six points, orders 0 to 5: order 5 passes through every point but, as
+  // orders 3 and 4, leaves too few points for an AICc.
+  const std::vector<ExactPoint> six{{1, 8}, {2, 10}, {3, 19}, {4, 16}, {5, 15}, {7, 20}};
+  const auto basis = OrthogonalBasisOf(MomentsOf(six, 5), 5);
+  ASSERT_TRUE(basis);
+  const OrderSelection selection = SelectOrder(*basis, 0, nullptr);
+  ASSERT_EQ(selection.rows.size(), 6u);
+  EXPECT_TRUE(selection.rows[5].exactFit);
+  for (int m = 3; m <= 5; ++m) {
+    EXPECT_FALSE(selection.rows[m].aicc) << m;
+  }
+  const auto least =
+      std::min_element(selection.rows.begin(), selection.rows.begin() + 3,
+                       [](const OrderRow& a, const OrderRow& b) { return *a.aicc < *b.aicc; });
+  EXPECT_EQ(selection.chosen, least->order);
+  // Three points: no order has an AICc, and none is chosen.
+  const auto few = OrthogonalBasisOf(MomentsOf({{1, 2}, {2, 3}, {3, 5}}, 2), 2);
+  ASSERT_TRUE(few);
+  EXPECT_FALSE(SelectOrder(*few, 0, nullptr).chosen);
 }
 
 TEST(OrderSelection, WeightedPressAndNoPressWithoutPoints) {

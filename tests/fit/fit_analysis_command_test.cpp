@@ -68,6 +68,13 @@ TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
       text.output.find("x read back at 95 % (inverse prediction, in the data's range [0, 10]):"),
       std::string::npos);
   EXPECT_NE(text.output.find("3  none in the range"), std::string::npos);
+  // A level near 0: the level's own digits, a t near 0 and intervals at the value.
+  const ProgramRun narrow = RunProgram("fit --predict 5 --level 1e-20", kCalibration);
+  EXPECT_NE(narrow.output.find("Values at 1e-18 % (Student's t, 5 degrees of freedom: "
+                               "1.3171527620701361e-20):"),
+            std::string::npos)
+      << narrow.output;
+  EXPECT_NE(narrow.output.find("[1.0010955631399316, 1.0010955631399316]"), std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
   EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
                             "prediction_low,prediction_high\n5,"),
@@ -121,6 +128,28 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   const ProgramRun few = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 2\n1 2\n");
   ASSERT_EQ(few.status, 0) << few.error;
   EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
+}
+
+TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
+  // Six points: order 5 passes through them all, orders 3 to 5 have no AICc.
+  const ProgramRun bod = RunProgram("fit --order auto",
+                                    "time,demand\n1,8.3\n2,10.3\n3,19.0\n4,16.0\n5,15.6\n7,19.8\n");
+  ASSERT_EQ(bod.status, 0) << bod.error;
+  EXPECT_NE(bod.output.find("Order 0 chosen: the least AICc.\nOrders 3 to 5 have no AICc (it "
+                            "needs 3 degrees of freedom or more): never chosen.\n"),
+            std::string::npos)
+      << bod.output;
+  // Points exactly on a line, with points to spare: the line.
+  const ProgramRun line = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 5\n3 7\n4 9\n");
+  ASSERT_EQ(line.status, 0) << line.error;
+  EXPECT_EQ(nlohmann::json::parse(line.output)["order"], 1);
+  // Three points: no order has an AICc, none can be chosen.
+  const ProgramRun three = RunProgram("fit --order auto", "1,2\n2,3\n3,5\n");
+  EXPECT_EQ(three.status, 1);
+  EXPECT_EQ(three.output, "");
+  EXPECT_EQ(three.error,
+            "polyreg fit: --order auto cannot choose among orders 0 to 2: AICc needs at least 4 "
+            "points at order 0, and there are 3; give the order with --order N\n");
 }
 
 TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
@@ -186,6 +215,42 @@ TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
       << text.output;
   EXPECT_NE(text.output.find("\nF degrees of freedom          1 and 5\nF-test p-value  "),
             std::string::npos);
+}
+
+// Through the origin, against R's lm(y ~ 0 + x) on the same points (its
+// values to 15 digits): the constant held at 0, R² and F uncentred.
+TEST(FitAnalysisCommand, AFitThroughTheOrigin) {
+  const std::string data = "x,y\n0,0.01\n1,2.1\n2,3.9\n3,6.2\n4,7.9\n";
+  const ProgramRun run = RunProgram("fit --no-intercept --format json", data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json d = nlohmann::json::parse(run.output);
+  EXPECT_EQ(d["intercept"], false);
+  EXPECT_EQ(d["r_squared_kind"], "uncentred");
+  EXPECT_EQ(d["coefficients"][0], 0.0);
+  EXPECT_EQ(d["standard_errors"][0], nullptr);
+  EXPECT_EQ(d["t_values"][0], nullptr);
+  EXPECT_EQ(d["degrees_of_freedom"], 4);
+  const auto near = [](const nlohmann::json& value, double expected) {
+    EXPECT_NEAR(value.get<double>(), expected, 1e-14 * std::fabs(expected)) << expected;
+  };
+  near(d["coefficients"][1], 2.003333333333333);
+  near(d["standard_errors"][1], 0.024112007151809);
+  near(d["r_squared"], 0.999420879814438);
+  near(d["adjusted_r_squared"], 0.999276099768048);
+  near(d["f_statistic"], 6903.02914476827);
+  EXPECT_EQ(d["f_degrees_of_freedom"], nlohmann::json::parse("[1, 4]"));
+
+  const ProgramRun text = RunProgram("fit --no-intercept --order 2", data);
+  EXPECT_NE(text.output.find("Fit of order 2 through the origin to 5 points"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\nR² (uncentred)                "), std::string::npos);
+  // The order table starts at the term x alone.
+  const nlohmann::json chosen = nlohmann::json::parse(
+      RunProgram("fit --no-intercept --order auto --format json", data).output);
+  EXPECT_EQ(chosen["order_selection"]["orders"][0]["order"], 1);
+  const ProgramRun zero = RunProgram("fit --no-intercept --order 0", data);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.error.rfind("polyreg fit: --no-intercept fits the terms x to x^N", 0), 0u);
 }
 
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
