@@ -43,7 +43,8 @@ long double LongDouble(const mpq_class& q) {
 
 // Runs a shell command; its standard output.
 std::string RunShell(const std::string& command) {
-  const std::string out = ::testing::TempDir() + "polyreg_export.out";
+  const std::string out =
+      ::testing::TempDir() + "polyreg_export-" + std::to_string(getpid()) + ".out";
   const int status = std::system((command + " > " + out).c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return testing::Slurp(out);
