@@ -271,15 +271,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     std::string error;
     PlotInput plot = PlotOf(options, data, report.statistics);
     AddBands(options, *fit, plot);
-    if (const std::optional<std::string> problem = pass([&plot](const ScannedPoint& point) {
-          const PointValues values = ValuesOf(point);
-          plot.points.push_back({values.x, values.y});
-        })) {
-      Say(*problem);
-      return 2;
-    }
+    // The plot reads the points as it draws them: a pass over the data each.
+    std::optional<std::string> passError;
+    plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),
+                                    [&](const PlotPointVisitor& visit) {
+                                      passError = pass([&visit](const ScannedPoint& point) {
+                                        const PointValues values = ValuesOf(point);
+                                        visit({values.x, values.y});
+                                      });
+                                      return !passError;
+                                    }};
     const std::optional<std::string> bytes =
         plotter.render(plot, *PlotFormatOf(*options.plot), error);
+    if (passError) {
+      Say(*passError);
+      return 2;
+    }
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

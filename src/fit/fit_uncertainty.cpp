@@ -38,15 +38,35 @@ std::string BoundText(const std::optional<double>& bound, bool low) {
   return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
 }
 
+// Why the order was chosen, by the criterion.
+std::string ChoiceText(const UncertaintyReport& report) {
+  switch (report.criterion) {
+    case Criterion::kAic:
+      return "the least AIC.\n";
+    case Criterion::kBic:
+      return "the least BIC.\n";
+    case Criterion::kPress:
+      return "the least PRESS.\n";
+    case Criterion::kF:
+      return "the lowest beyond which no higher order's F test is\nsignificant at " +
+             ShortestDecimal(100 - report.level * 100) + " %.\n";
+    case Criterion::kAicc:
+      break;
+  }
+  return "the least AICc.\n";
+}
+
 std::string OrderText(const UncertaintyReport& report) {
   const OrderSelection& s = *report.orders;
   std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
-                                              "adjusted R²", "AICc", "BIC", "PRESS", "F-test p"}};
+                                              "adjusted R²", "AIC", "AICc", "BIC", "PRESS",
+                                              "F-test p"}};
   for (const OrderRow& row : s.rows) {
     rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
                     ShortestDecimal(row.residualSumOfSquares),
                     Number(row.residualStandardDeviation), Number(row.rSquared),
-                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aicc),
+                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aic),
+                    row.exactFit ? "exact fit" : Number(row.aicc),
                     row.exactFit ? "exact fit" : Number(row.bic), Number(row.press),
                     Number(row.fTestPValue, "-")});
   }
@@ -56,9 +76,8 @@ std::string OrderText(const UncertaintyReport& report) {
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
     return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(chosen) +
-                     " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(chosen) + " chosen: the least AICc.\n";
+  out += "Order " + std::to_string(chosen) + " chosen: " +
+         (exact ? "the lowest that passes through every point.\n" : ChoiceText(report));
   // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
   // of freedom or fewer) are never chosen, however small their residuals.
   std::vector<int> unjudged;
@@ -74,7 +93,7 @@ std::string OrderText(const UncertaintyReport& report) {
                                          std::to_string(unjudged.back()) + " have";
     out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
   }
-  if (s.pressChoice && *s.pressChoice != chosen) {
+  if (report.criterion != Criterion::kPress && s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
@@ -202,6 +221,8 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
       refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
       return std::nullopt;
     }
+    report.orders->chosen = ChooseOrder(*report.orders, options.criterion, 1 - options.level);
+    report.criterion = options.criterion;
     order = *report.orders->chosen;
   }
   std::optional<LeastSquaresSolution> solution =
@@ -308,6 +329,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"r_squared", JsonNumber(row.rSquared)},
                       {"adjusted_r_squared", JsonNumber(row.adjustedRSquared)},
                       {"exact_fit", row.exactFit},
+                      {"aic", JsonNumber(row.aic)},
                       {"aicc", JsonNumber(row.aicc)},
                       {"bic", JsonNumber(row.bic)},
                       {"press", JsonNumber(row.press)},
@@ -315,6 +337,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
     }
     document["order_selection"] = {
         {"chosen", *report.orders->chosen},
+        {"criterion", CriterionName(report.criterion)},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};
@@ -358,12 +381,13 @@ std::string UncertaintyCsv(const UncertaintyReport& report) {
   if (report.orders) {
     out +=
         "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
-        "r_squared,adjusted_r_squared,aicc,bic,press,f_test_p_value\n";
+        "r_squared,adjusted_r_squared,aic,aicc,bic,press,f_test_p_value\n";
     for (const OrderRow& row : report.orders->rows) {
       out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
              ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
-             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aicc) +
-             "," + cell(row.bic) + "," + cell(row.press) + "," + cell(row.fTestPValue) + "\n";
+             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aic) +
+             "," + cell(row.aicc) + "," + cell(row.bic) + "," + cell(row.press) + "," +
+             cell(row.fTestPValue) + "\n";
     }
   }
   if (!report.predictions.empty()) {

@@ -31,6 +31,7 @@ struct UncertaintyReport {
   std::optional<double> reducedChiSquare;
   std::vector<std::vector<double>> covariance;  // empty without errors
   std::optional<OrderSelection> orders;         // when the order was chosen
+  Criterion criterion = Criterion::kAicc;       // by which
   std::vector<ValueAt> predictions;
   std::vector<InverseReading> readings;
   double xMin = 0;  // the data's range, of the readings

@@ -130,6 +130,48 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
 }
 
+// A wave with a scatter, on which the criteria disagree: AICc and BIC want
+// order 3, AIC 7, PRESS 9.
+const char* const kWave =
+    "0 7\n1 14\n2 1\n3 38\n4 20\n5 36\n6 50\n7 44\n8 43\n9 49\n10 41\n11 24\n12 24\n"
+    "13 17\n14 -1\n15 19\n16 -7\n17 -1\n18 -3\n19 -30\n20 -34\n21 -29\n22 -47\n23 -49\n"
+    "24 -40\n25 -42\n26 -35\n27 -27\n28 -25\n29 -28\n";
+
+// --criterion picks the order of least value in the table it shows.
+TEST(FitAnalysisCommand, TheCriterionChosen) {
+  std::vector<int> chosen;
+  for (const std::string criterion : {"aicc", "aic", "bic", "press"}) {
+    SCOPED_TRACE(criterion);
+    const ProgramRun run =
+        RunProgram("fit --order auto --format json --criterion " + criterion, kWave);
+    ASSERT_EQ(run.status, 0) << run.error;
+    const nlohmann::json document = nlohmann::json::parse(run.output);
+    const nlohmann::json& selection = document["order_selection"];
+    EXPECT_EQ(selection["criterion"], criterion);
+    double least = INFINITY;
+    int best = -1;
+    for (const nlohmann::json& row : selection["orders"]) {
+      if (row[criterion].is_number() && row[criterion].get<double>() < least) {
+        least = row[criterion];
+        best = row["order"];
+      }
+    }
+    EXPECT_EQ(selection["chosen"], best);
+    EXPECT_EQ(document["order"], best);
+    chosen.push_back(best);
+  }
+  EXPECT_EQ(chosen, (std::vector<int>{3, 7, 3, 9}));
+  const ProgramRun f = RunProgram("fit --orders 0-5 --criterion f --level 0.99", Cubic());
+  EXPECT_NE(f.output.find(" chosen: the lowest beyond which no higher order's F test is\n"
+                          "significant at 1 %.\n"),
+            std::string::npos)
+      << f.output;
+  const ProgramRun alone = RunProgram("fit --criterion bic", Cubic());
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.error.rfind("polyreg fit: --criterion chooses the order of --order auto", 0), 0u);
+  EXPECT_EQ(RunProgram("fit --order auto --criterion gcv", Cubic()).status, 2);
+}
+
 TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
   // Six points: order 5 passes through them all, orders 3 to 5 have no AICc.
   const ProgramRun bod = RunProgram("fit --order auto",
