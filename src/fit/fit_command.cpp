@@ -244,6 +244,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.statistics = fit->statistics;
   report.significance = fit->significance;
   report.intercept = options.analysis.intercept;
+  report.digits = options.digits;
   report.uncertainty = fit->report;
 
   if (options.analysis.exportLanguage) {

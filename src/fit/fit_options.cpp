@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/decimal_field.h"
+#include "fit/text_number.h"
 #include "platform/printable_text.h"
 #include "platform/same_file.h"
 #include "plot/plot_format.h"
@@ -83,8 +84,8 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",      "--delimiter", "--format",      "--plot",
-    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments"};
+    "--order",  "--x",      "--y",      "--delimiter", "--format",       "--plot",
+    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments", "--digits"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
@@ -93,8 +94,8 @@ const std::vector<std::string_view> kReadingOptions = {"--x", "--y", "--sigma", 
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format", "--report",  "--plot",    "--xlabel",         "--ylabel", "--title",
-    "--level",  "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands"};
+    "--format",  "--report",  "--plot",           "--xlabel", "--ylabel",   "--title", "--level",
+    "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands", "--digits"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -143,6 +144,13 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--save-moments takes a file name, or - for standard output";
     }
     options.saveMoments = value;
+  } else if (name == "--digits") {
+    const std::optional<int> digits = WholeNumber(value);
+    if (!digits || *digits < 1 || *digits > kMostDigits) {
+      return "--digits takes a whole number from 1 to " + std::to_string(kMostDigits) + ", not " +
+             shown;
+    }
+    options.digits = *digits;
   } else if (name == "--xlabel") {
     options.xLabel = value;
   } else if (name == "--ylabel") {
@@ -268,6 +276,8 @@ std::string FitUsageText() {
          "  --decimal-comma    read 1,5 as one and a half (the separator is then not\n"
          "                     a comma)\n"
          "  --format F         text (default), json or csv on standard output\n"
+         "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
+         "                     (default: every digit; JSON and CSV keep them all)\n"
          "  --report FILE      also write the JSON document to FILE\n"
          "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"

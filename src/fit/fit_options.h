@@ -28,6 +28,7 @@ struct FitOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
+  int digits = 0;  // --digits N; 0: every digit
   // --save-moments FILE: the exact sums of the points read, as a moments file
   // ("-": on standard output, in place of the fit).
   std::optional<std::string> saveMoments;
