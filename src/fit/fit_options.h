@@ -50,6 +50,13 @@ struct FitCommandLine {
 // The arguments after the word `fit`.
 FitCommandLine ParseFitCommandLine(std::span<char* const> arguments);
 
+// The standard streams are files too: standard output that is the data (a
+// file named, or standard input's) or an output file, or an output file that
+// is standard input's data, refuses the run (status 2) before anything is
+// read or written. Only regular files count (a terminal or a pipe shared is
+// no file written over).
+std::optional<std::string> StreamConflict(const FitOptions& options);
+
 std::string FitUsageText();
 
 }  // namespace polyreg
