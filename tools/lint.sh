@@ -46,8 +46,13 @@ for name in $frontends; do
   fi
 done
 
+# What the standard library lacks somewhere (portable/) is below everything:
+# it includes nothing of the program's.
+forbid portable "(extended|platform|frontends|$services|workflow|$features|web)/.*" \
+  "the portable layer includes something of the program's"
+
 # The x87 extended format in software is arithmetic alone: it includes
-# nothing of the program's.
+# nothing of the program's but the portable layer.
 forbid extended "(platform|frontends|$services|workflow|$features)/.*" "the extended type includes a layer"
 
 # The exact engine is arithmetic alone, shared by every face: it includes

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "portable/float_chars.h"
+
 namespace polyreg {
 namespace {
 
@@ -147,7 +149,7 @@ void Write(const Json& value, int indent, std::string& out) {
 
 std::string ShortestDecimal(double value) {
   std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  const auto result = ToChars(text.data(), text.data() + text.size(), value);
   return std::string(text.data(), result.ptr);
 }
 
