@@ -112,8 +112,8 @@ target_link_libraries(polyreg_page PRIVATE polyreg_session polyreg_web_frontend)
 target_link_options(polyreg_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_NAME=PolyregSession
   -sENVIRONMENT=web -sSINGLE_FILE -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=[_main,_PolyregKeyDown,_PolyregPaste,_PolyregEndInput]"
-  "-sEXPORTED_RUNTIME_METHODS=[ccall]")
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_PolyregKeyDown,_PolyregPaste,_PolyregEndInput]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,lengthBytesUTF8,stringToUTF8]")
 set_target_properties(polyreg_page PROPERTIES OUTPUT_NAME polyreg SUFFIX .js
                                               RUNTIME_OUTPUT_DIRECTORY ${web_root})
 add_custom_command(TARGET polyreg_page POST_BUILD

@@ -31,13 +31,17 @@ bool CursorOnScreen(const VirtualDisplay& display) {
          cursor.column < display.columns;
 }
 
-ShownPicture PaintText(const VirtualDisplay& display, BlinkPhase phase) {
-  const Image screen = RenderScreen(display);
+ShownPicture Packed(const Image& screen) {
   ShownPicture picture{screen.width, screen.height, {}};
   picture.argb.reserve(screen.pixels.size());
   for (const Rgb& pixel : screen.pixels) {
     picture.argb.push_back(Pack(pixel));
   }
+  return picture;
+}
+
+ShownPicture PaintText(const VirtualDisplay& display, BlinkPhase phase) {
+  ShownPicture picture = Packed(RenderScreen(display));
   if (!phase.textShown) {
     for (int row = 0; row < kTextRows; ++row) {
       for (int column = 0; column < display.columns; ++column) {
@@ -98,6 +102,10 @@ bool Blinks(const VirtualDisplay& display) {
 
 ShownPicture PaintPicture(const VirtualDisplay& display, BlinkPhase phase) {
   return display.mode == DisplayMode::Graphics ? PaintGraphics(display) : PaintText(display, phase);
+}
+
+ShownPicture PaintScreenshot(const VirtualDisplay& display) {
+  return Packed(RenderScreen(display));
 }
 
 std::uint32_t Argb(std::uint8_t colour) {

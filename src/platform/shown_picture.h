@@ -50,6 +50,10 @@ bool Blinks(const VirtualDisplay& display);
 // shown). The graphics mode shows RenderPixels, graphics cursor included.
 ShownPicture PaintPicture(const VirtualDisplay& display, BlinkPhase phase);
 
+// The screenshot's picture (RenderScreen) as it is: no cursor, blinking text
+// steady. What a screen shows once the program has ended.
+ShownPicture PaintScreenshot(const VirtualDisplay& display);
+
 std::uint32_t Argb(std::uint8_t colour);
 
 }  // namespace polyreg

@@ -62,7 +62,10 @@ void CanvasFrontend::End(const VirtualDisplay& display) {
     return;
   }
   ended_ = true;
-  Present(display);
+  // The program has ended: its last screen as the screenshot has it, without
+  // a cursor that would blink for no one.
+  shown_ = display;
+  host_.Draw(PaintScreenshot(display), {false, true}, display.border & 15);
 }
 
 void CanvasFrontend::Take(PageEvent event, VirtualKeyboard& keyboard) {
@@ -81,7 +84,7 @@ void CanvasFrontend::RedrawIfDue() {
 
 void CanvasFrontend::Draw() {
   drawnPhase_ = BlinkPhaseAt(SinceStart());
-  host_.Draw(PaintPicture(*shown_, drawnPhase_), drawnPhase_);
+  host_.Draw(PaintPicture(*shown_, drawnPhase_), drawnPhase_, shown_->border & 15);
 }
 
 std::chrono::milliseconds CanvasFrontend::SinceStart() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct PageEvent {
 class CanvasHost {
  public:
   virtual ~CanvasHost() = default;
-  // Shows the picture (and whether the text cursor is drawn in it).
-  virtual void Draw(const ShownPicture& picture, BlinkPhase phase) = 0;
+  // Shows the picture (and whether the text cursor is drawn in it) in a
+  // border of that colour (0 to 15).
+  virtual void Draw(const ShownPicture& picture, BlinkPhase phase, std::uint8_t border) = 0;
   virtual void Beep() = 0;
   // The next event that has arrived, if any.
   virtual std::optional<PageEvent> NextEvent() = 0;

@@ -16,6 +16,7 @@ struct FakePage : CanvasHost {
   struct Drawn {
     milliseconds at;
     BlinkPhase phase;
+    std::vector<std::uint32_t> argb;
   };
   std::vector<Drawn> drawn;
   std::vector<std::optional<milliseconds>> waits;
@@ -24,8 +25,8 @@ struct FakePage : CanvasHost {
   milliseconds now{1000};
   int beeps = 0;
 
-  void Draw(const ShownPicture& /*picture*/, BlinkPhase phase) override {
-    drawn.push_back({now, phase});
+  void Draw(const ShownPicture& picture, BlinkPhase phase, std::uint8_t /*border*/) override {
+    drawn.push_back({now, phase, picture.argb});
   }
   void Beep() override {
     ++beeps;
@@ -86,6 +87,12 @@ TEST(CanvasFrontend, DrawsEachNewScreenOnceAndTheCursorAsItBlinks) {
   WriteCell(display, 0, 0, 'X', 0x1F);
   frontend.Present(display);
   EXPECT_EQ(page.drawn.size(), 4u);
+
+  // At the end the screenshot's picture: no cursor.
+  frontend.End(display);
+  ASSERT_EQ(page.drawn.size(), 5u);
+  EXPECT_EQ(page.drawn.back().argb, PaintScreenshot(display).argb);
+  EXPECT_NE(page.drawn.back().argb, PaintPicture(display, {true, true}).argb);
 }
 
 TEST(CanvasFrontend, WaitsNoLongerThanTheTimeoutAndForEverWithoutBlinking) {
