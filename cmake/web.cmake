@@ -113,7 +113,7 @@ target_link_options(polyreg_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_NAME=PolyregSession
   -sENVIRONMENT=web -sSINGLE_FILE -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_PolyregKeyDown,_PolyregPaste,_PolyregEndInput]"
-  "-sEXPORTED_RUNTIME_METHODS=[ccall,lengthBytesUTF8,stringToUTF8]")
+  "-sEXPORTED_RUNTIME_METHODS=[lengthBytesUTF8,stringToUTF8]")
 set_target_properties(polyreg_page PROPERTIES OUTPUT_NAME polyreg SUFFIX .js
                                               RUNTIME_OUTPUT_DIRECTORY ${web_root})
 add_custom_command(TARGET polyreg_page POST_BUILD
@@ -128,3 +128,23 @@ target_link_options(polyreg_cli PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_M
                     -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(polyreg_cli PROPERTIES OUTPUT_NAME polyreg-cli SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${web_root})
+
+# The engine's own tests, run under node on the WebAssembly build (GMP's
+# limbs are 32 bits there): GoogleTest from Debian's source of it.
+set(POLYREG_GTEST_SOURCE /usr/src/googletest CACHE PATH "Debian's GoogleTest source")
+if(BUILD_TESTING AND EXISTS ${POLYREG_GTEST_SOURCE}/googletest/CMakeLists.txt)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${POLYREG_GTEST_SOURCE}/googletest ${PROJECT_BINARY_DIR}/googletest
+                   EXCLUDE_FROM_ALL SYSTEM)
+  include(GoogleTest)
+  add_executable(polyreg_web_exact_tests
+                 tests/exact/exact_moments_test.cpp tests/exact/fit_intervals_test.cpp
+                 tests/exact/inverse_prediction_test.cpp tests/exact/least_squares_test.cpp
+                 tests/exact/order_selection_test.cpp)
+  target_link_libraries(polyreg_web_exact_tests PRIVATE polyreg_exact gtest gtest_main)
+  target_link_options(polyreg_web_exact_tests PRIVATE -sNODERAWFS -sALLOW_MEMORY_GROWTH
+                      -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
+  find_program(POLYREG_NODE node REQUIRED)
+  add_test(NAME web.exact COMMAND ${POLYREG_NODE} $<TARGET_FILE:polyreg_web_exact_tests>
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endif()

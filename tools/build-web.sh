@@ -88,7 +88,7 @@ build_deps() {
 
 build_deps
 emcmake cmake -S "$source_dir" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DPOLYREG_WEB_DEPS="$prefix" -DPOLYREG_WERROR=ON -DBUILD_TESTING=OFF \
+  -DPOLYREG_WEB_DEPS="$prefix" -DPOLYREG_WERROR=ON \
   -DPOLYREG_WEB_ROOT="$out" >"$out/cmake-configure.log" ||
   { cat "$out/cmake-configure.log" >&2; exit 1; }
 cmake --build "$out/cmake" -j "$jobs"

@@ -27,7 +27,8 @@ EM_JS(void, PageDraw,
                                 cursorShown, border);
       });
 EM_JS(void, PageBeep, (), { Module.polyregPage.beep(); });
-EM_ASYNC_JS(void, PageWait, (int timeoutMs), { await Module.polyregPage.wait(timeoutMs); });
+EM_ASYNC_JS(void, PageWait, (int timeoutMs, int forKey),
+            { await Module.polyregPage.wait(timeoutMs, forKey); });
 EM_JS(double, PageNow, (), { return performance.now(); });
 EM_JS(void, PageEnded, (int status), { Module.polyregPage.ended(status); });
 
@@ -59,8 +60,8 @@ class PageHost : public polyreg::CanvasHost {
     pageEvents.pop_front();
     return event;
   }
-  void Wait(std::optional<std::chrono::milliseconds> timeout) override {
-    PageWait(timeout ? static_cast<int>(timeout->count()) : -1);
+  void Wait(std::optional<std::chrono::milliseconds> timeout, bool forKey) override {
+    PageWait(timeout ? static_cast<int>(timeout->count()) : -1, forKey ? 1 : 0);
   }
   std::chrono::milliseconds Now() override {
     return std::chrono::milliseconds{static_cast<long long>(PageNow())};
@@ -92,11 +93,11 @@ EMSCRIPTEN_KEEPALIVE int PolyregKeyDown(const char* code, const char* key, int m
     return 0;  // the browser's paste event follows
   }
   const std::optional<polyreg::KeyPress> press = polyreg::KeyPressForDomKey(dom);
-  if (!press) {
+  if (!press || polyreg::BrowserKeepsDomKey(dom)) {
     return 0;
   }
   pageEvents.push_back({{*press}, false});
-  return polyreg::BrowserKeepsDomKey(dom) ? kQueued : kQueued | kPreventDefault;
+  return kQueued | kPreventDefault;
 }
 
 // Text pasted into the page (UTF-8), typed as the window types a paste.
@@ -119,6 +120,8 @@ int main() {
   plan.flags = {true, true};  // the canvas is the console, as a window is
   plan.sayProblem = polyreg::SayProblem;
   polyreg::Session session(frontend, std::move(plan));
+  session.services.termination.beforeRestore.Add(
+      [&frontend](const polyreg::VirtualDisplay& display) { frontend.KeepLeavingScreen(display); });
   const int status = session.Run();
   PageEnded(status);
   return status;

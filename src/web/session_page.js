@@ -4,7 +4,9 @@
 // of whole device pixels, as large as the window allows. The canvas says how
 // the session stands in its data attributes: data-state ("starting",
 // "running", "ended"), data-status (the exit status once ended) and
-// data-cursor ("shown" or "hidden": the text cursor's blink in the picture).
+// data-cursor ("shown" or "hidden": the text cursor's blink in the picture)
+// and data-waiting ("key" while the program waits for a key with no time
+// limit, "time" while it rests for a while, "" while it works).
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
@@ -69,7 +71,8 @@
     },
     beep,
     // Until an event wakes the session or the time (none if negative) is up.
-    wait(timeoutMs) {
+    wait(timeoutMs, forKey) {
+      canvas.dataset.waiting = forKey ? 'key' : 'time';
       return new Promise((resolve) => {
         wake = resolve;
         if (timeoutMs >= 0) {
@@ -78,9 +81,11 @@
       }).then(() => {
         clearTimeout(timer);
         wake = null;
+        canvas.dataset.waiting = '';
       });
     },
     ended(status) {
+      canvas.dataset.waiting = '';
       canvas.dataset.state = 'ended';
       canvas.dataset.status = String(status);
     },
@@ -106,8 +111,8 @@
     }
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                       (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0);
-    const taken = session.ccall('PolyregKeyDown', 'number', ['string', 'string', 'number'],
-                                [event.code, event.key, modifiers]);
+    const taken = withText([event.code, event.key],
+                           ([code, key]) => session._PolyregKeyDown(code, key, modifiers));
     if (taken & 2) {
       event.preventDefault();
     }
@@ -116,17 +121,29 @@
     }
   }
 
-  // A paste of any size, through the heap rather than the stack.
+  // Calls `call` with the texts as C strings on the heap. The exported
+  // functions are called directly: the session sleeps meanwhile (its wait for
+  // a key), and ccall would take that for a call of its own that sleeps.
+  function withText(texts, call) {
+    const pointers = texts.map((text) => {
+      const size = session.lengthBytesUTF8(text) + 1;
+      const at = session._malloc(size);
+      session.stringToUTF8(text, at, size);
+      return at;
+    });
+    try {
+      return call(pointers);
+    } finally {
+      pointers.forEach((at) => session._free(at));
+    }
+  }
+
   function paste(text) {
     if (!session) {
       early.push(() => paste(text));
       return;
     }
-    const size = session.lengthBytesUTF8(text) + 1;
-    const at = session._malloc(size);
-    session.stringToUTF8(text, at, size);
-    session._PolyregPaste(at);
-    session._free(at);
+    withText([text], ([at]) => session._PolyregPaste(at));
     wakeUp();
   }
 

@@ -49,7 +49,7 @@ void CanvasFrontend::TakeKeys(VirtualKeyboard& keyboard,
       const std::chrono::milliseconds blink = UntilBlinkChange(SinceStart());
       wait = wait ? std::min(*wait, blink) : blink;
     }
-    host_.Wait(wait);
+    host_.Wait(wait, !timeout);
   }
 }
 
@@ -64,8 +64,8 @@ void CanvasFrontend::End(const VirtualDisplay& display) {
   ended_ = true;
   // The program has ended: its last screen as the screenshot has it, without
   // a cursor that would blink for no one.
-  shown_ = display;
-  host_.Draw(PaintScreenshot(display), {false, true}, display.border & 15);
+  shown_ = leaving_ ? *leaving_ : display;
+  host_.Draw(PaintScreenshot(*shown_), {false, true}, shown_->border & 15);
 }
 
 void CanvasFrontend::Take(PageEvent event, VirtualKeyboard& keyboard) {

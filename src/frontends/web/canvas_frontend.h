@@ -32,8 +32,10 @@ class CanvasHost {
   // The next event that has arrived, if any.
   virtual std::optional<PageEvent> NextEvent() = 0;
   // Rests until an event arrives, or `timeout` passes (none: no limit). In the
-  // page this returns to the browser's event loop meanwhile.
-  virtual void Wait(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // page this returns to the browser's event loop meanwhile. `forKey`: the
+  // program waits for a key with no time limit of its own (a blink may still
+  // set `timeout`).
+  virtual void Wait(std::optional<std::chrono::milliseconds> timeout, bool forKey) = 0;
   // The time since some fixed moment, for the blink clocks and the timeouts.
   virtual std::chrono::milliseconds Now() = 0;
 };
@@ -49,6 +51,13 @@ class CanvasFrontend : public Frontend {
   void Bell() override;
   void End(const VirtualDisplay& display) override;
 
+  // The screen the program leaves, before the display is put back for the
+  // system: what End shows, the picture `--screenshot` writes, instead of the
+  // display put back (the page stays, showing the program's last screen).
+  void KeepLeavingScreen(const VirtualDisplay& display) {
+    leaving_ = display;
+  }
+
  private:
   void Draw();
   void RedrawIfDue();
@@ -57,6 +66,7 @@ class CanvasFrontend : public Frontend {
 
   CanvasHost& host_;
   std::optional<VirtualDisplay> shown_;
+  std::optional<VirtualDisplay> leaving_;
   BlinkPhase drawnPhase_;
   std::chrono::milliseconds start_{0};
   bool ended_ = false;

@@ -209,7 +209,11 @@ bool DomKeyPastes(const DomKey& key) {
 
 bool BrowserKeepsDomKey(const DomKey& key) {
   const KeyModifiers m = ModifiersOf(key);
-  return FunctionKeyNumber(key.code) != 0 && !m.shift && !m.ctrl && !m.alt;
+  if (FunctionKeyNumber(key.code) != 0) {
+    return !m.shift && !m.ctrl && !m.alt;
+  }
+  const char position = PositionCharacter(key.code);
+  return m.ctrl && m.shift && !m.alt && position >= 'a' && position <= 'z';
 }
 
 }  // namespace polyreg

@@ -37,10 +37,13 @@ std::optional<KeyPress> KeyPressForDomKey(const DomKey& key);
 // brings the text (KeyPressesForPaste, platform/typed_text.h).
 bool DomKeyPastes(const DomKey& key);
 
-// Whether the browser keeps the key although it gives a press: the plain
-// function keys F1 to F12, which the program's line editor ignores and
-// which reload the page, make it full-screen or open its tools. Every other
-// key that gives a press is the program's (its default action prevented).
+// Whether the key is the browser's although it gives a press: the plain
+// function keys F1 to F12, which the program's line editor ignores (and which
+// reload the page, make it full-screen, open its tools), and Ctrl+Shift with a
+// letter, which on a PC only repeats Ctrl with the letter (and which opens
+// the browser's tools, reopens a tab, ...). The page gives such a key to the
+// browser alone; every other key that gives a press is the program's alone
+// (the browser's default action prevented).
 bool BrowserKeepsDomKey(const DomKey& key);
 
 }  // namespace polyreg

@@ -20,6 +20,7 @@ struct FakePage : CanvasHost {
   };
   std::vector<Drawn> drawn;
   std::vector<std::optional<milliseconds>> waits;
+  std::vector<bool> keyWaits;
   // Events, each arriving at its time (0: already there).
   std::deque<std::pair<milliseconds, PageEvent>> events;
   milliseconds now{1000};
@@ -40,8 +41,9 @@ struct FakePage : CanvasHost {
     return event;
   }
   // Rests until the next event or the timeout; for ever is a test failure.
-  void Wait(std::optional<milliseconds> timeout) override {
+  void Wait(std::optional<milliseconds> timeout, bool forKey) override {
     waits.push_back(timeout);
+    keyWaits.push_back(forKey);
     milliseconds until = timeout ? now + *timeout : milliseconds::max();
     if (!events.empty()) {
       until = std::min(until, std::max(now, events.front().first));
@@ -83,16 +85,22 @@ TEST(CanvasFrontend, DrawsEachNewScreenOnceAndTheCursorAsItBlinks) {
   EXPECT_EQ(page.drawn[2].at, milliseconds{1266});
   EXPECT_TRUE(page.drawn[2].phase.cursorShown);
   EXPECT_EQ(page.waits.front(), milliseconds{133});
+  EXPECT_TRUE(page.keyWaits.front());  // limited by the blink alone
 
   WriteCell(display, 0, 0, 'X', 0x1F);
   frontend.Present(display);
   EXPECT_EQ(page.drawn.size(), 4u);
 
-  // At the end the screenshot's picture: no cursor.
-  frontend.End(display);
+  // At the end the screenshot's picture of the screen the program left (not
+  // of the display put back after it), without a cursor.
+  frontend.KeepLeavingScreen(display);
+  VirtualDisplay putBack = TextWithCursor();
+  frontend.End(putBack);
   ASSERT_EQ(page.drawn.size(), 5u);
   EXPECT_EQ(page.drawn.back().argb, PaintScreenshot(display).argb);
   EXPECT_NE(page.drawn.back().argb, PaintPicture(display, {true, true}).argb);
+  frontend.End(putBack);  // once
+  EXPECT_EQ(page.drawn.size(), 5u);
 }
 
 TEST(CanvasFrontend, WaitsNoLongerThanTheTimeoutAndForEverWithoutBlinking) {
@@ -106,6 +114,7 @@ TEST(CanvasFrontend, WaitsNoLongerThanTheTimeoutAndForEverWithoutBlinking) {
   EXPECT_EQ(page.now, milliseconds{1050});
   EXPECT_TRUE(keyboard.buffer.empty());
   EXPECT_EQ(page.waits, (std::vector<std::optional<milliseconds>>{milliseconds{50}}));
+  EXPECT_EQ(page.keyWaits, std::vector<bool>{false});
 
   // No cursor to blink: the wait has no limit until the key arrives.
   page.events.push_back({page.now + milliseconds{5000}, {{CharacterKey('y')}, false}});

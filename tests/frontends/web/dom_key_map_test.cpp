@@ -139,7 +139,7 @@ TEST(DomKeyMap, PasteKeysAndTheKeysTheBrowserKeeps) {
   };
   const Case cases[] = {
       {"Ctrl+V", "KeyV", "v", kCtrl, true, false},
-      {"Ctrl+Shift+V", "KeyV", "V", kCtrlShift, true, false},
+      {"Ctrl+Shift+V", "KeyV", "V", kCtrlShift, true, true},
       {"Shift+Insert", "Insert", "Insert", kShift, true, false},
       {"Ctrl+V, Cyrillic layout", "KeyV", "\xD0\xBC", kCtrl, true, false},
       {"Ctrl+K where V is, Dvorak", "KeyV", "k", kCtrl, false, false},
@@ -150,6 +150,8 @@ TEST(DomKeyMap, PasteKeysAndTheKeysTheBrowserKeeps) {
       {"F12", "F12", "F12", kNone, false, true},
       {"Shift+F5 is the program's", "F5", "F5", kShift, false, false},
       {"Ctrl+R is the program's", "KeyR", "r", kCtrl, false, false},
+      {"Ctrl+Shift+I", "KeyI", "I", kCtrlShift, false, true},
+      {"Ctrl+Shift+2 is the program's", "Digit2", "@", kCtrlShift, false, false},
   };
   for (const Case& c : cases) {
     const DomKey key = Key(c.code, c.key, c.modifiers);
