@@ -98,10 +98,12 @@ polyreg_library(polyreg_session FOLDER program
 target_link_libraries(polyreg_session PUBLIC polyreg_import polyreg_report)
 
 # The faces (src/web/): the session's page, polyreg.html, drawn on a canvas;
-# the session's redirected face for node, polyreg-cli.js. Each page is one
-# script with its WebAssembly inside (SINGLE_FILE), so that it works from a
-# folder as from any static server. The pages and their scripts go to the top
-# of the build folder.
+# the session's redirected face for node, polyreg-cli.js. A page's module
+# (NAME.wasm) is compiled as it arrives from a server; opened from a folder,
+# where a page may fetch no file, the page takes it from a script of its own
+# (NAME.wasm.js, tools/embed-wasm.mjs). The pages and their files go to the
+# top of the build folder.
+find_program(POLYREG_NODE node REQUIRED)
 set(POLYREG_WEB_ROOT ${PROJECT_BINARY_DIR} CACHE PATH "Where the pages go")
 set(web_root ${POLYREG_WEB_ROOT})
 set(web_sources ${PROJECT_SOURCE_DIR}/src/web)
@@ -111,12 +113,14 @@ target_link_libraries(polyreg_page PRIVATE polyreg_session polyreg_web_frontend)
 # the wait resumes from an event).
 target_link_options(polyreg_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_NAME=PolyregSession
-  -sENVIRONMENT=web -sSINGLE_FILE -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_PolyregKeyDown,_PolyregPaste,_PolyregEndInput]"
   "-sEXPORTED_RUNTIME_METHODS=[lengthBytesUTF8,stringToUTF8]")
 set_target_properties(polyreg_page PROPERTIES OUTPUT_NAME polyreg SUFFIX .js
                                               RUNTIME_OUTPUT_DIRECTORY ${web_root})
 add_custom_command(TARGET polyreg_page POST_BUILD
+  COMMAND ${POLYREG_NODE} ${PROJECT_SOURCE_DIR}/tools/embed-wasm.mjs ${web_root}/polyreg.wasm
+          ${web_root}/polyreg.wasm.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sources}/polyreg.html
           ${web_sources}/session_page.js ${web_root})
 
@@ -144,7 +148,6 @@ if(BUILD_TESTING AND EXISTS ${POLYREG_GTEST_SOURCE}/googletest/CMakeLists.txt)
   target_link_libraries(polyreg_web_exact_tests PRIVATE polyreg_exact gtest gtest_main)
   target_link_options(polyreg_web_exact_tests PRIVATE -sNODERAWFS -sALLOW_MEMORY_GROWTH
                       -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
-  find_program(POLYREG_NODE node REQUIRED)
   add_test(NAME web.exact COMMAND ${POLYREG_NODE} $<TARGET_FILE:polyreg_web_exact_tests>
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endif()

@@ -88,8 +88,16 @@ for name in import report plot exact; do
   forbid "$name" "fit/.*" "a feature includes the fit command"
 done
 
+# The browser's faces (src/web/) stand at the top beside main.cpp: they
+# compose the session or the fit for a page or node, and nothing includes them.
+for name in platform portable extended exact console keyboard graphics services workflow import \
+  report plot fit program $(printf 'frontends/%s ' $frontends); do
+  forbid "$name" "web/.*" "a layer includes the browser's faces"
+done
+
 # Includes are rooted at src/.
-if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
+if grep -rnE --exclude-dir=node_modules '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests \
+  bench; then
   echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2
   status=1
 fi

@@ -173,8 +173,21 @@
       }
     },
   };
-  PolyregSession({polyregPage: page}).then((module) => {
-    session = module;
-    early.splice(0).forEach((handle) => handle());
-  });
+  function start(options) {
+    PolyregSession({polyregPage: page, ...options}).then((module) => {
+      session = module;
+      early.splice(0).forEach((handle) => handle());
+    });
+  }
+  // From a folder the module comes in a script (a page there fetches no file).
+  if (location.protocol === 'file:') {
+    const script = document.createElement('script');
+    script.src = 'polyreg.wasm.js';
+    script.onload = () => start({
+      wasmBinary: Uint8Array.from(atob(window.polyregWasm['polyreg.wasm']), (c) => c.charCodeAt(0)),
+    });
+    document.head.append(script);
+  } else {
+    start({});
+  }
 })();

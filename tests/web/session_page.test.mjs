@@ -203,5 +203,16 @@ test('the canvas has the focus, the cursor blinks, the browser keeps its own key
   });
   assert.deepEqual(prevented, {arrow: true, space: true, f5: false, ctrlShiftI: false,
                                ctrlV: false});
+  // Ctrl+V and Shift+Insert bring the browser's paste event.
+  await page.evaluate(() => {
+    window.pastes = 0;
+    document.addEventListener('paste', () => ++window.pastes, true);
+  });
+  for (const [modifier, key] of [['Control', 'KeyV'], ['Shift', 'Insert']]) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  }
+  assert.equal(await page.evaluate(() => window.pastes), 2);
   await page.close();
 });
