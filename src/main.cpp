@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   const polyreg::StandardStreams streams = polyreg::GuardStandardStreams();
   if (argc > 1 && std::string_view(argv[1]) == "fit") {
-    return polyreg::RunFitModule({argv + 2, argv + argc});
+    return polyreg::RunFitModule({argv + 2, argv + argc}, streams);
   }
   const polyreg::CommandLine line = polyreg::ParseCommandLine(argc, argv);
   if (line.exitStatus) {

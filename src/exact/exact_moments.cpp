@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -37,8 +38,8 @@ bool IsZero(const DecimalNumber& number) {
 }
 
 // The arithmetic of a point on one-limb factors is written out here, inline:
-// GMP's calls cost more than the few limbs they work on. A Wide holds the
-// product of two limbs.
+// GMP's calls cost more than the few limbs they work on.
+// A Wide holds the product of two limbs.
 __extension__ using Wide = std::conditional_t<kLimbBits == 64, unsigned __int128, std::uint64_t>;
 
 // v[0..n) *= factor; the new length (v has room for one limb more).
@@ -136,13 +137,115 @@ std::size_t Normalised(const mp_limb_t* value, std::size_t n) {
   return n;
 }
 
+// Signed integers of limbs compared: below 0 when a < b.
+int CompareSigned(bool aNegative, const mp_limb_t* a, std::size_t an, bool bNegative,
+                  const mp_limb_t* b, std::size_t bn) {
+  aNegative = aNegative && an > 0;
+  bNegative = bNegative && bn > 0;
+  if (aNegative != bNegative) {
+    return aNegative ? -1 : 1;
+  }
+  int magnitude = 0;
+  if (an != bn) {
+    magnitude = an < bn ? -1 : 1;
+  } else {
+    for (std::size_t i = an; i-- > 0;) {
+      if (a[i] != b[i]) {
+        magnitude = a[i] < b[i] ? -1 : 1;
+        break;
+      }
+    }
+  }
+  return aNegative ? -magnitude : magnitude;
+}
+
+// |v| = mantissa 2^exponent, the mantissa odd (0 for v = 0): the same for
+// every double of one value, as ScanDecimal's digits are for a decimal.
+struct Dyadic {
+  bool negative = false;
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+Dyadic DyadicOf(double v) {
+  if (v == 0) {
+    return {};
+  }
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  const int zeros = __builtin_ctzll(mantissa);
+  return {v < 0, mantissa >> zeros, exponent + zeros};
+}
+
+// mantissa 2^shift as limbs (shift >= 0), none for 0.
+void ShiftedInteger(std::uint64_t mantissa, int shift, std::vector<mp_limb_t>& out) {
+  out.clear();
+  if (mantissa == 0) {
+    return;
+  }
+  assert(shift >= 0);
+  out.assign(static_cast<std::size_t>(shift / kLimbBits), 0);
+  const int bits = shift % kLimbBits;
+  // mantissa 2^bits as the two 64-bit words high:low, in limbs of L bits.
+  const std::uint64_t low = mantissa << bits;
+  const std::uint64_t high = bits > 0 ? mantissa >> (64 - bits) : 0;
+  for (const std::uint64_t word : {low, high}) {
+    for (int at = 0; at < 64; at += kLimbBits) {
+      out.push_back(static_cast<mp_limb_t>(word >> at));
+    }
+  }
+  while (out.back() == 0) {
+    out.pop_back();  // stops at the mantissa's top limb, which is not 0
+  }
+}
+
 }  // namespace
 
-MomentAccumulator::MomentAccumulator(int order)
+MomentAccumulator::MomentAccumulator(int order, MomentUnit unit)
     : order_(order),
+      unit_(unit),
       xPowers_(static_cast<std::size_t>(2 * order + 1)),
       xyPowers_(static_cast<std::size_t>(order + 1)) {
   assert(order >= 0);
+}
+
+std::string DecimalKey(const DecimalNumber& number) {
+  const std::string digits = SignificantDigits(number);
+  if (digits.empty()) {
+    return "0";
+  }
+  const std::size_t last = digits.find_last_not_of('0');
+  const long exponent = number.exponent + static_cast<long>(digits.size() - 1 - last);
+  std::string key = number.negative ? "-" : "";
+  key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
+  return key;
+}
+
+std::string RationalKey(const mpq_class& value) {
+  mpz_class den = value.get_den();
+  // den = 2^a 5^b: value = n 10^-max(a, b) for a whole n.
+  const auto twos =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(2).get_mpz_t()));
+  const auto fives =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(5).get_mpz_t()));
+  if (den != 1) {
+    return value.get_str(10);
+  }
+  const long decimals = std::max(twos, fives);
+  mpz_class scaled = value.get_num();
+  mpz_class factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 2, static_cast<unsigned long>(decimals - twos));
+  scaled *= factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 5, static_cast<unsigned long>(decimals - fives));
+  scaled *= factor;
+  const std::string digits = mpz_class(abs(scaled)).get_str(10);
+  DecimalNumber number;
+  number.negative = scaled < 0;
+  number.integer = digits;
+  number.exponent = static_cast<int>(-decimals);
+  return DecimalKey(number);
 }
 
 std::string SignificantDigits(const DecimalNumber& number) {
@@ -153,11 +256,20 @@ std::string SignificantDigits(const DecimalNumber& number) {
   return digits;
 }
 
-void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) {
-  if (powerOfTen == 0) {
+mpz_class MomentAccumulator::PowerOfBase(unsigned long exponent) const {
+  if (unit_ == MomentUnit::Decimal) {
+    return PowerOfTen(exponent);
+  }
+  mpz_class power = 1;
+  mpz_mul_2exp(power.get_mpz_t(), power.get_mpz_t(), exponent);
+  return power;
+}
+
+void MomentAccumulator::Rescale(Sum& sum, unsigned long power) const {
+  if (power == 0) {
     return;
   }
-  const mpz_class factor = PowerOfTen(powerOfTen);
+  const mpz_class factor = PowerOfBase(power);
   sum.positive = FromMpz(ToMpz(sum.positive) * factor);
   sum.negative = FromMpz(ToMpz(sum.negative) * factor);
 }
@@ -183,6 +295,13 @@ void MomentAccumulator::RaiseXScale(int scale) {
   }
   for (std::size_t k = 0; k < xyPowers_.size(); ++k) {
     Rescale(xyPowers_[k], k * d);
+  }
+  for (Signed* bound : {&least_, &greatest_}) {
+    if (!bound->magnitude.empty()) {
+      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfBase(d);
+      bound->magnitude.assign(mpz_limbs_read(value.get_mpz_t()),
+                              mpz_limbs_read(value.get_mpz_t()) + mpz_size(value.get_mpz_t()));
+    }
   }
   xScale_ = scale;
 }
@@ -238,20 +357,35 @@ void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs&
 // The first order + 1 distinct x are enough to tell whether the points
 // determine a polynomial of the order, and which they are.
 void MomentAccumulator::CountDistinct(const DecimalNumber& x) {
-  const std::string digits = SignificantDigits(x);
-  std::string key = "0";
-  if (!digits.empty()) {
-    const std::size_t last = digits.find_last_not_of('0');
-    const long exponent = x.exponent + static_cast<long>(digits.size() - 1 - last);
-    key = x.negative ? "-" : "";
-    key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
-  }
+  std::string key = DecimalKey(x);
   if (std::find(distinct_.begin(), distinct_.end(), key) == distinct_.end()) {
     distinct_.push_back(std::move(key));
   }
 }
 
+void MomentAccumulator::TakeRange(bool negative, const Limbs& magnitude) {
+  const auto set = [&](Signed& bound) {
+    bound.negative = negative && !magnitude.empty();
+    bound.magnitude.assign(magnitude.begin(), magnitude.end());
+  };
+  if (count_ == 1) {
+    set(least_);
+    set(greatest_);
+    return;
+  }
+  const auto compare = [&](const Signed& bound) {
+    return CompareSigned(negative, magnitude.data(), magnitude.size(), bound.negative,
+                         bound.magnitude.data(), bound.magnitude.size());
+  };
+  if (compare(least_) < 0) {
+    set(least_);
+  } else if (compare(greatest_) > 0) {
+    set(greatest_);
+  }
+}
+
 void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
+  assert(unit_ == MomentUnit::Decimal);
   ++count_;
   const bool xZero = IsZero(x);
   const bool yZero = IsZero(y);
@@ -264,6 +398,38 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
   if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
     CountDistinct(x);
   }
+  yInt_.clear();
+  if (!yZero) {
+    ToInteger(y, yScale_, yInt_);
+  }
+  x_.clear();
+  if (!xZero) {
+    ToInteger(x, xScale_, x_);
+  }
+  AddIntegers(x.negative && !xZero, y.negative && !yZero);
+}
+
+void MomentAccumulator::Add(double x, double y) {
+  assert(unit_ == MomentUnit::Binary && std::isfinite(x) && std::isfinite(y));
+  ++count_;
+  const Dyadic dx = DyadicOf(x);
+  const Dyadic dy = DyadicOf(y);
+  if (dx.mantissa != 0 && -dx.exponent > xScale_) {
+    RaiseXScale(-dx.exponent);
+  }
+  if (dy.mantissa != 0 && -dy.exponent > yScale_) {
+    RaiseYScale(-dy.exponent);
+  }
+  if (distinctDoubles_.size() < static_cast<std::size_t>(order_) + 1 &&
+      std::find(distinctDoubles_.begin(), distinctDoubles_.end(), x) == distinctDoubles_.end()) {
+    distinctDoubles_.push_back(x);
+  }
+  ShiftedInteger(dy.mantissa, dy.exponent + yScale_, yInt_);
+  ShiftedInteger(dx.mantissa, dx.exponent + xScale_, x_);
+  AddIntegers(dx.negative, dy.negative);
+}
+
+void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   // A point adds less than 2^(L + 1) to an entry, which holds 2^(2L).
   constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << (kLimbBits / 2);
   if (count_ % kNormaliseEvery == 0) {
@@ -271,11 +437,9 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
   }
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
-  const bool yNegative = y.negative && !yZero;
-  std::size_t yn = 0;
+  const bool yZero = yInt_.empty();
+  const std::size_t yn = yInt_.size();
   if (!yZero) {
-    ToInteger(y, yScale_, yInt_);
-    yn = yInt_.size();
     AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
     if (yn == 1) {
       AddProductInto(ySquare_.positive, yInt_.data(), 1, yInt_[0]);
@@ -288,17 +452,15 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     }
     AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
   }
-  if (xZero || order_ == 0) {
+  TakeRange(xNegative, x_);
+  if (x_.empty() || order_ == 0) {
     return;
   }
-  ToInteger(x, xScale_, x_);
-  const bool xNegative = x.negative;
   const std::size_t xn = x_.size();
   const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
   if (power_.size() < most) {
     power_.resize(most);
     next_.resize(most);
-    product_.resize(most + yn + 1);
   }
   if (product_.size() < most + yn + 1) {
     product_.resize(most + yn + 1);
@@ -352,10 +514,23 @@ IntegerMoments MomentAccumulator::Moments() const {
   }
   moments.ySum = value(y_);
   moments.ySquareSum = value(ySquare_);
-  moments.xScale = {1, PowerOfTen(static_cast<unsigned long>(xScale_))};
-  moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
+  moments.xScale = {1, PowerOfBase(static_cast<unsigned long>(xScale_))};
+  moments.yScale = {1, PowerOfBase(static_cast<unsigned long>(yScale_))};
   moments.count = count_;
-  moments.distinctX = static_cast<int>(distinct_.size());
+  moments.distinctX = static_cast<int>(distinct_.size() + distinctDoubles_.size());
+  if (moments.distinctX < order_ + 1) {
+    moments.distinctValues = distinct_;
+    for (const double x : distinctDoubles_) {
+      moments.distinctValues.push_back(RationalKey(mpq_class(x)));
+    }
+    std::sort(moments.distinctValues.begin(), moments.distinctValues.end());
+  }
+  const auto signedValue = [](const Signed& bound) -> mpz_class {
+    const mpz_class magnitude = LimbsToMpz(bound.magnitude);
+    return bound.negative ? mpz_class(-magnitude) : magnitude;
+  };
+  moments.xLeast = signedValue(least_);
+  moments.xGreatest = signedValue(greatest_);
   return moments;
 }
 

@@ -16,6 +16,10 @@
 // Weights: a weighted fit multiplies each term of every sum by its point's
 // integer weight W (the unweighted sums are those with W = 1), and sets
 // weightScale; least_squares.h already carries weightScale through.
+//
+// The sums of separate parts of the points merge into the sums of all of
+// them, exactly (exact/moment_merge.h): IntegerMoments keeps what a merge
+// needs beside the sums (the distinct x while they are few, the x range).
 #pragma once
 
 #include <gmpxx.h>
@@ -41,6 +45,14 @@ struct IntegerMoments {
   Ratio weightScale = {1, 1};          // w = W * weightScale
   long long count = 0;                 // points
   int distinctX = 0;                   // distinct x, counted up to order + 1
+  // The distinct x as DecimalKey writes them, in byte order, while there are
+  // fewer than order + 1 of them; none once there are that many (a merge
+  // then needs no more to know the parts carry every fit of the order).
+  std::vector<std::string> distinctValues;
+  mpz_class xLeast;              // the least x, in units of xScale (0 without points)
+  mpz_class xGreatest;           // the greatest x
+  bool weighted = false;         // w = 1/sigma^2 of each point's own sigma
+  mpq_class sigmaSquareSum = 0;  // sum sigma^2 of a weighted fit's points
 };
 
 // A number as written in decimal: (negative ? -1 : 1) * D * 10^exponent, D the
@@ -57,13 +69,27 @@ struct DecimalNumber {
 // The digits of D, leading zeros left out ("" for 0).
 std::string SignificantDigits(const DecimalNumber& number);
 
+// A decimal as a key: the same for every way of writing one value ("0",
+// "-125e2" for -12.5e3 and -12500).
+std::string DecimalKey(const DecimalNumber& number);
+// A rational as a key: DecimalKey's for a decimal (a double is one), "p/q"
+// for any other.
+std::string RationalKey(const mpq_class& value);
+
+// The unit of an accumulator's integers: x = X 10^-s of decimals read as
+// written, or x = X 2^-s of doubles taken as their binary values.
+enum class MomentUnit { Decimal, Binary };
+
 class MomentAccumulator {
  public:
   // The sums for fits of order 0 .. order (0 to 20 or so: the sums are of
   // powers up to x^(2 order)).
-  explicit MomentAccumulator(int order);
+  explicit MomentAccumulator(int order, MomentUnit unit = MomentUnit::Decimal);
 
+  // A point of decimals, to a decimal accumulator.
   void Add(const DecimalNumber& x, const DecimalNumber& y);
+  // A point of finite doubles, each its exact binary value, to a binary one.
+  void Add(double x, double y);
 
   long long Count() const {
     return count_;
@@ -87,23 +113,36 @@ class MomentAccumulator {
   };
   using Limbs = std::vector<mp_limb_t>;
 
-  static void Rescale(Sum& sum, unsigned long powerOfTen);
+  mpz_class PowerOfBase(unsigned long exponent) const;
+  void Rescale(Sum& sum, unsigned long power) const;
+  // The point of x_ and yInt_ (empty for 0) added to every sum.
+  void AddIntegers(bool xNegative, bool yNegative);
   void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
   // The integer of `number` at the power of ten 10^-scale (scale >= -exponent).
   void ToInteger(const DecimalNumber& number, int scale, Limbs& out);
   void CountDistinct(const DecimalNumber& x);
+  // A signed integer of limbs: the least and the greatest X so far.
+  struct Signed {
+    bool negative = false;
+    Limbs magnitude;  // no high zero limbs; empty for 0
+  };
+  void TakeRange(bool negative, const Limbs& magnitude);
 
   int order_;
+  MomentUnit unit_;
   long long count_ = 0;
-  int xScale_ = 0;  // x = X * 10^-xScale_
+  int xScale_ = 0;  // x = X * 10^-xScale_ (2^-xScale_ binary)
   int yScale_ = 0;
   std::vector<Sum> xPowers_;   // 2 order + 1
   std::vector<Sum> xyPowers_;  // order + 1
   Sum y_;
   Sum ySquare_;
-  std::vector<std::string> distinct_;  // the first distinct x, normalised
+  std::vector<std::string> distinct_;    // the first distinct x, normalised
+  std::vector<double> distinctDoubles_;  // of a binary accumulator
+  Signed least_;
+  Signed greatest_;
   // Scratch space, kept between points.
   Limbs x_;
   Limbs yInt_;

@@ -164,21 +164,44 @@ void DataScanner::Refuse(const std::string& what) {
 bool DataScanner::Feed(std::string_view text) {
   while (!failed_ && !text.empty()) {
     const void* at = std::memchr(text.data(), '\n', text.size());
-    if (at == nullptr) {
-      partial_.append(text);
+    const std::size_t length =
+        at == nullptr ? text.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (partial_.size() + length > kMostLineBytes) {
+      ++lineNumber_;
+      RefuseLongLine();
       break;
     }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (at == nullptr) {
+      Keep(text);
+      break;
+    }
     if (partial_.empty()) {
       Line(text.substr(0, length));
     } else {
-      partial_.append(text.substr(0, length));
+      Keep(text.substr(0, length));
       Line(partial_);
       partial_.clear();
     }
     text.remove_prefix(length + 1);
   }
   return !failed_;
+}
+
+// The start of a line cut by the end of a piece, in a buffer that grows by
+// doubling up to the longest line and no further (the copy of a reallocation
+// and the buffer stay within twice that).
+void DataScanner::Keep(std::string_view text) {
+  const std::size_t needed = partial_.size() + text.size();
+  if (needed > partial_.capacity()) {
+    partial_.reserve(std::min(kMostLineBytes, std::max(needed, 2 * partial_.capacity())));
+  }
+  partial_.append(text);
+}
+
+void DataScanner::RefuseLongLine() {
+  Refuse("the line is longer than " + std::to_string(kMostLineBytes >> 20) +
+         " MiB, the most a line may hold");
 }
 
 DataSet DataScanner::Finish() {
@@ -194,11 +217,16 @@ DataSet DataScanner::Finish() {
   }
   data_.xColumn = static_cast<int>(xIndex_ + 1);
   data_.yColumn = static_cast<int>(yIndex_ + 1);
+  data_.sigmaColumn = weighted_ ? static_cast<int>(sigmaIndex_ + 1) : 0;
   return std::move(data_);
 }
 
 void DataScanner::Line(std::string_view line) {
   ++lineNumber_;
+  if (line.size() > kMostLineBytes) {
+    RefuseLongLine();
+    return;
+  }
   if (lineNumber_ == 1 && line.starts_with(kByteOrderMark)) {
     line.remove_prefix(kByteOrderMark.size());
   }
@@ -261,6 +289,9 @@ void DataScanner::FirstLine(std::string_view line) {
   }
   data_.xName = Unquoted(fieldAt(xIndex_));
   data_.yName = Unquoted(fieldAt(yIndex_));
+  if (options_.sigma) {
+    data_.sigmaName = Unquoted(fieldAt(sigmaIndex_));
+  }
 }
 
 bool DataScanner::ReadField(std::string_view field, const char* which, int column,
@@ -275,6 +306,11 @@ bool DataScanner::ReadField(std::string_view field, const char* which, int colum
   } else if (scan == FieldScan::OutOfRange) {
     Refuse(where + " '" + Escaped(field) +
            "' is beyond the magnitudes this program takes (1e-308 to 1e308)");
+  } else if (scan == FieldScan::TooManyDigits) {
+    Refuse(where + " '" + Escaped(field) + "' has " +
+           std::to_string(number.integer.size() + number.fraction.size()) +
+           " significant digits: a number may have at most " +
+           std::to_string(kMostSignificantDigits) + " (the exact work grows with every digit)");
   } else {
     std::string hint;
     if (mark_ == '.' && field.find(',') != std::string_view::npos) {
@@ -310,7 +346,12 @@ void DataScanner::WeightedLine(std::string_view line) {
            Escaped(fields[sigmaIndex_]) + "'");
     return;
   }
-  weighted_->Add(x, y, sigma);
+  if (options_.sums) {
+    weighted_->Add(x, y, sigma);
+  }
+  if (options_.sink) {
+    options_.sink({lineNumber_, x, y, sigma});
+  }
   if (options_.keepPoints) {
     const double s = NearestDouble(sigma);
     data_.points.push_back({NearestDouble(x), NearestDouble(y)});
@@ -337,7 +378,12 @@ void DataScanner::DataLine(std::string_view line) {
       !ReadField(fields.b, "y", static_cast<int>(yIndex_ + 1), y)) {
     return;
   }
-  sums_.Add(x, y);
+  if (options_.sums) {
+    sums_.Add(x, y);
+  }
+  if (options_.sink) {
+    options_.sink({lineNumber_, x, y, std::nullopt});
+  }
   if (options_.keepPoints) {
     data_.points.push_back({NearestDouble(x), NearestDouble(y)});
   }
@@ -349,15 +395,9 @@ DataSet ReadDataText(std::string_view text, const std::string& name, const DataO
   return scanner.Finish();
 }
 
-DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
-  const bool standardInput = path == "-";
-  const std::string name = standardInput ? kStandardInputName : path;
-  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe) {
   DataSet failed;
-  if (fd < 0) {
-    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-    return failed;
-  }
   DataScanner scanner(name, options);
   const std::unique_ptr<char[]> buffer(new char[kReadBytes]);
   for (;;) {
@@ -367,19 +407,36 @@ DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
     }
     if (count < 0) {
       failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-      break;
+      return failed;
     }
-    if (count == 0 || !scanner.Feed({buffer.get(), static_cast<std::size_t>(count)})) {
+    const std::string_view piece(buffer.get(), static_cast<std::size_t>(count));
+    if (observe && count > 0) {
+      if (std::optional<std::string> problem = observe(piece)) {
+        failed.error = std::move(*problem);
+        return failed;
+      }
+    }
+    if (count == 0 || !scanner.Feed(piece)) {
       break;
     }
   }
+  return scanner.Finish();
+}
+
+DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? kStandardInputName : path;
+  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    DataSet failed;
+    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
+    return failed;
+  }
+  DataSet data = ReadDataFrom(fd, name, options);
   if (!standardInput) {
     close(fd);
   }
-  if (!failed.error.empty()) {
-    return failed;
-  }
-  return scanner.Finish();
+  return data;
 }
 
 }  // namespace polyreg

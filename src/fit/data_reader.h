@@ -2,6 +2,7 @@
 // each number the exact decimal it writes, summed as it is read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ struct Column {
   std::string name;
 };
 
+// A point as it is read: its line in the file (from 1) and its numbers, which
+// view the line and are valid during the call only; sigma with a sigma column.
+struct ScannedPoint {
+  long long line = 0;
+  DecimalNumber x;
+  DecimalNumber y;
+  std::optional<DecimalNumber> sigma;
+};
+using PointSink = std::function<void(const ScannedPoint&)>;
+
 struct DataOptions {
   Column x{1, {}};
   Column y{2, {}};
@@ -30,6 +41,8 @@ struct DataOptions {
   bool decimalComma = false;
   int order = 1;            // the sums reach fits up to this order
   bool keepPoints = false;  // the points as doubles too (for a plot)
+  PointSink sink;           // told of every point, in file order
+  bool sums = true;         // false: the points only go to the sink (a later pass)
 };
 
 struct DataSet {
@@ -39,10 +52,18 @@ struct DataSet {
   mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
   int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
-  std::string xName;  // the chosen columns' names in the header, if any
+  int sigmaColumn = 0;  // with --sigma
+  std::string xName;    // the chosen columns' names in the header, if any
   std::string yName;
+  std::string sigmaName;
   std::string error;  // "FILE:LINE: what" or "FILE: what"; empty when read whole
 };
+
+// The most bytes a line may hold (its line end aside): a line is kept whole
+// while it is read, and this bounds the memory that takes whatever the input
+// (/dev/zero is refused at its first 16 MiB). Generous, so that a number
+// written with millions of zeros still reads.
+inline constexpr std::size_t kMostLineBytes = std::size_t{16} << 20;
 
 // Reads a stream in pieces of any size: Feed each, then Finish.
 class DataScanner {
@@ -53,6 +74,8 @@ class DataScanner {
   DataSet Finish();
 
  private:
+  void Keep(std::string_view text);
+  void RefuseLongLine();
   void Line(std::string_view line);
   void FirstLine(std::string_view line);
   void DataLine(std::string_view line);
@@ -81,6 +104,15 @@ inline constexpr const char* kStandardInputName = "standard input";
 
 // The file at `path`, or standard input for "-".
 DataSet ReadDataFile(const std::string& path, const DataOptions& options);
+
+// Sees each piece of a stream as it is read, before it is scanned; a message
+// stops the reading with it as the data's error.
+using PieceObserver = std::function<std::optional<std::string>(std::string_view piece)>;
+
+// The open stream `fd`, named `name` in messages, read to its end (or to the
+// first refusal).
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe = {});
 
 DataSet ReadDataText(std::string_view text, const std::string& name, const DataOptions& options);
 

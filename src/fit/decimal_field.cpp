@@ -1,6 +1,8 @@
 #include "fit/decimal_field.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "platform/printable_text.h"
 
@@ -63,28 +65,47 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
   if (p != end) {
     return FieldScan::NotNumber;
   }
-  // The power of ten of the leading nonzero digit.
-  const std::size_t first = integer.find_first_not_of('0');
-  const long fractionDigits = static_cast<long>(fraction.size());
-  long leading = 0;
-  bool zero = false;
-  if (first != std::string_view::npos) {
-    leading = static_cast<long>(integer.size() - first - 1);
-  } else if (const std::size_t inFraction = fraction.find_first_not_of('0');
-             inFraction != std::string_view::npos) {
-    leading = -static_cast<long>(inFraction) - 1;
+  // Normalised: the zeros before the first significant digit and after the
+  // last one are left out, the trailing ones counted into the exponent.
+  std::string_view integerDigits =
+      integer.substr(std::min(integer.size(), integer.find_first_not_of('0')));
+  std::string_view fractionDigits = fraction;
+  long scale = exponent - static_cast<long>(fraction.size());  // of the last digit written
+  const std::size_t fractionEnd = fractionDigits.find_last_not_of('0');
+  if (fractionEnd == std::string_view::npos) {
+    scale += static_cast<long>(fractionDigits.size());
+    fractionDigits = {};
+    const std::size_t integerEnd = integerDigits.find_last_not_of('0');
+    const std::size_t kept = integerEnd == std::string_view::npos ? 0 : integerEnd + 1;
+    scale += static_cast<long>(integerDigits.size() - kept);
+    integerDigits = integerDigits.substr(0, kept);
   } else {
-    zero = true;
+    scale += static_cast<long>(fractionDigits.size() - fractionEnd - 1);
+    fractionDigits = fractionDigits.substr(0, fractionEnd + 1);
+    if (integerDigits.empty()) {
+      fractionDigits.remove_prefix(fractionDigits.find_first_not_of('0'));
+    }
   }
-  if (!zero && (hugeExponent || exponent + leading > kMostDecimalExponent ||
-                exponent + leading < -kMostDecimalExponent)) {
+  const std::size_t digits = integerDigits.size() + fractionDigits.size();
+  if (digits == 0) {
+    number = {false, "0", {}, 0};
+    return FieldScan::Number;
+  }
+  // The power of ten of the leading digit; 10^308 itself is the largest taken.
+  const long leading = scale + static_cast<long>(digits) - 1;
+  const bool exactlyTheLargest =
+      leading == kMostDecimalExponent && digits == 1 &&
+      (integerDigits.empty() ? fractionDigits : integerDigits).front() == '1';
+  if (hugeExponent || leading < -kMostDecimalExponent ||
+      (leading >= kMostDecimalExponent && !exactlyTheLargest)) {
     return FieldScan::OutOfRange;
   }
   number.negative = negative;
-  number.integer = integer;
-  number.fraction = fraction;
-  number.exponent = zero ? 0 : static_cast<int>(exponent - fractionDigits);
-  return FieldScan::Number;
+  number.integer = integerDigits;
+  number.fraction = fractionDigits;
+  number.exponent = static_cast<int>(scale);
+  return digits > static_cast<std::size_t>(kMostSignificantDigits) ? FieldScan::TooManyDigits
+                                                                   : FieldScan::Number;
 }
 
 bool LooksNumeric(std::string_view field, char mark) {
@@ -105,7 +126,16 @@ double NearestDouble(const DecimalNumber& number) {
   text += 'e';
   text += std::to_string(number.exponent);
   double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  const std::from_chars_result result =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone: beyond the range it is the infinity
+    // or the zero of the number's side of it.
+    const long leading =
+        number.exponent + static_cast<long>(number.integer.size() + number.fraction.size());
+    value = leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = number.negative ? -value : value;
+  }
   return value;
 }
 

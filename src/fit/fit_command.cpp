@@ -1,16 +1,23 @@
 #include "fit/fit_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "exact/exact_statistics.h"
 #include "exact/least_squares.h"
+#include "fit/data_input.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
+#include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
@@ -23,18 +30,52 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "polyreg fit: %s\n", PrintableText(text).c_str());
 }
 
+// Standard output was closed (`>&-`): it holds /dev/null, and the result
+// written there is lost.
+bool outputClosed = false;
+
 // The whole text onto standard output; whether it got there.
 bool WriteOut(const std::string& text) {
+  if (outputClosed) {
+    Say("cannot write standard output: it is closed");
+    return false;
+  }
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) != 0 || !written) {
-    Say("cannot write the result to standard output");
+    Say(std::string("cannot write standard output: ") +
+        (errno != 0 ? std::strerror(errno) : "the write failed"));
     return false;
   }
   return true;
 }
 
 std::string FileName(const FitOptions& options) {
+  if (options.merge) {
+    return options.momentsFiles.size() == 1
+               ? "the moments file " + Escaped(options.momentsFiles[0], 1000)
+               : "the moments files";
+  }
   return options.file == "-" ? std::string(kStandardInputName) : Escaped(options.file, 1000);
+}
+
+// What the merged sums of moments files cannot give that was asked for.
+std::optional<std::string> MergedFitProblem(const FitOptions& options,
+                                            const IntegerMoments& moments) {
+  if (!options.merge) {
+    return std::nullopt;
+  }
+  if (options.order > moments.order) {
+    return std::string(options.momentsFiles.size() == 1 ? "the moments file serves"
+                                                        : "the moments files serve") +
+           " fits up to order " + std::to_string(moments.order) + ", not " +
+           std::to_string(options.order) + " (save the moments with --order " +
+           std::to_string(options.order) + " or more)";
+  }
+  if (options.analysis.absoluteSigma && !moments.weighted) {
+    return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
+  }
+  return std::nullopt;
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -45,36 +86,24 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
-  data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
   return data;
 }
 
-// Why the points cannot carry the order.
-std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
-  if (moments.count == 0) {
-    return "no points in " + FileName(options) + ": " + needed;
-  }
-  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
-         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
-         std::to_string(moments.distinctX);
+// Whether anything reads the points again after their sums.
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || NeedsPass(options.analysis);
 }
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
-  for (const DataPoint& point : data.points) {
-    input.points.push_back({point.x, point.y});
-  }
   input.order = statistics.order;
   input.coefficients = statistics.coefficients;
-  const auto [low, high] =
-      std::minmax_element(data.points.begin(), data.points.end(),
-                          [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-  // A margin of 2 % either side, so that the outermost markers show whole.
-  const double margin = high->x > low->x ? (high->x - low->x) * 0.02 : 1;
-  input.xMin = low->x - margin;
-  input.xMax = high->x + margin;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(data.xName);
@@ -100,7 +129,7 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
                           bands->confidenceHigh,
                           bands->predictionLow,
                           bands->predictionHigh,
-                          ShortestDecimal(options.analysis.level * 100) + " %"};
+                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -113,7 +142,7 @@ bool WriteFile(const std::string& what, const std::string& path, const std::stri
 
 }  // namespace
 
-int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) {
+int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   const FitCommandLine line = ParseFitCommandLine(arguments);
   if (line.exitStatus) {
     std::fputs(line.standardOutput.c_str(), stdout);
@@ -121,12 +150,17 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
     return *line.exitStatus;
   }
   const FitOptions& options = line.options;
+  if (const std::optional<std::string> problem = StreamConflict(options)) {
+    Say(*problem);
+    return 2;
+  }
+  outputClosed = host.outputClosed;
   // cairo is loaded before the data is read, so that a plot that cannot be
   // drawn at all is said at once.
   FitPlotter plotter;
   if (options.plot) {
     std::string problem;
-    plotter = loadPlot(problem);
+    plotter = host.loadPlot(problem);
     if (!plotter.render) {
       Say("cannot draw the plot: " + problem);
       return 1;
@@ -135,30 +169,65 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
       Say(plotter.fontProblem);
     }
   }
-  const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
+  const bool readsInput = options.merge
+                              ? std::find(options.momentsFiles.begin(), options.momentsFiles.end(),
+                                          "-") != options.momentsFiles.end()
+                              : options.file == "-";
+  if (readsInput && host.inputClosed) {
+    Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
+    return 2;
+  }
+  if (readsInput && isatty(STDIN_FILENO) != 0) {
+    // Else a user who typed only `polyreg fit` sees nothing happen.
+    Say(std::string("reading the ") + (options.merge ? "moments" : "points") +
+        " from standard input until end of file (Ctrl-D)");
+  }
+  // Merged sums have no points to read again: what needs them is refused.
+  std::optional<DataInput> input;
+  DataSet merged;
+  if (options.merge) {
+    merged = MergeMomentsFiles(options.momentsFiles);
+  } else {
+    input.emplace(options.file, DataOptionsOf(options), NeedsReplay(options));
+    if (!input->SpoolError().empty()) {
+      Say(input->SpoolError());
+      return 1;
+    }
+  }
+  const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
     Say(data.error);
     return 2;
   }
-  int refusedOrder = options.order;
-  const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, refusedOrder);
-  if (!fit) {
-    FitOptions refused = options;
-    refused.order = refusedOrder;
-    Say(Undetermined(refused, data.moments));
-    return 1;
+  if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {
+    Say(*problem);
+    return 2;
   }
-  FitReport report;
-  report.file = options.file == "-" ? "" : options.file;
-  report.xColumn = data.xColumn;
-  report.yColumn = data.yColumn;
-  report.xName = data.xName;
-  report.yName = data.yName;
-  report.statistics = fit->statistics;
-  report.uncertainty = fit->report;
-
   bool written = true;
+  if (options.saveMoments) {
+    const std::string document = MomentsJson({ColumnsOf(data), data.moments});
+    if (*options.saveMoments == "-") {
+      return WriteOut(document) ? 0 : 1;
+    }
+    written = WriteFile("moments file", *options.saveMoments, document);
+  }
+  const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
+    return input->Replay(visit);
+  };
+  FitRun run = RunFit(options, data, pass, FileName(options));
+  if (!run.fit) {
+    Say(run.problem);
+    return run.status;
+  }
+  const std::optional<AnalysedFit>& fit = run.fit;
+  FitReport& report = run.report;
+  report.file = options.file == "-" || options.merge ? "" : options.file;
+  if (options.merge) {
+    for (const std::string& path : options.momentsFiles) {
+      report.momentsFiles.push_back(path == "-" ? kStandardInputName : path);
+    }
+  }
+
   if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(
@@ -182,10 +251,24 @@ int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot) 
   }
   if (options.plot) {
     std::string error;
-    PlotInput input = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, input);
+    PlotInput plot = PlotOf(options, data, report.statistics);
+    AddBands(options, *fit, plot);
+    // The plot reads the points as it draws them: a pass over the data each.
+    std::optional<std::string> passError;
+    plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),
+                                    [&](const PlotPointVisitor& visit) {
+                                      passError = pass([&visit](const ScannedPoint& point) {
+                                        const PointValues values = ValuesOf(point);
+                                        visit({values.x, values.y});
+                                      });
+                                      return !passError;
+                                    }};
     const std::optional<std::string> bytes =
-        plotter.render(input, *PlotFormatOf(*options.plot), error);
+        plotter.render(plot, *PlotFormatOf(*options.plot), error);
+    if (passError) {
+      Say(*passError);
+      return 2;
+    }
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

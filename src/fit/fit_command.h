@@ -12,6 +12,6 @@ namespace polyreg {
 // The whole command, given the arguments after the word `fit`; its exit
 // status: 0 the fit made and every file written, 1 the fit impossible or a
 // file not written, 2 a refused command line or data file.
-int RunFitCommand(std::span<char* const> arguments, const PlotLoader& loadPlot);
+int RunFitCommand(std::span<char* const> arguments, const FitHost& host);
 
 }  // namespace polyreg

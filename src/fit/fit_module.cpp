@@ -6,7 +6,8 @@
 
 #include "fit/fit_command.h"
 
-extern "C" __attribute__((visibility("default"))) int PolyregRunFit(
-    int count, char* const* arguments, const polyreg::PlotLoader* loadPlot) {
-  return polyreg::RunFitCommand({arguments, static_cast<std::size_t>(count)}, *loadPlot);
+extern "C" __attribute__((visibility("default"))) int PolyregRunFit(int count,
+                                                                    char* const* arguments,
+                                                                    const polyreg::FitHost* host) {
+  return polyreg::RunFitCommand({arguments, static_cast<std::size_t>(count)}, *host);
 }

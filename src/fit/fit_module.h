@@ -23,11 +23,19 @@ struct FitPlotter {
 };
 using PlotLoader = std::function<FitPlotter(std::string& problem)>;
 
+// What the program gives the command: the plot's loader, and which standard
+// streams it found closed (and gave /dev/null, so that no file takes their
+// numbers).
+struct FitHost {
+  PlotLoader loadPlot;
+  bool inputClosed = false;
+  bool outputClosed = false;
+};
+
 // The whole command, given the `count` arguments after the word `fit`; its
 // exit status (see fit_command.h).
-using RunFitEntry = int (*)(int count, char* const* arguments, const PlotLoader* loadPlot);
+using RunFitEntry = int (*)(int count, char* const* arguments, const FitHost* host);
 
 }  // namespace polyreg
 
-extern "C" int PolyregRunFit(int count, char* const* arguments,
-                             const polyreg::PlotLoader* loadPlot);
+extern "C" int PolyregRunFit(int count, char* const* arguments, const polyreg::FitHost* host);

@@ -4,17 +4,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "fit/csv_table.h"
 #include "fit/decimal_field.h"
+#include "fit/text_number.h"
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string NumberText(double value) {
-  return ShortestDecimal(value);
-}
 
 std::string Padded(std::string text, std::size_t width) {
   // The width in characters: UTF-8 continuation bytes take no column.
@@ -46,30 +45,78 @@ Json Text(const std::string& text) {
   return text.empty() ? Json(nullptr) : Json(text);
 }
 
+// Where the points came from.
+std::string SourceText(const FitReport& report) {
+  const std::size_t merged = report.momentsFiles.size();
+  if (merged == 1) {
+    return "the moments file " + Escaped(report.momentsFiles[0], 200);
+  }
+  if (merged > 1) {
+    return std::to_string(merged) + " moments files";
+  }
+  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+}
+
+std::string CoefficientTable(const FitStatistics& s, const Significance& significance, int digits) {
+  const auto Optional = [digits](const std::optional<double>& value) {
+    return TextNumber(value, digits, "none");
+  };
+  TextTable table{{{"power", "coefficient", "standard error", "t value", "p-value"}}, {true}};
+  for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
+    table.rows.push_back({std::to_string(k), TextNumber(s.coefficients[k], digits),
+                          Optional(s.standardErrors[k]), Optional(significance.tValues[k]),
+                          Optional(significance.pValues[k])});
+  }
+  return TableText(table);
+}
+
+// The F test against the model of the constant alone, where there is one.
+template <typename Row>
+void FTestRows(const Significance& significance, int digits, const Row& row) {
+  if (!significance.fStatistic) {
+    return;
+  }
+  row("F statistic", TextNumber(*significance.fStatistic, digits));
+  row("F degrees of freedom",
+      std::to_string(significance.fNumeratorDegrees) + " and " +
+          (significance.fDenominatorDegrees ? std::to_string(*significance.fDenominatorDegrees)
+                                            : "infinity (the sigmas known)"));
+  row("F-test p-value", TextNumber(significance.fPValue, digits, "none"));
+}
+
+void AddSignificanceJson(const Significance& significance, Json& document) {
+  Json t = Json::array();
+  Json p = Json::array();
+  for (std::size_t k = 0; k < significance.tValues.size(); ++k) {
+    t.push_back(Number(significance.tValues[k]));
+    p.push_back(Number(significance.pValues[k]));
+  }
+  document["t_values"] = t;
+  document["p_values"] = p;
+  document["f_statistic"] = Number(significance.fStatistic);
+  document["f_p_value"] = Number(significance.fPValue);
+  document["f_degrees_of_freedom"] =
+      significance.fStatistic
+          ? Json::array({significance.fNumeratorDegrees,
+                         significance.fDenominatorDegrees ? Json(*significance.fDenominatorDegrees)
+                                                          : Json(nullptr)})
+          : Json(nullptr);
+}
+
 }  // namespace
 
 std::string FitText(const FitReport& report) {
+  const auto NumberText = [&report](double value) { return TextNumber(value, report.digits); };
   const FitStatistics& s = report.statistics;
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
-  std::string out = "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
-                    (s.count == 1 ? " point" : " points") + " of " +
-                    (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
-                    "\n(x: " + ColumnText(report.xColumn, report.xName) +
+  const std::string kind = report.intercept ? "" : " (uncentred)";
+  std::string out = "Fit of order " + std::to_string(s.order) +
+                    (report.intercept ? "" : " through the origin") + " to " +
+                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
                     ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
-  std::vector<std::string> coefficients;
-  std::size_t width = std::string("coefficient").size();
-  for (const double c : s.coefficients) {
-    coefficients.push_back(NumberText(c));
-    width = std::max(width, coefficients.back().size());
-  }
-  out += "power  " + Padded("coefficient", width + 2) + "standard error\n";
-  for (std::size_t k = 0; k < coefficients.size(); ++k) {
-    const std::string power = std::to_string(k);
-    out += std::string(5 - std::min<std::size_t>(5, power.size()), ' ') + power + "  " +
-           Padded(coefficients[k], width + 2) +
-           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "none") + "\n";
-  }
+  out += CoefficientTable(s, report.significance, report.digits);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
   };
@@ -77,17 +124,18 @@ std::string FitText(const FitReport& report) {
   row("residual sum of squares", NumberText(s.residualSumOfSquares));
   row("residual standard deviation",
       s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
-  row("R²", s.rSquared ? NumberText(*s.rSquared) : constantY);
-  row("adjusted R²", s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
-                     : s.degreesOfFreedom == 0 ? noDegrees
-                                               : constantY);
+  row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
+  row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
+                            : s.degreesOfFreedom == 0 ? noDegrees
+                                                      : constantY);
   row("degrees of freedom", std::to_string(s.degreesOfFreedom));
+  FTestRows(report.significance, report.digits, row);
   if (s.degreesOfFreedom == 0) {
     out +=
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return out + UncertaintyText(report.uncertainty);
+  return WithinWidth(out + UncertaintyText(report.uncertainty, report.digits));
 }
 
 std::string FitJson(const FitReport& report) {
@@ -97,12 +145,16 @@ std::string FitJson(const FitReport& report) {
   document["version"] = POLYREG_VERSION;
   document["command"] = "fit";
   document["file"] = Text(report.file);
+  if (!report.momentsFiles.empty()) {
+    document["moments_files"] = report.momentsFiles;
+  }
   document["x_column"] = report.xColumn;
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
   document["y_name"] = Text(report.yName);
   document["point_count"] = s.count;
   document["order"] = s.order;
+  document["intercept"] = report.intercept;
   Json coefficients = Json::array();
   Json errors = Json::array();
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
@@ -115,19 +167,43 @@ std::string FitJson(const FitReport& report) {
   document["residual_standard_deviation"] = Number(s.residualStandardDeviation);
   document["r_squared"] = Number(s.rSquared);
   document["adjusted_r_squared"] = Number(s.adjustedRSquared);
+  document["r_squared_kind"] = report.intercept ? "centred" : "uncentred";
   document["degrees_of_freedom"] = s.degreesOfFreedom;
+  AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);
   return JsonText(document);
 }
 
 std::string FitCsv(const FitReport& report) {
   const FitStatistics& s = report.statistics;
-  std::string out = "power,coefficient,standard_error\n";
+  const Significance& g = report.significance;
+  CsvTable table;
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
-    out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
-           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "") + "\n";
+    table.StartRow("coefficient");
+    table.SetCount("power", static_cast<long long>(k));
+    table.SetNumber("coefficient", s.coefficients[k]);
+    table.SetNumber("standard_error", s.standardErrors[k]);
+    table.SetNumber("t_value", g.tValues[k]);
+    table.SetNumber("p_value", g.pValues[k]);
+    // The fit's statistics on every coefficient's row.
+    table.SetCount("order", s.order);
+    table.SetCount("points", s.count);
+    table.SetCount("degrees_of_freedom", s.degreesOfFreedom);
+    table.SetNumber("residual_sum_of_squares", s.residualSumOfSquares);
+    table.SetNumber("residual_standard_deviation", s.residualStandardDeviation);
+    table.SetNumber("r_squared", s.rSquared);
+    table.SetNumber("adjusted_r_squared", s.adjustedRSquared);
+    table.SetNumber("f_statistic", g.fStatistic);
+    table.Set("f_numerator_degrees", g.fStatistic ? std::to_string(g.fNumeratorDegrees) : "");
+    table.Set("f_denominator_degrees", !g.fStatistic ? ""
+                                       : g.fDenominatorDegrees
+                                           ? std::to_string(*g.fDenominatorDegrees)
+                                           : "inf");
+    table.SetNumber("f_p_value", g.fPValue);
+    AddUncertaintyCsvColumns(report.uncertainty, table);
   }
-  return out + UncertaintyCsv(report.uncertainty);
+  AddUncertaintyCsvRows(report.uncertainty, table);
+  return table.Text();
 }
 
 }  // namespace polyreg

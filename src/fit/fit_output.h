@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "exact/exact_statistics.h"
 #include "fit/fit_uncertainty.h"
@@ -10,12 +11,16 @@
 namespace polyreg {
 
 struct FitReport {
-  std::string file;  // the data file as named; empty for standard input
+  std::string file;                       // the data file as named; empty for standard input
+  std::vector<std::string> momentsFiles;  // --merge: the moments files merged, as named
   int xColumn = 1;
   int yColumn = 2;
   std::string xName;  // from the header; empty without one
   std::string yName;
   FitStatistics statistics;
+  Significance significance;
+  bool intercept = true;          // false through the origin: R² uncentred
+  int digits = 0;                 // of the text's numbers (--digits; 0: every digit)
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
+#include "fit/text_number.h"
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Number(std::optional<double> value, const std::string& none = "none") {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : none;
-}
 
 Json JsonNumber(std::optional<double> value) {
   if (!value || !std::isfinite(*value)) {
@@ -21,78 +21,89 @@ Json JsonNumber(std::optional<double> value) {
   return *value;
 }
 
-std::string Percent(double level) {
-  return ShortestDecimal(level * 100) + " %";
+std::string Table(std::vector<std::vector<std::string>> rows) {
+  return TableText({std::move(rows), {}});
 }
 
-// The width in characters: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Columns of text, each as wide as its widest cell and two blanks apart.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], Columns(row[c]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) {
-        line.append(widths[c] - Columns(row[c]) + 2, ' ');
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
-}
-
-std::string IntervalText(const std::optional<Interval>& interval) {
-  return interval ? std::string("[") + ShortestDecimal(interval->first) + ", " +
-                        ShortestDecimal(interval->second) + "]"
+std::string IntervalText(const std::optional<Interval>& interval, int digits) {
+  return interval ? std::string("[") + TextNumber(interval->first, digits) + ", " +
+                        TextNumber(interval->second, digits) + "]"
                   : "none";
 }
 
-std::string BoundText(const std::optional<double>& bound, bool low) {
-  return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
+std::string BoundText(const std::optional<double>& bound, bool low, int digits) {
+  return bound ? TextNumber(*bound, digits) : (low ? "unbounded below" : "unbounded above");
 }
 
-std::string OrderText(const UncertaintyReport& report) {
+// Why the order was chosen, by the criterion.
+std::string ChoiceText(const UncertaintyReport& report) {
+  switch (report.criterion) {
+    case Criterion::kAic:
+      return "the least AIC.\n";
+    case Criterion::kBic:
+      return "the least BIC.\n";
+    case Criterion::kPress:
+      return "the least PRESS.\n";
+    case Criterion::kF:
+      return "the lowest beyond which no higher order's F test is\nsignificant at " +
+             ShortestDecimal(100 - report.level * 100) + " %.\n";
+    case Criterion::kAicc:
+      break;
+  }
+  return "the least AICc.\n";
+}
+
+std::string OrderText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
+    return TextNumber(value, digits, none);
+  };
   const OrderSelection& s = *report.orders;
   std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
-                                              "adjusted R²", "AICc", "BIC", "PRESS", "F-test p"}};
+                                              "adjusted R²", "AIC", "AICc", "BIC", "PRESS",
+                                              "F-test p"}};
   for (const OrderRow& row : s.rows) {
     rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
-                    ShortestDecimal(row.residualSumOfSquares),
+                    TextNumber(row.residualSumOfSquares, digits),
                     Number(row.residualStandardDeviation), Number(row.rSquared),
-                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aicc),
+                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aic),
+                    row.exactFit ? "exact fit" : Number(row.aicc),
                     row.exactFit ? "exact fit" : Number(row.bic), Number(row.press),
                     Number(row.fTestPValue, "-")});
   }
   std::string out = "\nOrders " + std::to_string(s.rows.front().order) + " to " +
                     std::to_string(s.rows.back().order) + ":\n" + Table(rows);
+  const int chosen = *s.chosen;
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
-    return r.exactFit && r.order == s.chosen;
+    return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(s.chosen) +
-                     " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(s.chosen) + " chosen: the least AICc.\n";
-  if (s.pressChoice && *s.pressChoice != s.chosen) {
+  out += "Order " + std::to_string(chosen) + " chosen: " +
+         (exact ? "the lowest that passes through every point.\n" : ChoiceText(report));
+  // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
+  // of freedom or fewer) are never chosen, however small their residuals.
+  std::vector<int> unjudged;
+  for (const OrderRow& row : s.rows) {
+    if (row.degreesOfFreedom <= 2) {
+      unjudged.push_back(row.order);
+    }
+  }
+  if (!unjudged.empty()) {
+    const std::string orders = unjudged.size() == 1
+                                   ? "Order " + std::to_string(unjudged.front()) + " has"
+                                   : "Orders " + std::to_string(unjudged.front()) + " to " +
+                                         std::to_string(unjudged.back()) + " have";
+    out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
+  }
+  if (report.criterion != Criterion::kPress && s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
   return out;
 }
 
-std::string Conventions(const UncertaintyReport& report) {
+std::string Conventions(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
+    return TextNumber(value, digits, none);
+  };
   std::string out;
   if (report.weighted) {
     out += "\nWeighted by 1/sigma²: chi² " + Number(report.chiSquare) + ", reduced chi² " +
@@ -105,7 +116,7 @@ std::string Conventions(const UncertaintyReport& report) {
   return out;
 }
 
-std::string QuantileText(const UncertaintyReport& report, long long dof) {
+std::string QuantileText(const UncertaintyReport& report, long long dof, int digits) {
   if (!report.criticalValue) {
     return "";
   }
@@ -113,43 +124,112 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
          std::string(report.absoluteSigma
                          ? "normal"
                          : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
-         ": " + ShortestDecimal(*report.criticalValue) + ")";
+         ": " + TextNumber(*report.criticalValue, digits) + ")";
+}
+
+// Why no order of the range can be chosen: none has an AICc.
+std::string UnjudgedMessage(const OrderSelection& s, long long count, bool intercept) {
+  // AICc needs N - k - 1 > 0, k the coefficients and the variance.
+  const int lowest = s.rows.front().order;
+  const long long needed = lowest + (intercept ? 1 : 0) + 3;
+  return "--order auto cannot choose among orders " + std::to_string(lowest) + " to " +
+         std::to_string(s.rows.back().order) + ": AICc needs at least " + std::to_string(needed) +
+         " points at order " + std::to_string(lowest) + ", and there " +
+         (count == 1 ? "is 1" : "are " + std::to_string(count)) + "; give the order with --order N";
 }
 
 }  // namespace
+
+// The digits of the level's shortest decimal with the point moved, never the
+// rounded product level * 100 (1e-20 is 1e-18 %, not 9.999999999999999e-19 %).
+std::string LevelPercent(double level) {
+  const std::string text = ShortestDecimal(level);  // "0.95", "1e-20", "1.5e-07"
+  const std::size_t e = text.find('e');
+  const std::string mantissa = text.substr(0, e);
+  int point = static_cast<int>(std::min(mantissa.find('.'), mantissa.size()));
+  point += (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))) + 2;
+  std::string digits;
+  std::copy_if(mantissa.begin(), mantissa.end(), std::back_inserter(digits),
+               [](char c) { return c != '.'; });
+  // value = 0.digits * 10^point; no leading zeros
+  const std::size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
+  digits.erase(0, zeros);
+  point -= static_cast<int>(zeros);
+  digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+  const int count = static_cast<int>(digits.size());
+  std::string percent;
+  if (point >= count) {
+    percent = digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else if (point > 0) {
+    percent = digits.substr(0, point) + "." + digits.substr(point);
+  } else if (point > -4) {
+    percent = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else {
+    const int exponent = point - 1;
+    percent = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+              std::to_string(std::abs(exponent));
+  }
+  return percent + " %";
+}
 
 int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
 }
 
-bool NeedsPoints(const AnalysisOptions& options) {
-  return options.chooseOrder || !options.inverse.empty() || options.exportLanguage;
+bool NeedsPass(const AnalysisOptions& options) {
+  return options.chooseOrder;
+}
+
+XRange XRangeOf(const IntegerMoments& moments) {
+  return {NearestDouble(RatioOf(moments.xLeast) * moments.xScale),
+          NearestDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
-                                      const AnalysisOptions& options, int& refusedOrder) {
+                                      const AnalysisOptions& options, const PointPass& pass,
+                                      AnalysisRefusal& refusal) {
+  int& refusedOrder = refusal.order;
   const IntegerMoments& moments = data.moments;
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
   int highest = order;
+  // Through the origin the lowest order is 1, the term x alone.
+  const int lowestOrder =
+      options.intercept ? options.lowestOrder : std::max(1, options.lowestOrder);
   if (options.chooseOrder) {
     // The range stops at the highest order the points carry.
     highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
-    if (highest < options.lowestOrder) {
-      refusedOrder = options.lowestOrder;
+    if (highest < lowestOrder) {
+      refusedOrder = lowestOrder;
       return std::nullopt;
     }
   }
-  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
     return std::nullopt;
   }
   if (options.chooseOrder) {
-    report.orders = SelectOrder(*basis, options.lowestOrder, data.points, data.weights);
-    order = report.orders->chosen;
+    PressSums press(*basis);
+    refusal.passError = pass([&press](const ScannedPoint& point) {
+      const PointValues values = ValuesOf(point);
+      press.Add(values.x, values.y, values.weight);
+    });
+    if (refusal.passError) {
+      return std::nullopt;
+    }
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
+    if (!report.orders->chosen) {
+      refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
+      return std::nullopt;
+    }
+    report.orders->chosen = ChooseOrder(*report.orders, options.criterion, 1 - options.level);
+    report.criterion = options.criterion;
+    order = *report.orders->chosen;
   }
-  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  std::optional<LeastSquaresSolution> solution =
+      SolveLeastSquares(moments, order, options.intercept);
   if (!solution) {
     refusedOrder = order;
     return std::nullopt;
@@ -163,16 +243,17 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
   }
+  analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
-    report.criticalValue = static_cast<double>(*critical);
+    report.criticalValue = *critical;
   }
   if (report.weighted) {
     const mpq_class& chi = analysed.model.chiSquare;
-    report.chiSquare = RoundToDouble({chi.get_num(), chi.get_den()});
+    report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
@@ -180,13 +261,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  if (!data.points.empty()) {
-    const auto [low, high] =
-        std::minmax_element(data.points.begin(), data.points.end(),
-                            [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-    report.xMin = low->x;
-    report.xMax = high->x;
-  }
+  const XRange range = XRangeOf(moments);
+  report.xMin = range.low;
+  report.xMax = range.high;
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));
@@ -194,39 +271,40 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   return analysed;
 }
 
-std::string UncertaintyText(const UncertaintyReport& report) {
+std::string UncertaintyText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](double value) { return TextNumber(value, digits); };
   std::string out;
   if (report.orders) {
-    out += OrderText(report);
+    out += OrderText(report, digits);
   }
-  out += Conventions(report);
+  out += Conventions(report, digits);
   if (!report.predictions.empty()) {
-    out += "\nValues at " + Percent(report.level) + QuantileText(report, report.degreesOfFreedom) +
-           ":\n";
+    out += "\nValues at " + LevelPercent(report.level) +
+           QuantileText(report, report.degreesOfFreedom, digits) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
-      rows.push_back({ShortestDecimal(at.x), ShortestDecimal(at.value), Number(at.standardError),
-                      IntervalText(at.confidence), IntervalText(at.prediction)});
+      rows.push_back({Number(at.x), Number(at.value), TextNumber(at.standardError, digits, "none"),
+                      IntervalText(at.confidence, digits), IntervalText(at.prediction, digits)});
     }
     out += Table(rows);
   }
   if (!report.readings.empty()) {
-    out += "\nx read back at " + Percent(report.level) +
-           " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
-           ShortestDecimal(report.xMax) + "]):\n";
+    out += "\nx read back at " + LevelPercent(report.level) +
+           " (inverse prediction, in the data's range [" + Number(report.xMin) + ", " +
+           Number(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
     for (const InverseReading& reading : report.readings) {
-      const std::string y = ShortestDecimal(reading.y);
+      const std::string y = Number(reading.y);
       if (reading.everyX) {
         rows.push_back({y, "every x", "-"});
       } else if (reading.roots.empty()) {
         rows.push_back({y, "none in the range", "-"});
       }
       for (const InverseRoot& root : reading.roots) {
-        rows.push_back({y, ShortestDecimal(root.x),
-                        reading.intervals ? std::string("[") + BoundText(root.low, true) + ", " +
-                                                BoundText(root.high, false) + "]"
+        rows.push_back({y, Number(root.x),
+                        reading.intervals ? std::string("[") + BoundText(root.low, true, digits) +
+                                                ", " + BoundText(root.high, false, digits) + "]"
                                           : "none (no degrees of freedom)"});
       }
     }
@@ -255,13 +333,15 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"r_squared", JsonNumber(row.rSquared)},
                       {"adjusted_r_squared", JsonNumber(row.adjustedRSquared)},
                       {"exact_fit", row.exactFit},
+                      {"aic", JsonNumber(row.aic)},
                       {"aicc", JsonNumber(row.aicc)},
                       {"bic", JsonNumber(row.bic)},
                       {"press", JsonNumber(row.press)},
                       {"f_test_p_value", JsonNumber(row.fTestPValue)}});
     }
     document["order_selection"] = {
-        {"chosen", report.orders->chosen},
+        {"chosen", *report.orders->chosen},
+        {"criterion", CriterionName(report.criterion)},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};
@@ -299,43 +379,71 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
   }
 }
 
-std::string UncertaintyCsv(const UncertaintyReport& report) {
-  std::string out;
-  const auto cell = [](std::optional<double> value) { return Number(value, ""); };
+void AddUncertaintyCsvColumns(const UncertaintyReport& report, CsvTable& table) {
+  if (report.weighted) {
+    table.SetNumber("chi_square", report.chiSquare);
+    table.SetNumber("reduced_chi_square", report.reducedChiSquare);
+  }
+  if (!report.predictions.empty() || !report.readings.empty()) {
+    table.SetNumber("level", report.level);
+    table.SetNumber("critical_value", report.criticalValue);
+  }
+}
+
+void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table) {
   if (report.orders) {
-    out +=
-        "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
-        "r_squared,adjusted_r_squared,aicc,bic,press,f_test_p_value\n";
     for (const OrderRow& row : report.orders->rows) {
-      out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
-             ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
-             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aicc) +
-             "," + cell(row.bic) + "," + cell(row.press) + "," + cell(row.fTestPValue) + "\n";
+      table.StartRow("order");
+      table.SetCount("order", row.order);
+      table.SetCount("degrees_of_freedom", row.degreesOfFreedom);
+      table.SetNumber("residual_sum_of_squares", row.residualSumOfSquares);
+      table.SetNumber("residual_standard_deviation", row.residualStandardDeviation);
+      table.SetNumber("r_squared", row.rSquared);
+      table.SetNumber("adjusted_r_squared", row.adjustedRSquared);
+      table.SetNumber("aic", row.aic);
+      table.SetNumber("aicc", row.aicc);
+      table.SetNumber("bic", row.bic);
+      table.SetNumber("press", row.press);
+      table.SetNumber("f_test_p_value", row.fTestPValue);
+      table.SetFlag("exact_fit", row.exactFit);
+      table.SetFlag("chosen", report.orders->chosen == row.order);
     }
   }
-  if (!report.predictions.empty()) {
-    out +=
-        "\nx,value,standard_error,confidence_low,confidence_high,prediction_low,"
-        "prediction_high\n";
-    for (const ValueAt& at : report.predictions) {
-      const auto low = [&](const std::optional<Interval>& i) {
-        return i ? ShortestDecimal(i->first) + "," + ShortestDecimal(i->second) : ",";
-      };
-      out += ShortestDecimal(at.x) + "," + ShortestDecimal(at.value) + "," +
-             cell(at.standardError) + "," + low(at.confidence) + "," + low(at.prediction) + "\n";
-    }
+  for (const ValueAt& at : report.predictions) {
+    table.StartRow("prediction");
+    table.SetNumber("x", at.x);
+    table.SetNumber("value", at.value);
+    table.SetNumber("standard_error", at.standardError);
+    table.SetNumber("prediction_error", at.predictionError);
+    const auto bounds = [&](const std::string& name, const std::optional<Interval>& i) {
+      table.SetNumber(name + "_low", i ? std::optional<double>(i->first) : std::nullopt);
+      table.SetNumber(name + "_high", i ? std::optional<double>(i->second) : std::nullopt);
+    };
+    bounds("confidence", at.confidence);
+    bounds("prediction", at.prediction);
   }
-  if (!report.readings.empty()) {
-    out += "\ny,x,low,high\n";
-    for (const InverseReading& reading : report.readings) {
-      for (const InverseRoot& root : reading.roots) {
-        out += ShortestDecimal(reading.y) + "," + ShortestDecimal(root.x) + "," +
-               (root.low ? ShortestDecimal(*root.low) : "") + "," +
-               (root.high ? ShortestDecimal(*root.high) : "") + "\n";
+  for (const InverseReading& reading : report.readings) {
+    const auto start = [&](const std::string& note) {
+      table.StartRow("inverse");
+      table.SetNumber("y", reading.y);
+      table.SetNumber("x_min", report.xMin);
+      table.SetNumber("x_max", report.xMax);
+      table.Set("note", note);
+    };
+    if (reading.everyX || reading.roots.empty()) {
+      start(reading.everyX ? "every x" : "none in the range");
+    }
+    for (const InverseRoot& root : reading.roots) {
+      start(reading.intervals ? "" : "no degrees of freedom");
+      table.SetNumber("x", root.x);
+      table.SetNumber("low", root.low);
+      table.SetNumber("high", root.high);
+      if (reading.intervals) {
+        table.SetFlag("low_unbounded", !root.low);
+        table.SetFlag("high_unbounded", !root.high);
       }
     }
   }
-  return out;
 }
 
 }  // namespace polyreg

@@ -10,7 +10,7 @@
 
 namespace polyreg {
 
-int RunFitModule(std::span<char* const> arguments) {
+int RunFitModule(std::span<char* const> arguments, const StandardStreams& streams) {
   constexpr const char* kWhat = "fit module";
   std::string problem;
   const LoadedModule module = LoadModule(kFitModuleFile, kWhat, problem);
@@ -23,11 +23,14 @@ int RunFitModule(std::span<char* const> arguments) {
     std::fputs(("polyreg fit: cannot run: " + PrintableText(problem) + "\n").c_str(), stderr);
     return 1;
   }
-  const PlotLoader loadPlot = [](std::string& plotProblem) {
+  FitHost host;
+  host.loadPlot = [](std::string& plotProblem) {
     const PlotModule plot = LoadPlotModule(plotProblem);
     return FitPlotter{plot.render, plot.fontProblem};
   };
-  return run(static_cast<int>(arguments.size()), arguments.data(), &loadPlot);
+  host.inputClosed = streams.inputClosed;
+  host.outputClosed = streams.outputClosed;
+  return run(static_cast<int>(arguments.size()), arguments.data(), &host);
 }
 
 }  // namespace polyreg

@@ -4,11 +4,13 @@
 
 #include <span>
 
+#include "program/standard_streams.h"
+
 namespace polyreg {
 
 // Loads the fit module and runs the command with the arguments after the word
-// `fit`; its exit status, or 1 with the reason on standard error when the
-// module cannot be loaded.
-int RunFitModule(std::span<char* const> arguments);
+// `fit` and the standard streams as the program found them; its exit status,
+// or 1 with the reason on standard error when the module cannot be loaded.
+int RunFitModule(std::span<char* const> arguments, const StandardStreams& streams);
 
 }  // namespace polyreg

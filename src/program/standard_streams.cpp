@@ -13,6 +13,7 @@ StandardStreams GuardStandardStreams() {
     if (fcntl(fd, F_GETFD) >= 0) {
       continue;
     }
+    streams.inputClosed = streams.inputClosed || fd == STDIN_FILENO;
     streams.outputClosed = streams.outputClosed || fd == STDOUT_FILENO;
     // open() takes the lowest free number: the closed stream's own.
     const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);

@@ -6,6 +6,8 @@
 namespace polyreg {
 
 struct StandardStreams {
+  // Standard input was closed: there is nothing to read from it.
+  bool inputClosed = false;
   // Standard output was closed: a transcript cannot be written to it.
   bool outputClosed = false;
 };

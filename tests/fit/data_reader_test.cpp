@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ std::vector<double> Line(const DataSet& data) {
   if (!fit) {
     return {};
   }
-  return {RoundToDouble(fit->coefficients[0]), RoundToDouble(fit->coefficients[1])};
+  return {NearestDouble(fit->coefficients[0]), NearestDouble(fit->coefficients[1])};
 }
 
 struct GoodCase {
@@ -83,7 +85,7 @@ TEST(DataReader, ReadsEverySeparatorHeaderAndLineEnd) {
 TEST(DataReader, RefusesWithFileLineAndWhat) {
   struct Bad {
     std::string text;
-    const char* error;
+    std::string error;
   };
   DataOptions named = Options();
   named.x = {1, "t"};
@@ -94,6 +96,13 @@ TEST(DataReader, RefusesWithFileLineAndWhat) {
       {"1;2\n3;4e999\n",
        "d.csv:2: y (column 2) '4e999' is beyond the magnitudes this program "
        "takes (1e-308 to 1e308)"},
+      {"1,1\n9e308,1\n",
+       "d.csv:2: x (column 1) '9e308' is beyond the magnitudes this program "
+       "takes (1e-308 to 1e308)"},
+      {"1,1\n2," + std::string(60, '9') + "\n",
+       "d.csv:2: y (column 2) '" + std::string(40, '9') +
+           "...' has 60 significant digits: a number may have at most 50 (the exact work grows "
+           "with every digit)"},
       {"1,2\n3,\x1b[31m\n", "d.csv:2: y (column 2) is not a number: '\\x1b[31m'"},
       {"1;2,5\n",
        "d.csv:1: y (column 2) is not a number: '2,5' (a decimal comma needs "
@@ -133,22 +142,62 @@ TEST(DataReader, PiecesOfAnySizeReadAsTheWhole) {
   }
 }
 
+// A number of ten million zeros is its one digit; a line past the cap is
+// refused as soon as its bytes exceed it, wherever the pieces end.
+TEST(DataReader, LongNumbersAndLinesStayBounded) {
+  const DataSet zeros =
+      ReadDataText("1" + std::string(10'000'000, '0') + "e-10000000,1\n2,3\n", "d", Options(2));
+  const DataSet plain = ReadDataText("1,1\n2,3\n", "d", Options(2));
+  ASSERT_EQ(zeros.error, "");
+  EXPECT_EQ(zeros.moments.xPowerSums, plain.moments.xPowerSums);
+  EXPECT_EQ(zeros.moments.xScale.den, plain.moments.xScale.den);
+
+  std::string longest = "1,2";
+  longest.resize(kMostLineBytes, ' ');
+  EXPECT_EQ(ReadDataText(longest + "\n3,4", "d", Options()).error, "");
+  const std::string tooLong = "d:3: the line is longer than 16 MiB, the most a line may hold";
+  EXPECT_EQ(ReadDataText("0,0\n1,1\n" + longest + " \n", "d", Options()).error, tooLong);
+  DataScanner scanner("d", Options());
+  ASSERT_TRUE(scanner.Feed("0,0\n1,1\n"));
+  const std::string zeroBytes(std::size_t{1} << 20, '\0');
+  int pieces = 0;
+  while (scanner.Feed(zeroBytes)) {
+    ASSERT_LT(++pieces, 17);
+  }
+  EXPECT_EQ(pieces, 16);
+  EXPECT_EQ(scanner.Finish().error, tooLong);
+}
+
 TEST(DecimalField, ReadsTheDigitsAsWritten) {
   struct Case {
-    const char* field;
+    std::string field;
     FieldScan scan;
     bool negative;
-    const char* digits;
+    std::string digits;
     int exponent;
   };
   const std::vector<Case> cases = {
-      {"0.1", FieldScan::Number, false, "01", -1},
-      {"-12.50", FieldScan::Number, true, "1250", -2},
+      {"0.1", FieldScan::Number, false, "1", -1},
+      {"-12.50", FieldScan::Number, true, "125", -1},
       {"+.5e3", FieldScan::Number, false, "5", 2},
       {"7.", FieldScan::Number, false, "7", 0},
-      {"1E-308", FieldScan::Number, false, "1", -308},
-      {"1e-309", FieldScan::OutOfRange, false, "", 0},
+      {"1200", FieldScan::Number, false, "12", 2},
+      {"00120.0300", FieldScan::Number, false, "12003", -2},
+      {"-0.000", FieldScan::Number, false, "0", 0},
       {"0e99999", FieldScan::Number, false, "0", 0},
+      // The range, 1e-308 to 1e308 both included.
+      {"1E-308", FieldScan::Number, false, "1", -308},
+      {"0.1e-307", FieldScan::Number, false, "1", -308},
+      {"9.99e-309", FieldScan::OutOfRange, false, "", 0},
+      {"1e308", FieldScan::Number, false, "1", 308},
+      {"1000e305", FieldScan::Number, false, "1", 308},
+      {"1.0000000001e308", FieldScan::OutOfRange, false, "", 0},
+      {"9e308", FieldScan::OutOfRange, false, "", 0},
+      {"1e999999999999", FieldScan::OutOfRange, false, "", 0},
+      // Significant digits: 50 at most, zeros either side not counted.
+      {"0.000" + std::string(49, '7') + "100000", FieldScan::Number, false,
+       std::string(49, '7') + "1", -53},
+      {std::string(51, '3'), FieldScan::TooManyDigits, false, std::string(51, '3'), 0},
       {".", FieldScan::NotNumber, false, "", 0},
       {"1e", FieldScan::NotNumber, false, "", 0},
       {"nan", FieldScan::NotNumber, false, "", 0},
@@ -159,13 +208,35 @@ TEST(DecimalField, ReadsTheDigitsAsWritten) {
     SCOPED_TRACE(c.field);
     DecimalNumber number;
     ASSERT_EQ(ScanDecimal(c.field, '.', number), c.scan);
-    if (c.scan == FieldScan::Number) {
+    if (c.scan == FieldScan::Number || c.scan == FieldScan::TooManyDigits) {
       EXPECT_EQ(number.negative, c.negative);
       EXPECT_EQ(std::string(number.integer) + std::string(number.fraction), c.digits);
       EXPECT_EQ(number.exponent, c.exponent);
     }
   }
   EXPECT_EQ(Escaped("a\tb\\c\x7f\xc2\x9b \xc3\xa9\xff"), "a\\x09b\\c\\x7f\\xc2\\x9b \xc3\xa9\\xff");
+}
+
+TEST(DecimalField, NearestDoubleBeyondTheRangeIsInfinityOrZero) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    DecimalNumber number;
+    double nearest;
+  } cases[] = {
+      {{false, "1", "", 308}, 1e308},
+      {{true, "1", "", -308}, -1e-308},
+      {{false, "17976931348623157", "", 292}, 1.7976931348623157e308},
+      {{false, "5", "", 308}, kInfinity},
+      {{true, "5", "", 308}, -kInfinity},
+      {{false, "1", "", -330}, 0.0},
+      {{true, "1", "", -330}, -0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nearest);
+    const double nearest = NearestDouble(c.number);
+    EXPECT_EQ(nearest, c.nearest);
+    EXPECT_EQ(std::signbit(nearest), std::signbit(c.nearest));
+  }
 }
 
 }  // namespace

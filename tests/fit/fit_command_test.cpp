@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/pty_session.h"
 #include "support/file_contents.h"
 #include "support/program_run.h"
 #include "support/svg_plot.h"
@@ -62,7 +63,11 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
   EXPECT_LT(document["r_squared"].get<double>(), 1);
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
-  EXPECT_EQ(csv.output, "power,coefficient,standard_error\n0,3,1\n");
+  EXPECT_EQ(csv.output,
+            "row,power,coefficient,standard_error,t_value,p_value,order,points,degrees_of_freedom,"
+            "residual_sum_of_squares,residual_standard_deviation,r_squared,adjusted_r_squared,"
+            "f_statistic,f_numerator_degrees,f_denominator_degrees,f_p_value\n"
+            "coefficient,0,3,1,3,0.20483276469913345,0,2,1,2,1.4142135623730951,0,0,,,,\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -99,6 +104,9 @@ TEST(FitCommand, ExitStatusesAndMessages) {
       {"fit --y 3", "1,2\n", 2,
        "polyreg fit: standard input:1: no column 3: the line has 2 fields separated by commas\n"},
       {"fit --order 1 --order=2", "", 2, "polyreg fit: --order given twice\n"},
+      {"fit", "1,1\n9e308,1\n", 2,
+       "polyreg fit: standard input:2: x (column 1) '9e308' is beyond the magnitudes this "
+       "program takes (1e-308 to 1e308)\n"},
       {"fit --no-bands --no-bands", "", 2, "polyreg fit: --no-bands given twice\n"},
   };
   for (const Case& c : cases) {
@@ -147,10 +155,63 @@ TEST(FitCommand, NoOutputOverTheData) {
   fs::remove_all(folder);
 }
 
+// Standard input and output are files too: none is written over the data, an
+// output or the result, whatever redirections name it; a closed standard
+// output is a result lost.
+TEST(FitCommand, NoOutputOverTheStandardStreams) {
+  namespace fs = std::filesystem;
+  const fs::path folder = TempPath("streams");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_symlink("d.csv", folder / "l.svg");
+  const struct {
+    std::string redirected;  // the arguments and redirections, in the folder
+    int status;
+    std::string error;
+  } cases[] = {
+      {"--report d.csv - < d.csv", 2,
+       "the report 'd.csv' is the data file (standard input): it cannot be written over"},
+      {"--report /proc/self/fd/0 < d.csv", 2,
+       "the report '/proc/self/fd/0' is the data file (standard input)"},
+      {"--plot l.svg - < d.csv", 2, "the plot 'l.svg' is the data file (standard input)"},
+      {"--report r.json d.csv >> r.json", 2,
+       "the report 'r.json' is the file of standard output: the result there would be lost"},
+      {"--report /dev/stdout d.csv >> r.json", 2, "the report '/dev/stdout' is the file of"},
+      {"d.csv >> d.csv", 2,
+       "standard output is the data file 'd.csv': the result cannot be written over it"},
+      {"< d.csv >> d.csv", 2, "standard output is the data file (standard input)"},
+      {"d.csv >&-", 1, "cannot write standard output: it is closed"},
+      {"d.csv > /dev/full", 1, "cannot write standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirected);
+    std::ofstream(folder / "d.csv") << "1,2\n2,3\n3,5\n";
+    std::ofstream(folder / "r.json") << "old";
+    const std::string error = (folder / "error").string();
+    const int status = std::system(("cd " + folder.string() + " && " + POLYREG_PROGRAM + " fit " +
+                                    c.redirected + " 2> " + error)
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(Slurp(error).rfind("polyreg fit: " + c.error, 0), 0u) << Slurp(error);
+    EXPECT_EQ(Slurp((folder / "d.csv").string()), "1,2\n2,3\n3,5\n");
+    EXPECT_EQ(Slurp((folder / "r.json").string()), "old");
+  }
+  // A pipe shared is no file written over: the report follows the result.
+  const std::string out = (folder / "out").string();
+  std::system(("cd " + folder.string() + " && " + POLYREG_PROGRAM +
+               " fit --report /dev/stdout d.csv | cat > " + out)
+                  .c_str());
+  EXPECT_EQ(Slurp(out).rfind("Fit of order 1 to 3 points of d.csv\n", 0), 0u) << Slurp(out);
+  EXPECT_NE(Slurp(out).find("\"program\": \"polyreg\""), std::string::npos);
+  fs::remove_all(folder);
+}
+
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
-  EXPECT_NE(exact.output.find("    0  0            none\n"), std::string::npos) << exact.output;
+  EXPECT_NE(exact.output.find("    0  0            none            none     none\n"),
+            std::string::npos)
+      << exact.output;
   EXPECT_NE(exact.output.find("residual standard deviation   none (no degrees of freedom)\n"),
             std::string::npos);
   const ProgramRun flat = RunProgram("fit --format json", "0 4\n1 4\n2 4\n");
@@ -198,6 +259,41 @@ TEST(FitCommand, MissingModulesSaidFirst) {
       << run.error;
   EXPECT_FALSE(std::filesystem::exists(report));
   std::filesystem::remove_all(folder);
+}
+
+// Standard input closed is a read error, not a file without points; on a
+// terminal the command says that it reads it to its end.
+TEST(FitCommand, StandardInputClosedOrATerminal) {
+  const ProgramRun closed = RunProgram("", "", "sh -c '\"$0\" fit <&-' " POLYREG_PROGRAM);
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_EQ(closed.error, "polyreg fit: standard input: cannot read it: it is closed\n");
+
+  harness::PtySession terminal(POLYREG_PROGRAM, {}, 25, 80, {{"fit", "--format", "csv"}});
+  ASSERT_TRUE(terminal.ReadUntilShown("until end of file (Ctrl-D)", std::chrono::seconds(10)))
+      << terminal.output();
+  terminal.Send("0 1\n1 3\n\x04");
+  const std::optional<int> status = terminal.Wait(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_NE(terminal.output().find("1,2,"), std::string::npos) << terminal.output();
+  EXPECT_EQ(RunProgram("fit", "0 1\n1 3\n").error, "");  // not on a terminal
+}
+
+// Numbers at the ends of the range read (1e-308 to 1e308) are drawn and
+// analysed without a value beyond a double reaching the exact arithmetic.
+TEST(FitCommand, TheEndsOfTheRangeFitAndPlot) {
+  const std::string plot = TempPath("ends.svg");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--sigma 3", "1,1,1e-308\n1e308,2,1e308\n3,4,1\n"},
+      {"", "-1e308,-1e308\n1e308,1e308\n3,4\n-5,1e-308\n"},
+  };
+  for (const auto& [options, data] : cases) {
+    SCOPED_TRACE(data);
+    const ProgramRun run =
+        RunProgram("fit " + options + " --predict 2 --inverse 1.5 --plot " + plot, data);
+    EXPECT_EQ(run.status, 0) << run.error;
+  }
+  std::remove(plot.c_str());
 }
 
 TEST(FitCommand, HelpAndTheSessionsHelp) {
