@@ -14,13 +14,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Every digit, for the CSV; empty where there is no value.
+// Every digit, for the CSV; empty where there is no value, inf or -inf for
+// one beyond the doubles.
 std::string CsvNumber(std::optional<double> value) {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : "";
+  return value ? ShortestDecimal(*value) : "";
 }
 
+// Null where there is no value; one beyond the doubles stays, for JsonText to
+// make null and list under "non_finite".
 Json JsonNumber(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;
