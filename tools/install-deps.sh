@@ -14,14 +14,15 @@ build_packages=(
   console-setup-linux console-data
 )
 # The tests, the lint and the benchmark programs (python3 and nodejs run the
-# exports of polyreg fit).
+# exports of polyreg fit; pandas, R and mpmath read back its CSV and recompute
+# its p-values).
 test_packages=(
   clang-format clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev tmux xvfb xterm x11-apps xdotool xclip imagemagick libsixel-bin
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
   locales-all man-db groff-base lintian
-  python3 nodejs
+  python3 nodejs python3-pandas python3-mpmath r-base-core
 )
 # The arm64 cross build of tools/check.sh: Debian's cross compiler, qemu-user
 # to run what it builds, and the :arm64 libraries it links (multiarch).

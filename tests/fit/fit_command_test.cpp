@@ -64,7 +64,10 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
   EXPECT_EQ(csv.output,
-            "power,coefficient,standard_error,t_value,p_value\n0,3,1,3,0.20483276469913345\n");
+            "row,power,coefficient,standard_error,t_value,p_value,order,points,degrees_of_freedom,"
+            "residual_sum_of_squares,residual_standard_deviation,r_squared,adjusted_r_squared,"
+            "f_statistic,f_numerator_degrees,f_denominator_degrees,f_p_value\n"
+            "coefficient,0,3,1,3,0.20483276469913345,0,2,1,2,1.4142135623730951,0,0,,,,\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -212,7 +215,7 @@ TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
   EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv", data);
-  EXPECT_NE(csv.output.find("\n1,inf,inf,"), std::string::npos) << csv.output;
+  EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
   for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {
     const ProgramRun json = RunProgram("fit " + options, data);
     ASSERT_EQ(json.status, 0) << json.error;
