@@ -109,6 +109,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.xLabel = options.xLabel.value_or(data.xName);
   input.yLabel = options.yLabel.value_or(data.yName);
   input.title = options.title.value_or("");
+  input.caption = options.caption;
   return input;
 }
 

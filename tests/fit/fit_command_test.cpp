@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/pty_session.h"
@@ -260,6 +262,31 @@ TEST(FitCommand, PlotOfThePointsAndTheFit) {
   const ProgramRun unnamed = RunProgram("fit --order 2 --plot " + plot, LoggerFile());
   EXPECT_NE(Slurp(plot), svg);  // the title is drawn
   std::remove(plot.c_str());
+}
+
+// --caption as the session's --plot has it: the statistics line drawn, or
+// none at all (pdftotext reads the plot's text back).
+TEST(FitCommand, TheCaptionOfThePlot) {
+  const std::string plot = TempPath("caption.pdf");
+  const std::string text = TempPath("caption.txt");
+  for (const auto& [caption, statistics] :
+       std::vector<std::pair<std::string, bool>>{{"", true}, {"short", true}, {"none", false}}) {
+    SCOPED_TRACE(caption);
+    const ProgramRun run = RunProgram(
+        "fit --order 2 --plot " + plot + (caption.empty() ? "" : " --caption " + caption),
+        LoggerFile());
+    ASSERT_EQ(run.status, 0) << run.error;
+    ASSERT_EQ(std::system(("pdftotext " + plot + " " + text).c_str()), 0);
+    const std::string page = Slurp(text);
+    EXPECT_EQ(page.find("residual standard deviation") != std::string::npos, statistics) << page;
+    EXPECT_NE(page.find("temperature"), std::string::npos);  // the axis, in every case
+  }
+  const ProgramRun refused = RunProgram("fit --plot " + plot + " --caption all", LoggerFile());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.error.rfind("polyreg fit: --caption takes none, short or full, not 'all'", 0),
+            0u);
+  std::remove(plot.c_str());
+  std::remove(text.c_str());
 }
 
 // Without the fit module the command says so; without the plot module, --plot
