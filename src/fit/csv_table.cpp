@@ -36,7 +36,8 @@ void CsvTable::Set(const std::string& column, const std::string& value) {
 }
 
 void CsvTable::SetNumber(const std::string& column, const std::optional<double>& value) {
-  Set(column, value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string());
+  // A value beyond the doubles is inf or -inf, as the text says it.
+  Set(column, value ? ShortestDecimal(*value) : std::string());
 }
 
 void CsvTable::SetCount(const std::string& column, long long value) {

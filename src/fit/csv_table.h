@@ -18,7 +18,8 @@ class CsvTable {
   void StartRow(const std::string& kind);
   // A cell of the row begun last; the column is added where it is new.
   void Set(const std::string& column, const std::string& value);
-  // A number with every digit; empty where there is none.
+  // A number with every digit; empty where there is none, inf or -inf beyond
+  // the doubles.
   void SetNumber(const std::string& column, const std::optional<double>& value);
   void SetCount(const std::string& column, long long value);
   void SetFlag(const std::string& column, bool value);

@@ -34,8 +34,10 @@ std::string ColumnText(int column, const std::string& name) {
   return text;
 }
 
+// A value that does not exist is null; one beyond the doubles stays, for
+// JsonText to make null and list under "non_finite".
 Json Number(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;

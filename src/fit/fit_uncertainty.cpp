@@ -14,8 +14,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Null where there is no value; one beyond the doubles stays, for JsonText to
+// make null and list under "non_finite".
 Json JsonNumber(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;

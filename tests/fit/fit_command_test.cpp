@@ -208,6 +208,36 @@ TEST(FitCommand, NoOutputOverTheStandardStreams) {
   fs::remove_all(folder);
 }
 
+// Values whose exact magnitude is beyond the doubles: inf in the text and the
+// CSV, null in valid JSON with the same word and the reason under non_finite.
+TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
+  const std::string data = "1e-300,1e300\n2e-300,-1e300\n3e-300,1e300\n4e-300,1e300\n";
+  const ProgramRun text = RunProgram("fit", data);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
+  const ProgramRun csv = RunProgram("fit --format csv", data);
+  EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
+  for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {
+    const ProgramRun json = RunProgram("fit " + options, data);
+    ASSERT_EQ(json.status, 0) << json.error;
+    const nlohmann::json document = nlohmann::json::parse(json.output);  // valid JSON
+    bool coefficient = false;
+    for (const nlohmann::json& entry : document["non_finite"]) {
+      const nlohmann::json::json_pointer at(entry["at"].get<std::string>());
+      EXPECT_EQ(document[at], nullptr) << at;
+      EXPECT_TRUE(entry["value"] == "inf" || entry["value"] == "-inf") << entry;
+      coefficient = coefficient || at.to_string() == "/coefficients/1" ||
+                    at.to_string() == "/coefficients_of_x/1";
+    }
+    EXPECT_TRUE(coefficient) << json.output;
+  }
+  const nlohmann::json document =
+      nlohmann::json::parse(RunProgram("fit --format json", data).output);
+  EXPECT_EQ(document["covariance"], nlohmann::json::parse("[[null, null], [null, null]]"));
+  EXPECT_EQ(document["non_finite"].size(), 7u);  // two coefficient values, RSS, the covariance
+}
+
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
