@@ -45,7 +45,4 @@ bool ChoosesOrder(std::string_view name, std::string_view value);
 // What cannot go together.
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
 
-// The exact value of a number as written.
-mpq_class ExactValue(const DecimalNumber& number);
-
 }  // namespace polyreg

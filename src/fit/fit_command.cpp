@@ -48,7 +48,13 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
   data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
+  data.reading = options.reading;
   return data;
+}
+
+// "3 lines skipped for a missing value".
+std::string SkippedText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
 }
 
 // Why the points cannot carry the order.
@@ -61,6 +67,17 @@ std::string Undetermined(const FitOptions& options, const IntegerMoments& moment
   return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
          std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
          std::to_string(moments.distinctX);
+}
+
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title += (title.empty() ? "" : " ") + std::string("[") + unit +
+             (origin ? " since " + IsoText(*origin) : "") + "]";
+  }
+  return title;
 }
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
@@ -80,8 +97,11 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.xMax = high->x + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  if (data.skippedLines > 0) {
+    input.warnings.push_back(SkippedText(data.skippedLines));
+  }
   input.title = options.title.value_or("");
   return input;
 }
@@ -148,8 +168,15 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
   if (!data.error.empty()) {
-    Say(data.error);
+    for (std::size_t start = 0; start <= data.error.size();) {
+      const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
+      Say(data.error.substr(start, end - start));
+      start = end + 1;
+    }
     return 2;
+  }
+  if (data.skippedLines > 0) {
+    Say(FileName(options) + ": " + SkippedText(data.skippedLines));
   }
   int refusedOrder = options.order;
   const std::optional<AnalysedFit> fit =
@@ -166,6 +193,10 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.yColumn = data.yColumn;
   report.xName = data.xName;
   report.yName = data.yName;
+  report.xUnit = data.xUnit;
+  report.yUnit = data.yUnit;
+  report.xOrigin = data.xOrigin ? IsoText(*data.xOrigin) : "";
+  report.skippedLines = data.skippedLines;
   report.statistics = fit->statistics;
   report.uncertainty = fit->report;
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "fit/analysis_options.h"
-#include "fit/data_reader.h"
+#include "fit/data_options.h"
+#include "fit/reading_options.h"
 
 namespace polyreg {
 
@@ -28,6 +29,7 @@ struct FitOptions {
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
   AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
+  ReadingOptions reading;    // the header, lines skipped, missing values, dates
 };
 
 // The options, or what to print and the status to end with at once (the help,

@@ -91,7 +91,8 @@ TEST(DataReader, RefusesWithFileLineAndWhat) {
   named.x = {1, "t"};
   const std::vector<Bad> cases = {
       {"1,2.O\n2,3\n", "d.csv:1: y (column 2) is not a number: '2.O'"},
-      {"x,y\n1,2\n\n4,\n", "d.csv:4: y (column 2) is empty"},
+      {"x,y\n1,2\n\n4,\n",
+       "d.csv:4: y (column 2) is empty (--skip-missing skips lines with a missing value)"},
       {"1 2\n3\n", "d.csv:2: no column 2: the line has 1 field separated by blanks"},
       {"1;2\n3;4e999\n",
        "d.csv:2: y (column 2) '4e999' is beyond the magnitudes this program "
