@@ -31,7 +31,13 @@ ColumnBinding::ColumnBinding(ColumnIndices columns, ValueRules rules, char separ
     : columns_(columns),
       rules_(std::move(rules)),
       separator_(separator),
-      last_(std::max({columns.x, columns.y, columns.sigma.value_or(0)})) {
+      last_(std::max({columns.x, columns.y, columns.sigma.value_or(0)})),
+      roles_(last_ + 1, 0) {
+  roles_[columns.x] |= 1;
+  roles_[columns.y] |= 2;
+  if (columns.sigma) {
+    roles_[*columns.sigma] |= 4;
+  }
   for (const std::string& word : rules_.missingWords) {
     longestWord_ = std::max(longestWord_, word.size());
     if (!word.empty()) {
@@ -45,18 +51,18 @@ std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&field
   std::string_view field;
   std::size_t count = 0;
   while (count <= last_ && splitter_.Next(field)) {
-    // Quoted fields keep their blanks; a value reads without them.
-    field = Trim(field);
-    if (count == columns_.x) {
-      fields[0] = field;
+    const unsigned roles = roles_[count++];
+    if (roles == 0) {
+      continue;
     }
-    if (count == columns_.y) {
-      fields[1] = field;
+    if (record.quoted) {
+      field = Trim(field);  // quoted fields keep their blanks; a value reads without them
     }
-    if (count == columns_.sigma) {
-      fields[2] = field;
+    for (int role = 0; role < 3; ++role) {
+      if ((roles & (1u << role)) != 0) {
+        fields[role] = field;
+      }
     }
-    ++count;
   }
   return count;
 }

@@ -81,7 +81,8 @@ class ColumnBinding {
   ColumnIndices columns_;
   ValueRules rules_;
   char separator_;
-  std::size_t last_;  // the last chosen field
+  std::size_t last_;                  // the last chosen field
+  std::vector<unsigned char> roles_;  // of each field up to it: bit 0 x, 1 y, 2 sigma
   std::size_t longestWord_ = 0;
   std::bitset<256> firstBytes_;  // of the missing words
   FieldSplitter splitter_;

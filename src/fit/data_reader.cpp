@@ -152,8 +152,8 @@ bool DataScanner::IsUnitsRow(const Record& record) {
 }
 
 bool DataScanner::DataRecord(const Record& record) {
-  RowPoint point;
-  std::string why;
+  RowPoint& point = point_;
+  std::string& why = why_;
   switch (binding_->Read(record, point, why)) {
     case RowOutcome::Point:
       if (!divisorSet_) {

@@ -52,6 +52,8 @@ class DataScanner final : private RecordSink {
   char separator_ = ' ';
   bool divisorSet_ = false;
   bool stopped_ = false;
+  RowPoint point_;  // of the record read, kept between records
+  std::string why_;
   std::vector<BadLine> told_;
   long long untold_ = 0;
   DataSet data_;

@@ -3,44 +3,10 @@
 #include <cstring>
 
 namespace polyreg {
-namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-void SkipBlanks(std::string_view& text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-}
-
-// Where the field at the start of `text` ends: at the separator, or at a
-// blank when runs of blanks separate.
-std::size_t FieldEnd(std::string_view text, char separator) {
-  if (separator == ' ') {
-    std::size_t i = 0;
-    while (i < text.size() && !IsBlank(text[i])) {
-      ++i;
-    }
-    return i;
-  }
-  const void* at = std::memchr(text.data(), separator, text.size());
-  return at == nullptr ? text.size()
-                       : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-}
-
-}  // namespace
+using field_splitting::FieldEnd;
+using field_splitting::SkipBlanks;
+using field_splitting::Trim;
 
 void FieldSplitter::Reset(const Record& record, char separator) {
   rest_ = record.text;
@@ -51,27 +17,6 @@ void FieldSplitter::Reset(const Record& record, char separator) {
     copy_.clear();
     copy_.reserve(record.text.size());  // so that no copy moves the fields before it
   }
-}
-
-bool FieldSplitter::Next(std::string_view& field) {
-  if (done_) {
-    return false;
-  }
-  if (quoted_) {
-    return NextQuoted(field);
-  }
-  if (separator_ == ' ') {
-    SkipBlanks(rest_);
-    if (rest_.empty()) {
-      done_ = true;
-      return false;
-    }
-  }
-  const std::size_t end = FieldEnd(rest_, separator_);
-  field = Trim(rest_.substr(0, end));
-  done_ = end == rest_.size() && separator_ != ' ';
-  rest_.remove_prefix(std::min(rest_.size(), end + 1));
-  return true;
 }
 
 // The field at the start of rest_ in a record that holds quotes.

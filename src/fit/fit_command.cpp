@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -74,8 +75,11 @@ std::string AxisTitle(const std::string& name, const std::string& unit,
                       const std::optional<Instant>& origin) {
   std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
   if (!unit.empty()) {
-    title += (title.empty() ? "" : " ") + std::string("[") + unit +
-             (origin ? " since " + IsoText(*origin) : "") + "]";
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
   }
   return title;
 }
@@ -99,8 +103,13 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
   input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
-  if (data.skippedLines > 0) {
-    input.warnings.push_back(SkippedText(data.skippedLines));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
   }
   input.title = options.title.value_or("");
   return input;

@@ -66,8 +66,9 @@ std::string FitText(const FitReport& report) {
       "\n(x: " + ColumnText(report.xColumn, report.xName, report.xUnit, report.xOrigin) +
       ", y: " + ColumnText(report.yColumn, report.yName, report.yUnit, "") + ")\n";
   if (report.skippedLines > 0) {
-    out += "(" + std::to_string(report.skippedLines) +
-           (report.skippedLines == 1 ? " line" : " lines") + " skipped for a missing value)\n";
+    out.append("(").append(std::to_string(report.skippedLines));
+    out.append(report.skippedLines == 1 ? " line" : " lines")
+        .append(" skipped for a missing value)\n");
   }
   out += "\n";
   std::vector<std::string> coefficients;

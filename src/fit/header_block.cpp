@@ -80,7 +80,8 @@ std::optional<std::string> FindNamedColumns(const Record& header, char separator
     if (choice.column->name.empty()) {
       continue;
     }
-    const std::string name = "'" + Escaped(choice.column->name) + "'";
+    std::string name(1, '\'');
+    name.append(Escaped(choice.column->name)).push_back('\'');
     if (!found[i].first) {
       return "no column named " + name + " in the first line (fields: " + names + ")";
     }

@@ -13,7 +13,9 @@ const std::vector<std::string_view> kValueOptions = {"--skip-lines", "--missing"
 const std::vector<std::string_view> kFlags = {"--header", "--no-header", "--skip-missing"};
 
 std::string Quoted(std::string_view text) {
-  return "'" + Escaped(text, 200) + "'";
+  std::string quoted(1, '\'');
+  quoted.append(Escaped(text, 200)).push_back('\'');
+  return quoted;
 }
 
 template <class Integer>
