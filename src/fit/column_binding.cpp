@@ -46,7 +46,7 @@ ColumnBinding::ColumnBinding(ColumnIndices columns, ValueRules rules, char separ
   }
 }
 
-std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&fields)[3]) {
+std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&fields)[3], bool trim) {
   splitter_.Reset(record, separator_);
   std::string_view field;
   std::size_t count = 0;
@@ -55,7 +55,7 @@ std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&field
     if (roles == 0) {
       continue;
     }
-    if (record.quoted) {
+    if (trim && record.quoted) {
       field = Trim(field);  // quoted fields keep their blanks; a value reads without them
     }
     for (int role = 0; role < 3; ++role) {
@@ -147,7 +147,7 @@ RowOutcome ColumnBinding::Read(const Record& record, RowPoint& point, std::strin
     return RowOutcome::Bad;
   }
   std::string_view fields[3];
-  const std::size_t count = Fields(record, fields);
+  const std::size_t count = Fields(record, fields, true);
   if (count <= last_) {
     why = "no column " + std::to_string(last_ + 1) + ": the line has " + std::to_string(count) +
           (count == 1 ? " field" : " fields") + " separated by " + SeparatorName(separator_);
@@ -188,16 +188,17 @@ RowOutcome ColumnBinding::Read(const Record& record, RowPoint& point, std::strin
 
 ColumnBinding::FieldsRead ColumnBinding::Reads(const Record& record) {
   std::string_view fields[3];
-  Fields(record, fields);
+  Fields(record, fields, false);
   FieldsRead read;
   read.allMissing = true;
   const int roles = columns_.sigma ? 3 : 2;
   for (int role = 0; role < roles; ++role) {
+    const std::string_view value = Trim(fields[role]);
     DecimalNumber number;
-    read.any = read.any || ScanDecimal(fields[role], rules_.mark, number) != FieldScan::NotNumber ||
-               (role == 0 && ParseIsoTime(fields[role]));
-    read.allMissing = read.allMissing && Missing(fields[role]);
-    read.fields.emplace_back(fields[role]);
+    read.any = read.any || ScanDecimal(value, rules_.mark, number) != FieldScan::NotNumber ||
+               (role == 0 && ParseIsoTime(value));
+    read.allMissing = read.allMissing && Missing(value);
+    read.fields.emplace_back(fields[role]);  // a name keeps what its quotes hold
   }
   return read;
 }

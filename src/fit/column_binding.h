@@ -70,9 +70,9 @@ class ColumnBinding {
   }
 
  private:
-  // The chosen fields of the record; how many fields there are up to the
-  // last chosen one.
-  std::size_t Fields(const Record& record, std::string_view (&fields)[3]);
+  // The chosen fields of the record (quoted ones trimmed when `trim`); how
+  // many fields there are up to the last chosen one.
+  std::size_t Fields(const Record& record, std::string_view (&fields)[3], bool trim);
   bool Missing(std::string_view field) const;
   RowOutcome ReadX(std::string_view field, DecimalNumber& x, std::string& why);
   bool ReadNumber(std::string_view field, const char* which, std::size_t index,

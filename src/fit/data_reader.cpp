@@ -110,6 +110,10 @@ bool DataScanner::OnRecord(const Record& record) {
 // when --header says so, when a column is chosen by name, or when none of
 // the chosen fields reads as a value.
 bool DataScanner::Head(const Record& record) {
+  if (record.unclosed) {
+    Tell(record.line, "a quoted field is not closed before the end of the data");
+    return true;
+  }
   separator_ = options_.delimiter.value_or(SniffSeparator(record.text, options_.decimalComma));
   tokenizer_.SetSeparator(separator_);
   columns_ = NumberedColumns(options_);

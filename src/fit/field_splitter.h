@@ -40,7 +40,7 @@ inline std::size_t FieldEnd(std::string_view text, char separator) {
     }
     return i;
   }
-  const void* at = std::memchr(text.data(), separator, text.size());
+  const void* at = text.empty() ? nullptr : std::memchr(text.data(), separator, text.size());
   return at == nullptr ? text.size()
                        : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }

@@ -12,6 +12,10 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
+bool HoldsQuote(std::string_view text) {
+  return !text.empty() && std::memchr(text.data(), '"', text.size()) != nullptr;
+}
+
 }  // namespace
 
 void QuoteMachine::Step(char c) {
@@ -131,7 +135,7 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
     return true;
   }
   if (ended && partial_.empty() && machine_.state == QuoteMachine::State::RecordStart &&
-      std::memchr(line.data(), '"', line.size()) == nullptr) {
+      !HoldsQuote(line)) {
     // The common line: whole in this piece, its own record, no quotes.
     const long long number = nextLine_++;
     const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
@@ -154,7 +158,7 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
   for (const char c : line) {
     machine_.Step(c);
   }
-  partialQuoted_ = partialQuoted_ || std::memchr(line.data(), '"', line.size()) != nullptr;
+  partialQuoted_ = partialQuoted_ || HoldsQuote(line);
   if (!ended) {
     Keep(line);
     return true;

@@ -62,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const polyreg::DataSet pieces = scanner.Finish();
   Require(whole.error == pieces.error);
-  for (const char c : whole.error) {
-    Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  // A message a line, none empty, none with a raw control character.
+  for (std::size_t i = 0; i < whole.error.size(); ++i) {
+    const char c = whole.error[i];
+    Require(c == '\n' ? i > 0 && i + 1 < whole.error.size() && whole.error[i - 1] != '\n'
+                      : static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
   }
   if (!whole.error.empty()) {
     return 0;
