@@ -130,6 +130,28 @@ std::size_t Normalised(const mp_limb_t* value, std::size_t n) {
   return n;
 }
 
+// Signed integers of limbs compared: below 0 when a < b.
+int CompareSigned(bool aNegative, const mp_limb_t* a, std::size_t an, bool bNegative,
+                  const mp_limb_t* b, std::size_t bn) {
+  aNegative = aNegative && an > 0;
+  bNegative = bNegative && bn > 0;
+  if (aNegative != bNegative) {
+    return aNegative ? -1 : 1;
+  }
+  int magnitude = 0;
+  if (an != bn) {
+    magnitude = an < bn ? -1 : 1;
+  } else {
+    for (std::size_t i = an; i-- > 0;) {
+      if (a[i] != b[i]) {
+        magnitude = a[i] < b[i] ? -1 : 1;
+        break;
+      }
+    }
+  }
+  return aNegative ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 MomentAccumulator::MomentAccumulator(int order)
@@ -137,6 +159,18 @@ MomentAccumulator::MomentAccumulator(int order)
       xPowers_(static_cast<std::size_t>(2 * order + 1)),
       xyPowers_(static_cast<std::size_t>(order + 1)) {
   assert(order >= 0);
+}
+
+std::string DecimalKey(const DecimalNumber& number) {
+  const std::string digits = SignificantDigits(number);
+  if (digits.empty()) {
+    return "0";
+  }
+  const std::size_t last = digits.find_last_not_of('0');
+  const long exponent = number.exponent + static_cast<long>(digits.size() - 1 - last);
+  std::string key = number.negative ? "-" : "";
+  key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
+  return key;
 }
 
 std::string SignificantDigits(const DecimalNumber& number) {
@@ -177,6 +211,13 @@ void MomentAccumulator::RaiseXScale(int scale) {
   }
   for (std::size_t k = 0; k < xyPowers_.size(); ++k) {
     Rescale(xyPowers_[k], k * d);
+  }
+  for (Signed* bound : {&least_, &greatest_}) {
+    if (!bound->magnitude.empty()) {
+      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfTen(d);
+      bound->magnitude.assign(mpz_limbs_read(value.get_mpz_t()),
+                              mpz_limbs_read(value.get_mpz_t()) + mpz_size(value.get_mpz_t()));
+    }
   }
   xScale_ = scale;
 }
@@ -232,16 +273,30 @@ void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs&
 // The first order + 1 distinct x are enough to tell whether the points
 // determine a polynomial of the order, and which they are.
 void MomentAccumulator::CountDistinct(const DecimalNumber& x) {
-  const std::string digits = SignificantDigits(x);
-  std::string key = "0";
-  if (!digits.empty()) {
-    const std::size_t last = digits.find_last_not_of('0');
-    const long exponent = x.exponent + static_cast<long>(digits.size() - 1 - last);
-    key = x.negative ? "-" : "";
-    key.append(digits, 0, last + 1).append("e").append(std::to_string(exponent));
-  }
+  std::string key = DecimalKey(x);
   if (std::find(distinct_.begin(), distinct_.end(), key) == distinct_.end()) {
     distinct_.push_back(std::move(key));
+  }
+}
+
+void MomentAccumulator::TakeRange(bool negative, const Limbs& magnitude) {
+  const auto set = [&](Signed& bound) {
+    bound.negative = negative && !magnitude.empty();
+    bound.magnitude.assign(magnitude.begin(), magnitude.end());
+  };
+  if (count_ == 1) {
+    set(least_);
+    set(greatest_);
+    return;
+  }
+  const auto compare = [&](const Signed& bound) {
+    return CompareSigned(negative, magnitude.data(), magnitude.size(), bound.negative,
+                         bound.magnitude.data(), bound.magnitude.size());
+  };
+  if (compare(least_) < 0) {
+    set(least_);
+  } else if (compare(greatest_) > 0) {
+    set(greatest_);
   }
 }
 
@@ -281,10 +336,16 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     }
     AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
   }
-  if (xZero || order_ == 0) {
+  if (xZero) {
+    x_.clear();
+    TakeRange(false, x_);
     return;
   }
   ToInteger(x, xScale_, x_);
+  TakeRange(x.negative, x_);
+  if (order_ == 0) {
+    return;
+  }
   const bool xNegative = x.negative;
   const std::size_t xn = x_.size();
   const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
@@ -349,6 +410,16 @@ IntegerMoments MomentAccumulator::Moments() const {
   moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
   moments.count = count_;
   moments.distinctX = static_cast<int>(distinct_.size());
+  if (moments.distinctX < order_ + 1) {
+    moments.distinctValues = distinct_;
+    std::sort(moments.distinctValues.begin(), moments.distinctValues.end());
+  }
+  const auto signedValue = [](const Signed& bound) -> mpz_class {
+    const mpz_class magnitude = LimbsToMpz(bound.magnitude);
+    return bound.negative ? mpz_class(-magnitude) : magnitude;
+  };
+  moments.xLeast = signedValue(least_);
+  moments.xGreatest = signedValue(greatest_);
   return moments;
 }
 

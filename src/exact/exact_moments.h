@@ -15,6 +15,10 @@
 // Weights: a weighted fit multiplies each term of every sum by its point's
 // integer weight W (the unweighted sums are those with W = 1), and sets
 // weightScale; least_squares.h already carries weightScale through.
+//
+// The sums of separate parts of the points merge into the sums of all of
+// them, exactly (exact/moment_merge.h): IntegerMoments keeps what a merge
+// needs beside the sums (the distinct x while they are few, the x range).
 #pragma once
 
 #include <gmpxx.h>
@@ -38,6 +42,14 @@ struct IntegerMoments {
   Ratio weightScale = {1, 1};          // w = W * weightScale
   long long count = 0;                 // points
   int distinctX = 0;                   // distinct x, counted up to order + 1
+  // The distinct x as DecimalKey writes them, in byte order, while there are
+  // fewer than order + 1 of them; none once there are that many (a merge
+  // then needs no more to know the parts carry every fit of the order).
+  std::vector<std::string> distinctValues;
+  mpz_class xLeast;              // the least x, in units of xScale (0 without points)
+  mpz_class xGreatest;           // the greatest x
+  bool weighted = false;         // w = 1/sigma^2 of each point's own sigma
+  mpq_class sigmaSquareSum = 0;  // sum sigma^2 of a weighted fit's points
 };
 
 // A number as written in decimal: (negative ? -1 : 1) * D * 10^exponent, D the
@@ -53,6 +65,10 @@ struct DecimalNumber {
 
 // The digits of D, leading zeros left out ("" for 0).
 std::string SignificantDigits(const DecimalNumber& number);
+
+// A decimal as a key: the same for every way of writing one value ("0",
+// "-125e2" for -12.5e3 and -12500).
+std::string DecimalKey(const DecimalNumber& number);
 
 class MomentAccumulator {
  public:
@@ -90,6 +106,12 @@ class MomentAccumulator {
   // The integer of `number` at the power of ten 10^-scale (scale >= -exponent).
   void ToInteger(const DecimalNumber& number, int scale, Limbs& out);
   void CountDistinct(const DecimalNumber& x);
+  // A signed integer of limbs: the least and the greatest X so far.
+  struct Signed {
+    bool negative = false;
+    Limbs magnitude;  // no high zero limbs; empty for 0
+  };
+  void TakeRange(bool negative, const Limbs& magnitude);
 
   int order_;
   long long count_ = 0;
@@ -100,6 +122,8 @@ class MomentAccumulator {
   Sum y_;
   Sum ySquare_;
   std::vector<std::string> distinct_;  // the first distinct x, normalised
+  Signed least_;
+  Signed greatest_;
   // Scratch space, kept between points.
   Limbs x_;
   Limbs yInt_;

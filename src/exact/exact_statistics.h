@@ -4,8 +4,7 @@
 //
 // What it offers: FitStatistics (coefficients, their standard errors, the
 // residual sum of squares, the residual standard deviation, R², adjusted R²,
-// the degrees of freedom) and SqrtRoundedOnce, the correctly rounded square
-// root of an exact rational.
+// the degrees of freedom).
 #pragma once
 
 #include <optional>
@@ -29,8 +28,5 @@ struct FitStatistics {
 };
 
 FitStatistics StatisticsOf(const LeastSquaresSolution& fit);
-
-// sqrt(q) for q >= 0, correctly rounded to nearest.
-double SqrtRoundedOnce(const Ratio& q);
 
 }  // namespace polyreg

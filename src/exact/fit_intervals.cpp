@@ -1,28 +1,32 @@
 #include "exact/fit_intervals.h"
 
-#include <boost/math/distributions/normal.hpp>
-#include <boost/math/distributions/students_t.hpp>
-
 #include "exact/exact_statistics.h"
 #include "exact/high_precision.h"
+#include "exact/quantiles.h"
 
 namespace polyreg {
 namespace {
 
-// p_m(t) and sum_(j<=m) pi_j(t)^2 / norm_j, by the recurrence, in Real.
+// p_m(t) and v^T (X^T W X)^-1 v, sum_(j) pi_j(t)^2 / norm_j (each times x and
+// x^2 through the origin), by the recurrence, in Real.
 std::pair<Real, Real> EvaluateBasis(const OrthogonalBasis& basis, int order, const Real& t) {
   Real previous = 0;
   Real current = 1;
   Real value = 0;
   Real christoffel = 0;
-  for (int j = 0; j <= order; ++j) {
+  const int last = LastTerm(basis, order);
+  for (int j = 0; j <= last; ++j) {
     value += RealOf(basis.projections[j]) * current;
     christoffel += current * current / RealOf(basis.norms[j]);
-    if (j < order) {
+    if (j < last) {
       Real next = (t - RealOf(basis.alpha[j])) * current - RealOf(basis.beta[j]) * previous;
       previous = current;
       current = next;
     }
+  }
+  if (basis.lowestPower == 1) {
+    const Real x = RealOf(basis.centre) + RealOf(basis.scale) * t;
+    return {x * value, x * x * christoffel};
   }
   return {value, christoffel};
 }
@@ -46,7 +50,7 @@ RealValue RealValueAt(const OrthogonalBasis& basis, int order, const ErrorModel&
 }
 
 Interval Around(const Real& centre, const Real& halfWidth) {
-  return {DoubleOf(centre - halfWidth), DoubleOf(centre + halfWidth)};
+  return {FaithfulDouble(centre - halfWidth), FaithfulDouble(centre + halfWidth)};
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSi
                         const mpq_class& newObservation) {
   ErrorModel model;
   model.absoluteSigma = absoluteSigma;
-  model.degreesOfFreedom = std::max(0LL, basis.count - (order + 1));
+  model.degreesOfFreedom = std::max(0LL, basis.count - (LastTerm(basis, order) + 1));
   model.chiSquare = ResidualSumOfSquares(basis, order);
   model.newObservation = newObservation;
   if (absoluteSigma) {
@@ -71,21 +75,16 @@ std::optional<double> ReducedChiSquare(const ErrorModel& model) {
     return std::nullopt;
   }
   const mpz_class dof(static_cast<long>(model.degreesOfFreedom));
-  return RoundToDouble(Ratio{model.chiSquare.get_num(), model.chiSquare.get_den() * dof});
+  return NearestDouble(Ratio{model.chiSquare.get_num(), model.chiSquare.get_den() * dof});
 }
 
-std::optional<long double> CriticalValue(const ErrorModel& model, double level) {
-  const long double tail = (1.0L - static_cast<long double>(level)) / 2;
-  if (model.absoluteSigma) {
-    return boost::math::quantile(
-        boost::math::complement(boost::math::normal_distribution<long double>(), tail));
-  }
-  if (model.degreesOfFreedom == 0) {
+std::optional<double> CriticalValue(const ErrorModel& model, double level) {
+  const std::optional<Real> critical =
+      CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
+  if (!critical) {
     return std::nullopt;
   }
-  const boost::math::students_t_distribution<long double> student(
-      static_cast<long double>(model.degreesOfFreedom));
-  return boost::math::quantile(boost::math::complement(student, tail));
+  return FaithfulDouble(*critical);
 }
 
 ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const ErrorModel& model,
@@ -93,16 +92,17 @@ ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const Erro
   const RealValue real = RealValueAt(basis, order, model, RealOf(BasisArgument(basis, x)));
   ValueAt at;
   at.x = x.get_d();
-  at.value = DoubleOf(real.value);
+  at.value = FaithfulDouble(real.value);
   if (!model.factor) {
     return at;
   }
   const Real meanError = sqrt(real.meanVariance);
   const Real predictionError = sqrt(real.predictionVariance);
-  at.standardError = DoubleOf(meanError);
-  at.predictionError = DoubleOf(predictionError);
-  if (const std::optional<long double> critical = CriticalValue(model, level)) {
-    const Real t = *critical;
+  at.standardError = FaithfulDouble(meanError);
+  at.predictionError = FaithfulDouble(predictionError);
+  if (const std::optional<Real> critical =
+          CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level)) {
+    const Real& t = *critical;
     at.confidence = Around(real.value, t * meanError);
     at.prediction = Around(real.value, t * predictionError);
   }
@@ -119,7 +119,7 @@ std::vector<std::vector<double>> CoefficientCovariance(const LeastSquaresSolutio
   for (int r = 0; r <= fit.order; ++r) {
     covariance.emplace_back();
     for (int c = 0; c <= fit.order; ++c) {
-      covariance.back().push_back(RoundToDouble(factor * InverseNormalEntry(fit, r, c)));
+      covariance.back().push_back(NearestDouble(factor * InverseNormalEntry(fit, r, c)));
     }
   }
   return covariance;
@@ -130,8 +130,8 @@ std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution&
   std::vector<std::optional<double>> errors(fit.order + 1);
   if (model.factor) {
     const Ratio factor{model.factor->get_num(), model.factor->get_den()};
-    for (int k = 0; k <= fit.order; ++k) {
-      errors[k] = SqrtRoundedOnce(factor * InverseNormalEntry(fit, k, k));
+    for (int k = fit.lowestPower; k <= fit.order; ++k) {
+      errors[k] = NearestSqrt(factor * InverseNormalEntry(fit, k, k));
     }
   }
   return errors;
@@ -139,11 +139,12 @@ std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution&
 
 std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const ErrorModel& model,
                              double level, double from, double to, int samples) {
-  const std::optional<long double> critical = CriticalValue(model, level);
+  const std::optional<Real> critical =
+      CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
   if (!critical || !model.factor || samples < 2) {
     return std::nullopt;
   }
-  const Real t = *critical;
+  const Real& t = *critical;
   Bands bands;
   for (int i = 0; i < samples; ++i) {
     // As a mean of the ends, which cannot overflow where to - from would.

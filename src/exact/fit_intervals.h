@@ -44,8 +44,8 @@ std::optional<double> ReducedChiSquare(const ErrorModel& model);
 
 // The two-sided critical value at `level` (0 < level < 1): Student's t with
 // the degrees of freedom, or the normal's with absolute sigmas; none scaled
-// with 0 degrees of freedom.
-std::optional<long double> CriticalValue(const ErrorModel& model, double level);
+// with 0 degrees of freedom. Faithful: the 60-digit quantile rounded once.
+std::optional<double> CriticalValue(const ErrorModel& model, double level);
 
 using Interval = std::pair<double, double>;
 

@@ -2,7 +2,7 @@
 // logarithms, quantile products, polynomial roots): MPFR through
 // Boost.Multiprecision at 60 significant decimal digits, far more than the 17
 // a double keeps, so that every result rounded from it is right to its last
-// digit or one unit of it. Included by report/ sources only.
+// digit or one unit of it (faithful). For exact/ sources only.
 #pragma once
 
 #include <gmpxx.h>
@@ -23,19 +23,11 @@ inline Real RealOf(const mpq_class& q) {
 }
 
 inline Real RealOf(const Ratio& q) {
-  mpq_class exact(q.num, q.den);
-  exact.canonicalize();
-  return RealOf(exact);
+  return RealOf(MpqOf(q));
 }
 
-inline double DoubleOf(const Real& value) {
+inline double FaithfulDouble(const Real& value) {
   return mpfr_get_d(value.backend().data(), MPFR_RNDN);
-}
-
-inline mpq_class MpqOf(const Ratio& q) {
-  mpq_class exact(q.num, q.den);
-  exact.canonicalize();
-  return exact;
 }
 
 }  // namespace polyreg

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exact/high_precision.h"
+#include "exact/quantiles.h"
 
 namespace polyreg {
 namespace {
@@ -105,22 +106,38 @@ std::vector<Real> RootsIn(Polynomial p, const Real& a, const Real& b) {
   return roots;
 }
 
+// The exact polynomial times x = centre + scale t, `times` times (a fit
+// through the origin is x times its basis's).
+std::vector<mpq_class> TimesX(const OrthogonalBasis& basis, std::vector<mpq_class> p, int times) {
+  for (int n = 0; n < times; ++n) {
+    std::vector<mpq_class> product(p.size() + 1, 0);
+    for (std::size_t a = 0; a < p.size(); ++a) {
+      product[a] += basis.centre * p[a];
+      product[a + 1] += basis.scale * p[a];
+    }
+    p = std::move(product);
+  }
+  return p;
+}
+
 // The exact polynomial of t whose coefficients are sum_j weights_j pi_j.
 std::vector<mpq_class> InMonomials(const OrthogonalBasis& basis, int order,
                                    const std::vector<mpq_class>& weights) {
-  std::vector<mpq_class> sum(order + 1, 0);
-  for (int j = 0; j <= order; ++j) {
+  const int last = LastTerm(basis, order);
+  std::vector<mpq_class> sum(last + 1, 0);
+  for (int j = 0; j <= last; ++j) {
     for (int a = 0; a <= j; ++a) {
       sum[a] += weights[j] * basis.monomials[j][a];
     }
   }
-  return sum;
+  return TimesX(basis, std::move(sum), basis.lowestPower);
 }
 
 // sum_j pi_j(t)^2 / norm_j in monomials of t.
 std::vector<mpq_class> ChristoffelPolynomial(const OrthogonalBasis& basis, int order) {
-  std::vector<mpq_class> sum(2 * order + 1, 0);
-  for (int j = 0; j <= order; ++j) {
+  const int last = LastTerm(basis, order);
+  std::vector<mpq_class> sum(2 * last + 1, 0);
+  for (int j = 0; j <= last; ++j) {
     const std::vector<mpq_class>& pi = basis.monomials[j];
     for (int a = 0; a <= j; ++a) {
       for (int b = 0; b <= j; ++b) {
@@ -128,7 +145,7 @@ std::vector<mpq_class> ChristoffelPolynomial(const OrthogonalBasis& basis, int o
       }
     }
   }
-  return sum;
+  return TimesX(basis, std::move(sum), 2 * basis.lowestPower);
 }
 
 Polynomial RealPolynomial(const std::vector<mpq_class>& exact) {
@@ -140,7 +157,7 @@ Polynomial RealPolynomial(const std::vector<mpq_class>& exact) {
 }
 
 double XOf(const OrthogonalBasis& basis, const Real& t) {
-  return DoubleOf(RealOf(basis.centre) + RealOf(basis.scale) * t);
+  return FaithfulDouble(RealOf(basis.centre) + RealOf(basis.scale) * t);
 }
 
 }  // namespace
@@ -162,14 +179,15 @@ InverseReading ReadBack(const OrthogonalBasis& basis, int order, const ErrorMode
   const Real b = RealOf(BasisArgument(basis, xMax));
   const Polynomial p = RealPolynomial(shifted);
   const std::vector<Real> roots = RootsIn(p, a, b);
-  const std::optional<long double> critical = CriticalValue(model, level);
+  const std::optional<Real> critical =
+      CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
   std::vector<Real> edges;
   if (critical && model.factor) {
     reading.intervals = true;
     // (p - y)^2 - t^2 factor (newObservation + christoffel)
     std::vector<mpq_class> variance = ChristoffelPolynomial(basis, order);
     variance[0] += model.newObservation;
-    const Real t = *critical;
+    const Real& t = *critical;
     const Real scale = t * t * RealOf(*model.factor);
     Polynomial band(2 * order + 1, Real(0));
     for (std::size_t i = 0; i < p.size(); ++i) {

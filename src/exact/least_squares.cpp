@@ -68,9 +68,11 @@ std::vector<mpz_class> SolveTimesDeterminant(const IntegerMatrix& m, int size, i
   return numerators;
 }
 
-std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& moments, int order) {
-  assert(order >= 0 && order <= moments.order);
-  const int size = order + 1;
+std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& moments, int order,
+                                                      bool intercept) {
+  const int lowest = intercept ? 0 : 1;
+  assert(order >= lowest && order <= moments.order);
+  const int size = order + 1 - lowest;
   if (moments.count < 1) {
     return std::nullopt;
   }
@@ -78,9 +80,9 @@ std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& mome
   IntegerMatrix m(size, std::vector<mpz_class>(2 * size + 1, 0));
   for (int r = 0; r < size; ++r) {
     for (int c = 0; c < size; ++c) {
-      m[r][c] = moments.xPowerSums[r + c];
+      m[r][c] = moments.xPowerSums[r + c + 2 * lowest];
     }
-    m[r][size] = moments.xyPowerSums[r];
+    m[r][size] = moments.xyPowerSums[r + lowest];
     m[r][size + 1 + r] = 1;
   }
   if (!EliminateFractionFree(m, size, size + 1)) {
@@ -88,26 +90,30 @@ std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& mome
   }
   LeastSquaresSolution fit;
   fit.order = order;
+  fit.lowestPower = lowest;
   fit.count = moments.count;
   fit.degreesOfFreedom = std::max(0LL, moments.count - size);
   fit.moments = moments;
   fit.determinant = m[size - 1][size - 1];
   fit.scaledCoefficients = SolveTimesDeterminant(m, size, size);
   // With x = X sx and y = Y sy, c[k] = d[k] sy / sx^k.
-  for (int k = 0; k < size; ++k) {
-    fit.coefficients.push_back(Ratio{fit.scaledCoefficients[k], fit.determinant} * moments.yScale /
-                               Power(moments.xScale, k));
+  fit.coefficients.assign(lowest, Ratio{0, 1});
+  for (int k = lowest; k <= order; ++k) {
+    fit.coefficients.push_back(Ratio{fit.scaledCoefficients[k - lowest], fit.determinant} *
+                               moments.yScale / Power(moments.xScale, k));
   }
   // With A d = B exactly, the residual sum of squares is Y.Y - d.B.
   const Ratio squareUnit = moments.weightScale * moments.yScale * moments.yScale;
   mpz_class squares = fit.determinant * moments.ySquareSum;
   for (int k = 0; k < size; ++k) {
-    squares -= fit.scaledCoefficients[k] * moments.xyPowerSums[k];
+    squares -= fit.scaledCoefficients[k] * moments.xyPowerSums[k + lowest];
   }
   fit.residualSumOfSquares = Ratio{squares, fit.determinant} * squareUnit;
   const mpz_class& weights = moments.xPowerSums[0];
   fit.totalSumOfSquares =
-      Ratio{weights * moments.ySquareSum - moments.ySum * moments.ySum, weights} * squareUnit;
+      intercept
+          ? Ratio{weights * moments.ySquareSum - moments.ySum * moments.ySum, weights} * squareUnit
+          : RatioOf(moments.ySquareSum) * squareUnit;
   // The adjugate is symmetric: each column is solved from its diagonal down.
   for (int c = 0; c < size; ++c) {
     fit.adjugate.push_back(SolveTimesDeterminant(m, size, size + 1 + c, c));
@@ -120,13 +126,19 @@ std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& mome
 
 Ratio NormalEntry(const LeastSquaresSolution& fit, int row, int column) {
   const IntegerMoments& moments = fit.moments;
+  if (row < fit.lowestPower || column < fit.lowestPower) {
+    return Ratio{0, 1};
+  }
   return RatioOf(moments.xPowerSums[row + column]) * Power(moments.xScale, row + column) *
          moments.weightScale;
 }
 
 Ratio InverseNormalEntry(const LeastSquaresSolution& fit, int row, int column) {
   const IntegerMoments& moments = fit.moments;
-  return Ratio{fit.adjugate[row][column], fit.determinant} *
+  if (row < fit.lowestPower || column < fit.lowestPower) {
+    return Ratio{0, 1};
+  }
+  return Ratio{fit.adjugate[row - fit.lowestPower][column - fit.lowestPower], fit.determinant} *
          Inverse(Power(moments.xScale, row + column) * moments.weightScale);
 }
 

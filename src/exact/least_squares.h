@@ -25,15 +25,19 @@ namespace polyreg {
 
 struct LeastSquaresSolution {
   int order = 0;
+  int lowestPower = 0;  // 1 for a fit through the origin: the terms x .. x^order
   long long count = 0;
-  long long degreesOfFreedom = 0;   // count - (order + 1), at least 0
-  std::vector<Ratio> coefficients;  // of x^0 .. x^order
+  long long degreesOfFreedom = 0;   // count - (order + 1 - lowestPower), at least 0
+  std::vector<Ratio> coefficients;  // of x^0 .. x^order (0 below lowestPower)
   Ratio residualSumOfSquares;       // sum w (y - p(x))^2
-  Ratio totalSumOfSquares;          // sum w (y - mean y)^2, the weighted mean
+  // sum w (y - mean y)^2, the weighted mean; through the origin the
+  // uncentred sum w y^2 (the residual of the zero model)
+  Ratio totalSumOfSquares;
 
-  // The integer system A d = B, with A[r][c] = xPowerSums[r + c] and
-  // B[r] = xyPowerSums[r]: d = scaledCoefficients / determinant, and
-  // A^-1 = adjugate / determinant (symmetric, full).
+  // The integer system A d = B of the terms lowestPower .. order, with
+  // A[r][c] = xPowerSums[r + c + 2 lowestPower] and
+  // B[r] = xyPowerSums[r + lowestPower]: d = scaledCoefficients / determinant,
+  // and A^-1 = adjugate / determinant (symmetric, full).
   IntegerMoments moments;
   mpz_class determinant;
   std::vector<mpz_class> scaledCoefficients;  // determinant * d
@@ -41,10 +45,13 @@ struct LeastSquaresSolution {
 };
 
 // Nothing when the points do not determine the polynomial (fewer distinct x
-// than order + 1); order is 0 .. moments.order.
-std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& moments, int order);
+// than order + 1, or through the origin fewer distinct nonzero x than order);
+// order is 0 .. moments.order (1 .. moments.order through the origin).
+std::optional<LeastSquaresSolution> SolveLeastSquares(const IntegerMoments& moments, int order,
+                                                      bool intercept = true);
 
-// The entries of sum w v v^T, v = (1, x, .., x^order), and of its inverse.
+// The entries of sum w v v^T, v = (1, x, .., x^order), and of its inverse
+// (through the origin: 0 in row and column 0, the constant held at 0).
 Ratio NormalEntry(const LeastSquaresSolution& fit, int row, int column);
 Ratio InverseNormalEntry(const LeastSquaresSolution& fit, int row, int column);
 

@@ -1,51 +1,18 @@
 #include "exact/order_selection.h"
 
+#include <algorithm>
 #include <boost/math/constants/constants.hpp>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
+#include <iterator>
 
 #include "exact/high_precision.h"
+#include "exact/significance.h"
 
 namespace polyreg {
 namespace {
 
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
 constexpr long double kLeverageOne = 1e-12L;
-
-// PRESS of every order 0 .. basis.order, in one pass over the points.
-std::vector<std::optional<long double>> PressOfAllOrders(const OrthogonalBasis& basis,
-                                                         std::span<const DataPoint> points,
-                                                         std::span<const double> weights) {
-  const FastBasis fast = FastBasisOf(basis);
-  const int orders = basis.order + 1;
-  std::vector<long double> sums(orders, 0);
-  std::vector<bool> defined(orders, true);
-  std::vector<BasisValue> values;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const long double w = weights.empty() ? 1.0L : weights[i];
-    EvaluateAllOrders(fast, points[i].x, values);
-    for (int m = 0; m < orders; ++m) {
-      const long double rest = 1 - w * values[m].leverage;
-      if (rest < kLeverageOne) {
-        defined[m] = false;
-        continue;
-      }
-      const long double deleted = (points[i].y - values[m].value) / rest;
-      sums[m] += w * deleted * deleted;
-    }
-  }
-  std::vector<std::optional<long double>> press(orders);
-  for (int m = 0; m < orders; ++m) {
-    if (defined[m]) {
-      press[m] = sums[m];
-    }
-  }
-  return press;
-}
-
-double Rounded(const mpq_class& q) {
-  return DoubleOf(RealOf(q));
-}
 
 // -2 log L at the maximum, from RSS > 0.
 Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
@@ -54,20 +21,22 @@ Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
   return n * (log(twoPi) + log(RealOf(rss) / n) + 1);
 }
 
-void Criteria(const mpq_class& rss, long long count, OrderRow& row) {
+// `terms`: the coefficients fitted (order + 1, or order through the origin).
+void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& row) {
   if (row.exactFit) {
     return;
   }
-  const long long parameters = row.order + 2;
+  const long long parameters = terms + 1;
   const Real k = static_cast<double>(parameters);
   const Real deviance = MinusTwoLogLikelihood(rss, count);
   const Real n = static_cast<double>(count);
   if (count - parameters - 1 > 0) {
     const Real penalty =
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
-    row.aicc = DoubleOf(deviance + penalty);
+    row.aicc = FaithfulDouble(deviance + penalty);
   }
-  row.bic = DoubleOf(deviance + k * log(n));
+  row.aic = FaithfulDouble(deviance + 2 * k);
+  row.bic = FaithfulDouble(deviance + k * log(n));
 }
 
 std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long long dof) {
@@ -78,10 +47,7 @@ std::optional<double> FTest(const mpq_class& lower, const mpq_class& rss, long l
     return lower == 0 ? std::optional<double>() : 0.0;
   }
   const mpq_class f = (lower - rss) / (rss / mpq_class(static_cast<long>(dof)));
-  const boost::math::fisher_f_distribution<long double> distribution(1,
-                                                                     static_cast<long double>(dof));
-  return static_cast<double>(
-      boost::math::cdf(boost::math::complement(distribution, static_cast<long double>(RealOf(f)))));
+  return FisherTail(f, 1, dof);
 }
 
 // The first order of least value, of those that have one.
@@ -101,13 +67,44 @@ std::optional<int> Least(const std::vector<OrderRow>& rows,
 
 }  // namespace
 
+PressSums::PressSums(const OrthogonalBasis& basis)
+    : fast_(FastBasisOf(basis)),
+      sums_(static_cast<std::size_t>(basis.order + 1), 0),
+      defined_(static_cast<std::size_t>(basis.order + 1), true) {}
+
+void PressSums::Add(double x, double y, double weight) {
+  const long double w = weight;
+  EvaluateAllOrders(fast_, x, values_);
+  for (std::size_t m = 0; m < sums_.size(); ++m) {
+    const long double rest = 1 - w * values_[m].leverage;
+    if (rest < kLeverageOne) {
+      defined_[m] = false;
+      continue;
+    }
+    const long double deleted = (y - values_[m].value) / rest;
+    sums_[m] += w * deleted * deleted;
+  }
+}
+
+std::optional<long double> PressSums::Of(int m) const {
+  const auto i = static_cast<std::size_t>(m);
+  return defined_[i] ? std::optional(sums_[i]) : std::nullopt;
+}
+
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
                            std::span<const DataPoint> points, std::span<const double> weights) {
-  OrderSelection selection;
-  std::vector<std::optional<long double>> press;
-  if (!points.empty()) {
-    press = PressOfAllOrders(basis, points, weights);
+  if (points.empty()) {
+    return SelectOrder(basis, lowest, nullptr);
   }
+  PressSums press(basis);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    press.Add(points[i].x, points[i].y, weights.empty() ? 1.0 : weights[i]);
+  }
+  return SelectOrder(basis, lowest, &press);
+}
+
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const PressSums* press) {
+  OrderSelection selection;
   const long long count = basis.count;
   const bool spread = basis.totalSumOfSquares > 0;
   mpq_class lowerRss;
@@ -115,24 +112,27 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
     const mpq_class rss = ResidualSumOfSquares(basis, m);
     OrderRow row;
     row.order = m;
-    row.degreesOfFreedom = std::max(0LL, count - (m + 1));
-    row.residualSumOfSquares = Rounded(rss);
+    row.degreesOfFreedom = std::max(0LL, count - (LastTerm(basis, m) + 1));
+    row.residualSumOfSquares = NearestDouble(rss);
     row.exactFit = rss == 0;
     const long long dof = row.degreesOfFreedom;
     if (spread) {
-      row.rSquared = Rounded(1 - rss / basis.totalSumOfSquares);
+      row.rSquared = NearestDouble(1 - rss / basis.totalSumOfSquares);
     }
     if (dof > 0) {
       const mpq_class variance = rss / mpq_class(static_cast<long>(dof));
-      row.residualStandardDeviation = DoubleOf(sqrt(RealOf(variance)));
+      row.residualStandardDeviation = NearestSqrt(variance);
       if (spread && count > 1) {
-        row.adjustedRSquared = Rounded(
-            1 - variance / (basis.totalSumOfSquares / mpq_class(static_cast<long>(count - 1))));
+        row.adjustedRSquared = NearestDouble(
+            1 - variance / (basis.totalSumOfSquares /
+                            mpq_class(static_cast<long>(count - 1 + basis.lowestPower))));
       }
     }
-    Criteria(rss, count, row);
-    if (!press.empty() && press[m] && dof > 0) {
-      row.press = row.exactFit ? 0.0 : static_cast<double>(*press[m]);
+    Criteria(rss, count, LastTerm(basis, m) + 1, row);
+    if (press != nullptr && dof > 0) {
+      if (const std::optional<long double> sum = press->Of(m)) {
+        row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);
+      }
     }
     if (m > lowest) {
       row.fTestPValue = FTest(lowerRss, rss, dof);
@@ -140,22 +140,49 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
     lowerRss = rss;
     selection.rows.push_back(row);
   }
-  selection.chosen = selection.rows.front().order;
-  bool exact = false;
   for (const OrderRow& row : selection.rows) {
-    if (row.exactFit) {
+    if (row.exactFit && count - (LastTerm(basis, row.order) + 2) - 1 > 0) {
       selection.chosen = row.order;
-      exact = true;
       break;
     }
   }
-  if (!exact) {
-    if (const std::optional<int> least = Least(selection.rows, &OrderRow::aicc)) {
-      selection.chosen = *least;
-    }
+  if (!selection.chosen) {
+    selection.chosen = Least(selection.rows, &OrderRow::aicc);
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;
+}
+
+std::optional<int> ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha) {
+  if (!selection.chosen) {
+    return std::nullopt;
+  }
+  const auto chosen = std::find_if(selection.rows.begin(), selection.rows.end(),
+                                   [&](const OrderRow& r) { return r.order == *selection.chosen; });
+  if (criterion == Criterion::kAicc || (chosen != selection.rows.end() && chosen->exactFit)) {
+    return selection.chosen;
+  }
+  // The orders AICc could judge, those with points to spare.
+  std::vector<OrderRow> judged;
+  std::copy_if(selection.rows.begin(), selection.rows.end(), std::back_inserter(judged),
+               [](const OrderRow& r) { return r.aicc.has_value(); });
+  if (judged.empty()) {
+    return selection.chosen;
+  }
+  if (criterion == Criterion::kF) {
+    // From the top down: the first order whose own test is significant.
+    for (auto row = judged.rbegin(); row != judged.rend(); ++row) {
+      if (row->fTestPValue && *row->fTestPValue < alpha) {
+        return row->order;
+      }
+    }
+    return judged.front().order;
+  }
+  std::optional<double> OrderRow::*field = criterion == Criterion::kAic   ? &OrderRow::aic
+                                           : criterion == Criterion::kBic ? &OrderRow::bic
+                                                                          : &OrderRow::press;
+  const std::optional<int> least = Least(judged, field);
+  return least ? least : selection.chosen;
 }
 
 }  // namespace polyreg

@@ -3,7 +3,8 @@
 // them by, and the order of least AICc picked.
 //
 // The criteria, with N points, m the order, k = m + 2 parameters (the m + 1
-// coefficients and the variance) and the Gaussian likelihood at the maximum:
+// coefficients and the variance; m + 1 through the origin, m coefficients) and the Gaussian
+// likelihood at the maximum:
 //   -2 log L = N (log(2 pi) + log(RSS / N) + 1)
 //   AIC = -2 log L + 2k, AICc = AIC + 2k(k + 1) / (N - k - 1), BIC = -2 log L + k log N
 // (for a weighted fit RSS is chi^2 and the constant -sum log w, the same for
@@ -13,10 +14,13 @@
 // one below: F = (RSS_(m-1) - RSS_m) / (RSS_m / dof_m) on 1 and dof_m degrees
 // of freedom.
 //
-// An order whose RSS is exactly 0 fits every point: no logarithm, and the
-// lowest such order is picked. A criterion that does not exist (no degrees of
-// freedom left, or N - k - 1 <= 0 for AICc, a point a fit cannot do without
-// for PRESS) is empty.
+// Only an order whose AICc exists (N - k - 1 > 0) can be chosen: an
+// interpolant, or an order one point short of it, has none and is never
+// picked, however small its RSS. Of those, an order whose RSS is exactly 0
+// fits every point with points to spare: no logarithm, AICc's limit is -inf,
+// and the lowest such order is picked. A criterion that does not exist (no
+// degrees of freedom left, N - k - 1 <= 0 or RSS 0 for AICc, a point a fit
+// cannot do without for PRESS) is empty.
 #pragma once
 
 #include <optional>
@@ -36,6 +40,7 @@ struct OrderRow {
   std::optional<double> residualStandardDeviation;
   std::optional<double> rSquared;
   std::optional<double> adjustedRSquared;
+  std::optional<double> aic;
   std::optional<double> aicc;
   std::optional<double> bic;
   std::optional<double> press;
@@ -43,13 +48,48 @@ struct OrderRow {
 };
 
 struct OrderSelection {
-  std::vector<OrderRow> rows;      // lowest .. highest order the points carry
-  int chosen = 0;                  // least AICc, ties to the lower order
+  std::vector<OrderRow> rows;  // lowest .. highest order the points carry
+  // Least AICc, ties to the lower order; none when no order has one.
+  std::optional<int> chosen;
   std::optional<int> pressChoice;  // least PRESS, ties to the lower order
 };
 
-// The orders lowest .. basis.order; `points` with their weights (none: all 1)
-// give PRESS, which is empty without them.
+// PRESS of every order 0 .. basis.order, summed point by point: the points
+// need not be held, a pass over them (in any number of pieces) adds each.
+class PressSums {
+ public:
+  explicit PressSums(const OrthogonalBasis& basis);
+  void Add(double x, double y, double weight);
+  // Of order m; none where a point's leverage is 1.
+  std::optional<long double> Of(int m) const;
+
+ private:
+  FastBasis fast_;
+  std::vector<long double> sums_;
+  std::vector<bool> defined_;
+  std::vector<BasisValue> values_;
+};
+
+// What --order auto minimises. With kF the order chosen is the lowest beyond
+// which no higher order's F test (against the order below it) is significant
+// at `alpha`: the lowest m such that every order above m in the range has an
+// F-test p-value of at least alpha (none, where an order has no test, is not
+// significant).
+enum class Criterion { kAicc, kAic, kBic, kPress, kF };
+
+// The order `criterion` chooses from the table, among the orders AICc can
+// judge (those with an AICc: the others are never chosen, whatever the
+// criterion): an exact fit chosen by the table stays chosen (it has no
+// likelihood to compare), else the least value of the criterion, ties to the
+// lower order, or the table's choice where no order has one; none where the
+// table chose none.
+std::optional<int> ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha);
+
+// The orders lowest .. basis.order; PRESS from `press` (summed over every
+// point with the same basis), empty without it.
+OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const PressSums* press);
+
+// The same from points held, with their weights (none: all 1).
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
                            std::span<const DataPoint> points, std::span<const double> weights);
 

@@ -74,26 +74,34 @@ mpq_class ScaleOf(const mpq_class& variance) {
 
 }  // namespace
 
-std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, int order) {
-  assert(order >= 0 && order <= moments.order);
+std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, int order,
+                                                 bool intercept) {
+  const int lowest = intercept ? 0 : 1;
+  assert(order >= lowest && order <= moments.order);
   if (moments.count < 1) {
     return std::nullopt;
   }
   const mpq_class xScale = MpqOf(moments.xScale);
   const mpq_class yScale = MpqOf(moments.yScale);
   const mpq_class weightScale = MpqOf(moments.weightScale);
-  std::vector<mpq_class> xMoments;  // sum w x^i, i = 0 .. 2 order
-  std::vector<mpq_class> yMoments;  // sum w y x^i, i = 0 .. order
+  // sum w x^i, i = 0 .. 2 order, and sum w y x^i, i = 0 .. order; through
+  // the origin those of q's problem: sum (w x^2) x^i and sum (w x^2)(y/x) x^i.
+  std::vector<mpq_class> xMoments;
+  std::vector<mpq_class> yMoments;
   mpq_class power = weightScale;
   for (int i = 0; i <= 2 * order; ++i) {
-    xMoments.emplace_back(mpq_class(moments.xPowerSums[i]) * power);
-    if (i <= order) {
+    if (i >= 2 * lowest) {
+      xMoments.emplace_back(mpq_class(moments.xPowerSums[i]) * power);
+    }
+    if (i >= lowest && i <= order) {
       yMoments.emplace_back(mpq_class(moments.xyPowerSums[i]) * power * yScale);
     }
     power *= xScale;
   }
+  const int terms = order - lowest;  // the index of the last term
   OrthogonalBasis basis;
   basis.order = order;
+  basis.lowestPower = lowest;
   basis.count = moments.count;
   basis.weightSum = xMoments[0];
   if (basis.weightSum == 0) {
@@ -101,11 +109,13 @@ std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, 
   }
   const mpq_class ySum = mpq_class(moments.ySum) * yScale * weightScale;
   basis.weightedSquares = mpq_class(moments.ySquareSum) * yScale * yScale * weightScale;
-  basis.totalSumOfSquares = basis.weightedSquares - ySum * ySum / basis.weightSum;
-  // Order 0 needs no argument at all: t = x.
+  basis.totalSumOfSquares = intercept
+                                ? mpq_class(basis.weightedSquares - ySum * ySum / basis.weightSum)
+                                : basis.weightedSquares;
+  // One term needs no argument at all: t = x.
   basis.centre = 0;
   basis.scale = 1;
-  if (order > 0) {
+  if (terms > 0) {
     const mpq_class mean = xMoments[1] / xMoments[0];
     basis.centre = mean.get_d();
     basis.scale = ScaleOf(xMoments[2] / xMoments[0] - mean * mean);
@@ -115,7 +125,7 @@ std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, 
 
   std::vector<mpq_class> previous;
   std::vector<mpq_class> current{1};
-  for (int j = 0; j <= order; ++j) {
+  for (int j = 0; j <= terms; ++j) {
     const mpq_class norm = InnerProduct(current, current, mu, 0);
     if (norm == 0) {
       return std::nullopt;  // fewer than j + 1 distinct x
@@ -127,7 +137,7 @@ std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, 
     basis.norms.push_back(norm);
     basis.projections.emplace_back(projection / norm);
     basis.monomials.push_back(current);
-    if (j == order) {
+    if (j == terms) {
       break;
     }
     const mpq_class alpha = InnerProduct(current, current, mu, 1) / norm;
@@ -150,7 +160,7 @@ std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, 
 
 mpq_class ResidualSumOfSquares(const OrthogonalBasis& basis, int m) {
   mpq_class rss = basis.weightedSquares;
-  for (int j = 0; j <= m; ++j) {
+  for (int j = 0; j <= LastTerm(basis, m); ++j) {
     rss -= basis.projections[j] * basis.projections[j] * basis.norms[j];
   }
   return rss;
@@ -162,11 +172,12 @@ mpq_class BasisArgument(const OrthogonalBasis& basis, const mpq_class& x) {
 
 FastBasis FastBasisOf(const OrthogonalBasis& basis) {
   FastBasis fast;
+  fast.lowestPower = basis.lowestPower;
   const auto round = [](const mpq_class& q) { return static_cast<long double>(RealOf(q)); };
   fast.centre = round(basis.centre);
   fast.inverseScale = round(1 / basis.scale);
-  for (int j = 0; j <= basis.order; ++j) {
-    if (j < basis.order) {
+  for (int j = 0; j <= LastTerm(basis, basis.order); ++j) {
+    if (j < LastTerm(basis, basis.order)) {
       fast.alpha.push_back(round(basis.alpha[j]));
       fast.beta.push_back(round(basis.beta[j]));
     }
@@ -177,8 +188,10 @@ FastBasis FastBasisOf(const OrthogonalBasis& basis) {
 }
 
 void EvaluateAllOrders(const FastBasis& basis, double x, std::vector<BasisValue>& out) {
-  const int order = static_cast<int>(basis.projections.size()) - 1;
-  out.resize(order + 1);
+  const int lowest = basis.lowestPower;
+  const int last = static_cast<int>(basis.projections.size()) - 1;
+  out.assign(last + 1 + lowest, BasisValue{});
+  const long double factor = lowest == 0 ? 1.0L : static_cast<long double>(x);
   // The centre is a double and the scale a power of two: t is exact but for
   // one rounding of the difference.
   const long double t = (static_cast<long double>(x) - basis.centre) * basis.inverseScale;
@@ -186,11 +199,11 @@ void EvaluateAllOrders(const FastBasis& basis, double x, std::vector<BasisValue>
   long double current = 1;
   long double value = 0;
   long double leverage = 0;
-  for (int j = 0; j <= order; ++j) {
+  for (int j = 0; j <= last; ++j) {
     value += basis.projections[j] * current;
     leverage += current * current * basis.inverseNorms[j];
-    out[j] = {value, leverage};
-    if (j < order) {
+    out[j + lowest] = {factor * value, factor * factor * leverage};
+    if (j < last) {
       const long double next = (t - basis.alpha[j]) * current - basis.beta[j] * previous;
       previous = current;
       current = next;

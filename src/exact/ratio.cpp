@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,16 @@ double ThroughMpfr(const Ratio& q, Function function) {
 }
 
 }  // namespace
+
+mpq_class MpqOf(const Ratio& q) {
+  mpq_class exact(q.num, q.den);
+  exact.canonicalize();
+  return exact;
+}
+
+Ratio RatioOf(const mpq_class& q) {
+  return {q.get_num(), q.get_den()};
+}
 
 Ratio RatioOf(const mpz_class& integer) {
   return {integer, 1};
@@ -95,7 +106,7 @@ Ratio Scaled(Ratio a, long exponent) {
   return a;
 }
 
-double RoundToDouble(const Ratio& q) {
+double NearestDouble(const Ratio& q) {
   const int sign = Sign(q);
   if (sign == 0) {
     return 0;
@@ -123,11 +134,51 @@ double RoundToDouble(const Ratio& q) {
   return sign * std::ldexp(m.get_d(), static_cast<int>(-shift));
 }
 
-double SqrtToDouble(const Ratio& q) {
+double NearestDouble(const mpq_class& q) {
+  return NearestDouble(RatioOf(q));
+}
+
+// An integer square root and a sticky bit, not MPFR: MPFR would round the
+// quotient before its root, and the root of that is rounded twice. With
+// N = floor(q 4^s) of at least 112 bits, r = floor(sqrt(N)) = floor(sqrt(q) 2^s)
+// has at least 56 bits, and sqrt(q) 2^s is r exactly or lies strictly inside
+// (r, r + 1), an interval that holds no halfway point between doubles (those
+// are integers at this scale): r + 1/2 then rounds as sqrt(q) does. (The root
+// of num den over den, the form this once took, has no such interval: den is
+// no power of two, and a halfway point can fall between r / den and
+// (r + 1) / den.)
+double NearestSqrt(const Ratio& q) {
+  assert(Sign(q) >= 0);
+  if (Sign(q) == 0) {
+    return 0;
+  }
+  const long bits = static_cast<long>(mpz_sizeinbase(q.num.get_mpz_t(), 2)) -
+                    static_cast<long>(mpz_sizeinbase(q.den.get_mpz_t(), 2));
+  // log2 q > bits - 1, so q 4^s > 2^113 for 2s >= 114 - bits.
+  const long shift = (114 - bits + 1) / 2 + 1;
+  mpz_class numerator = q.num;
+  mpz_class denominator = q.den;
+  ShiftLeft(shift >= 0 ? numerator : denominator, 2 * std::abs(shift));
+  mpz_class radicand;
+  mpz_class remainder;
+  mpz_fdiv_qr(radicand.get_mpz_t(), remainder.get_mpz_t(), numerator.get_mpz_t(),
+              denominator.get_mpz_t());
+  mpz_class root;
+  mpz_class rootRemainder;
+  mpz_sqrtrem(root.get_mpz_t(), rootRemainder.get_mpz_t(), radicand.get_mpz_t());
+  const bool inexact = remainder != 0 || rootRemainder != 0;
+  return NearestDouble(Scaled({2 * root + (inexact ? 1 : 0), 1}, -shift - 1));
+}
+
+double NearestSqrt(const mpq_class& q) {
+  return NearestSqrt(RatioOf(q));
+}
+
+double FaithfulSqrt(const Ratio& q) {
   return ThroughMpfr(q, [](mpfr_t value) { mpfr_sqrt(value, value, MPFR_RNDN); });
 }
 
-double Log10ToDouble(const Ratio& q) {
+double FaithfulLog10(const Ratio& q) {
   return ThroughMpfr(q, [](mpfr_t value) { mpfr_log10(value, value, MPFR_RNDN); });
 }
 

@@ -1,5 +1,12 @@
-// Exact rationals for the report's reference computation, and their rounding
-// to doubles.
+// Exact rationals, and their rounding to doubles. Each rounding names its
+// guarantee: Nearest... is correctly rounded (the nearest double, ties to
+// even, subnormals included; beyond the double range an infinity), Faithful...
+// is one of the two doubles either side of the exact value (within one unit
+// in the last place).
+//
+// Two types, one vocabulary: Ratio, never reduced, for the integer systems
+// whose gcds would cost more than all the rest; mpq_class, canonical, where
+// values are combined often. MpqOf and RatioOf are the only conversions.
 #pragma once
 
 #include <gmpxx.h>
@@ -26,13 +33,20 @@ int Compare(const Ratio& a, const Ratio& b);
 // a * 2^exponent.
 Ratio Scaled(Ratio a, long exponent);
 
-// The ratio correctly rounded to a double (to nearest, ties to even,
-// subnormals included); beyond the double range an infinity.
-double RoundToDouble(const Ratio& q);
+mpq_class MpqOf(const Ratio& q);  // canonical
+Ratio RatioOf(const mpq_class& q);
+
+// The nearest double.
+double NearestDouble(const Ratio& q);
+double NearestDouble(const mpq_class& q);
+
+// The double nearest sqrt(q), q >= 0: exact integer roots, no floating point.
+double NearestSqrt(const Ratio& q);
+double NearestSqrt(const mpq_class& q);
 
 // sqrt(q) for q >= 0 and log10(q) for q > 0, from 128-bit intermediate
-// results: within one unit in the last place of the correctly rounded double.
-double SqrtToDouble(const Ratio& q);
-double Log10ToDouble(const Ratio& q);
+// results: faithful (the session's report; polyreg fit uses NearestSqrt).
+double FaithfulSqrt(const Ratio& q);
+double FaithfulLog10(const Ratio& q);
 
 }  // namespace polyreg

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "exact/exact_moments.h"
+#include "exact/moment_merge.h"
 
 namespace polyreg {
 
@@ -49,14 +50,7 @@ class WeightedMomentAccumulator {
   std::vector<Group> groups_;
   IntegerMoments folded_;  // the groups merged so far
   bool anyFolded_ = false;
-  mpq_class sigmaSquares_ = 0;         // sum sigma^2
-  std::vector<std::string> distinct_;  // the first order + 1 distinct x
+  mpq_class sigmaSquares_ = 0;  // sum sigma^2 of the groups folded
 };
-
-// Sets of sums as one: their scales brought to one common unit (at least one).
-IntegerMoments MergeMoments(const std::vector<IntegerMoments>& parts);
-
-// A decimal as a key: the same for every way of writing one value.
-std::string DecimalKey(const DecimalNumber& number);
 
 }  // namespace polyreg

@@ -9,9 +9,15 @@
 namespace polyreg {
 namespace {
 
-const std::vector<std::string_view> kValueOptions = {"--sigma", "--predict", "--inverse",
-                                                     "--level", "--orders",  "--export"};
-const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands"};
+const std::vector<std::string_view> kValueOptions = {
+    "--sigma", "--predict", "--inverse", "--level", "--orders", "--export", "--criterion"};
+
+const std::pair<Criterion, std::string_view> kCriteria[] = {{Criterion::kAicc, "aicc"},
+                                                            {Criterion::kAic, "aic"},
+                                                            {Criterion::kBic, "bic"},
+                                                            {Criterion::kPress, "press"},
+                                                            {Criterion::kF, "f"}};
+const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands", "--no-intercept"};
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -50,6 +56,15 @@ std::optional<int> Order(std::string_view text) {
 
 }  // namespace
 
+std::string CriterionName(Criterion criterion) {
+  for (const auto& [c, name] : kCriteria) {
+    if (c == criterion) {
+      return std::string(name);
+    }
+  }
+  return "aicc";
+}
+
 bool IsAnalysisValueOption(std::string_view name) {
   return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
 }
@@ -69,6 +84,8 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     options.absoluteSigma = true;
   } else if (name == "--no-bands") {
     options.bands = false;
+  } else if (name == "--no-intercept") {
+    options.intercept = false;
   } else if (name == "--order") {
     options.chooseOrder = true;
   } else if (name == "--sigma") {
@@ -112,6 +129,14 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     options.chooseOrder = true;
     options.lowestOrder = *low;
     options.highestOrder = *high;
+  } else if (name == "--criterion") {
+    const auto* found = std::find_if(std::begin(kCriteria), std::end(kCriteria),
+                                     [&](const auto& c) { return c.second == value; });
+    if (found == std::end(kCriteria)) {
+      return "--criterion takes aicc, aic, bic, press or f, not " + shown;
+    }
+    options.criterion = found->first;
+    options.criterionGiven = true;
   } else {
     options.exportLanguage = ExportLanguageOf(value);
     if (!options.exportLanguage) {
@@ -124,6 +149,9 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options) {
   if (options.absoluteSigma && !options.sigma) {
     return "--absolute-sigma needs the sigmas of --sigma COL";
+  }
+  if (options.criterionGiven && !options.chooseOrder) {
+    return "--criterion chooses the order of --order auto or --orders A-B";
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exact/order_selection.h"
 #include "fit/data_reader.h"
 #include "fit/polynomial_export.h"
 
@@ -22,13 +23,16 @@ inline constexpr int kAutoHighestOrder = 10;
 struct AnalysisOptions {
   std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
   bool absoluteSigma = false;
-  std::vector<mpq_class> predict;  // --predict X,..: the exact x
-  std::vector<mpq_class> inverse;  // --inverse Y,..
-  double level = 0.95;             // --level P
-  bool chooseOrder = false;        // --order auto or --orders A-B
+  std::vector<mpq_class> predict;          // --predict X,..: the exact x
+  std::vector<mpq_class> inverse;          // --inverse Y,..
+  double level = 0.95;                     // --level P
+  bool chooseOrder = false;                // --order auto or --orders A-B
+  Criterion criterion = Criterion::kAicc;  // --criterion C
+  bool criterionGiven = false;
   int lowestOrder = kAutoLowestOrder;
   int highestOrder = kAutoHighestOrder;
-  bool bands = true;  // --no-bands clears it
+  bool bands = true;      // --no-bands clears it
+  bool intercept = true;  // --no-intercept clears it: the terms x .. x^N only
   std::optional<ExportLanguage> exportLanguage;
 };
 
@@ -44,5 +48,8 @@ bool ChoosesOrder(std::string_view name, std::string_view value);
 
 // What cannot go together.
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
+
+// The name of a criterion as --criterion takes it, and as the outputs say it.
+std::string CriterionName(Criterion criterion);
 
 }  // namespace polyreg

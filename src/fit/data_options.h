@@ -2,9 +2,11 @@
 // separator and decimal mark, the sums' order and the rules of reading.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "exact/exact_moments.h"
 #include "fit/reading_options.h"
 
 namespace polyreg {
@@ -14,6 +16,22 @@ struct Column {
   int number = 1;
   std::string name;
 };
+
+// A point as it is read: its line in the file (from 1) and its numbers, which
+// view the line and are valid during the call only; sigma with a sigma column.
+// x of dates is the seconds since the origin: x is that over xDivisor
+// (PointX has it).
+struct ScannedPoint {
+  long long line = 0;
+  DecimalNumber x;
+  DecimalNumber y;
+  std::optional<DecimalNumber> sigma;
+  long long xDivisor = 1;
+};
+using PointSink = std::function<void(const ScannedPoint&)>;
+
+// The double nearest the point's x (its exact value divided by xDivisor).
+double PointX(const ScannedPoint& point);
 
 struct DataOptions {
   Column x{1, {}};
@@ -26,6 +44,8 @@ struct DataOptions {
   bool decimalComma = false;
   int order = 1;            // the sums reach fits up to this order
   bool keepPoints = false;  // the points as doubles too (for a plot)
+  PointSink sink;           // told of every point, in file order
+  bool sums = true;         // false: the points only go to the sink (a later pass)
   ReadingOptions reading;   // the header, lines skipped, missing values, dates
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exact/ratio.h"
 #include "fit/decimal_field.h"
 #include "fit/dialect.h"
 #include "fit/header_block.h"
@@ -28,11 +29,20 @@ ValueRules RulesOf(const DataOptions& options) {
 
 }  // namespace
 
+double PointX(const ScannedPoint& point) {
+  if (point.xDivisor == 1) {
+    return NearestDouble(point.x);
+  }
+  const mpq_class exact = ExactValue(point.x) / mpz_class(static_cast<long>(point.xDivisor));
+  return NearestDouble(exact);
+}
+
 DataScanner::DataScanner(std::string name, const DataOptions& options)
     : name_(Escaped(name, 1000)),
       options_(options),
       tokenizer_(options.reading.skipLines),
-      sink_(options.order, options.sigma.has_value(), options.keepPoints) {}
+      sums_(options.order, options.sigma.has_value(), options.keepPoints),
+      columns_(NumberedColumns(options)) {}
 
 void DataScanner::Tell(long long line, std::string what) {
   if (told_.size() < static_cast<std::size_t>(kMostToldLines)) {
@@ -74,9 +84,10 @@ DataSet DataScanner::Finish() {
   if (!stopped_ && !tokenizer_.Finish(*this)) {
     TooLong();
   }
-  sink_.Finish(data_);
+  sums_.Finish(data_);
   data_.xColumn = static_cast<int>(columns_.x + 1);
   data_.yColumn = static_cast<int>(columns_.y + 1);
+  data_.sigmaColumn = columns_.sigma ? static_cast<int>(*columns_.sigma + 1) : 0;
   if (binding_ && binding_->Dates() == true) {
     data_.xOrigin = binding_->Origin();
     data_.timeUnit = options_.reading.timeUnit.value_or(TimeUnit::Days);
@@ -139,6 +150,9 @@ bool DataScanner::Head(const Record& record) {
   }
   data_.xName = read.fields[0];
   data_.yName = read.fields[1];
+  if (columns_.sigma) {
+    data_.sigmaName = read.fields[2];
+  }
   stage_ = Stage::Units;
   return true;
 }
@@ -163,10 +177,20 @@ bool DataScanner::DataRecord(const Record& record) {
       if (!divisorSet_) {
         divisorSet_ = true;
         if (binding_->Dates() == true) {
-          sink_.SetXDivisor(UnitSeconds(options_.reading.timeUnit.value_or(TimeUnit::Days)));
+          xDivisor_ = UnitSeconds(options_.reading.timeUnit.value_or(TimeUnit::Days));
+          sums_.SetXDivisor(xDivisor_);
         }
       }
-      sink_.Add(point);
+      if (options_.sums) {
+        sums_.Add(point);
+      }
+      if (options_.sink) {
+        ScannedPoint scanned{record.line, point.x, point.y, std::nullopt, xDivisor_};
+        if (columns_.sigma) {
+          scanned.sigma = point.sigma;
+        }
+        options_.sink(scanned);
+      }
       return true;
     case RowOutcome::Missing:
       ++data_.skippedLines;
@@ -186,15 +210,9 @@ DataSet ReadDataText(std::string_view text, const std::string& name, const DataO
   return scanner.Finish();
 }
 
-DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
-  const bool standardInput = path == "-";
-  const std::string name = standardInput ? kStandardInputName : path;
-  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe) {
   DataSet failed;
-  if (fd < 0) {
-    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-    return failed;
-  }
   DataScanner scanner(name, options);
   const std::unique_ptr<char[]> buffer(new char[kReadBytes]);
   for (;;) {
@@ -204,19 +222,36 @@ DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
     }
     if (count < 0) {
       failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
-      break;
+      return failed;
     }
-    if (count == 0 || !scanner.Feed({buffer.get(), static_cast<std::size_t>(count)})) {
+    const std::string_view piece(buffer.get(), static_cast<std::size_t>(count));
+    if (observe && count > 0) {
+      if (std::optional<std::string> problem = observe(piece)) {
+        failed.error = std::move(*problem);
+        return failed;
+      }
+    }
+    if (count == 0 || !scanner.Feed(piece)) {
       break;
     }
   }
+  return scanner.Finish();
+}
+
+DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? kStandardInputName : path;
+  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    DataSet failed;
+    failed.error = Escaped(name, 1000) + ": cannot read it: " + std::strerror(errno);
+    return failed;
+  }
+  DataSet data = ReadDataFrom(fd, name, options);
   if (!standardInput) {
     close(fd);
   }
-  if (!failed.error.empty()) {
-    return failed;
-  }
-  return scanner.Finish();
+  return data;
 }
 
 }  // namespace polyreg

@@ -3,9 +3,10 @@
 // blank lines), the separator (dialect.h), the head of the file
 // (header_block.h: the header, a row of units), the chosen columns and
 // their converters (column_binding.h: decimals, dates, missing values), and
-// the sums (point_sink.h). Each number is the exact decimal it writes.
+// the sums (point_sums.h). Each number is the exact decimal it writes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "fit/column_binding.h"
 #include "fit/data_options.h"
 #include "fit/data_set.h"
-#include "fit/point_sink.h"
+#include "fit/point_sums.h"
 #include "fit/record_tokenizer.h"
 
 namespace polyreg {
@@ -45,7 +46,8 @@ class DataScanner final : private RecordSink {
   std::string name_;
   DataOptions options_;
   RecordTokenizer tokenizer_;
-  PointSink sink_;
+  PointSums sums_;
+  long long xDivisor_ = 1;  // x of dates: seconds a unit
   std::optional<ColumnBinding> binding_;
   ColumnIndices columns_;
   Stage stage_ = Stage::Head;
@@ -64,6 +66,15 @@ inline constexpr const char* kStandardInputName = "standard input";
 
 // The file at `path`, or standard input for "-".
 DataSet ReadDataFile(const std::string& path, const DataOptions& options);
+
+// Sees each piece of a stream as it is read, before it is scanned; a message
+// stops the reading with it as the data's error.
+using PieceObserver = std::function<std::optional<std::string>(std::string_view piece)>;
+
+// The open stream `fd`, named `name` in messages, read to its end (or to the
+// first refusal).
+DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
+                     const PieceObserver& observe = {});
 
 DataSet ReadDataText(std::string_view text, const std::string& name, const DataOptions& options);
 

@@ -22,8 +22,10 @@ struct DataSet {
   mpq_class newObservationVariance = 1;  // 1/w of a new point: the mean sigma^2 (1 unweighted)
   int xColumn = 1;                       // the chosen columns, from 1
   int yColumn = 2;
-  std::string xName;  // the chosen columns' names in the header, if any
+  int sigmaColumn = 0;  // with --sigma
+  std::string xName;    // the chosen columns' names in the header, if any
   std::string yName;
+  std::string sigmaName;
   std::string xUnit;  // their units, from a row of units under the header, if any
   std::string yUnit;
   // x read as dates: the moment of x = 0, and x's unit (xUnit is its name).

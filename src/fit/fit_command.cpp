@@ -9,11 +9,14 @@
 
 #include "exact/exact_statistics.h"
 #include "exact/least_squares.h"
+#include "fit/data_input.h"
 #include "fit/data_reader.h"
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/iso_time.h"
+#include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
@@ -37,7 +40,31 @@ bool WriteOut(const std::string& text) {
 }
 
 std::string FileName(const FitOptions& options) {
+  if (options.merge) {
+    return options.momentsFiles.size() == 1
+               ? "the moments file " + Escaped(options.momentsFiles[0], 1000)
+               : "the moments files";
+  }
   return options.file == "-" ? std::string(kStandardInputName) : Escaped(options.file, 1000);
+}
+
+// What the merged sums of moments files cannot give that was asked for.
+std::optional<std::string> MergedFitProblem(const FitOptions& options,
+                                            const IntegerMoments& moments) {
+  if (!options.merge) {
+    return std::nullopt;
+  }
+  if (options.order > moments.order) {
+    return std::string(options.momentsFiles.size() == 1 ? "the moments file serves"
+                                                        : "the moments files serve") +
+           " fits up to order " + std::to_string(moments.order) + ", not " +
+           std::to_string(options.order) + " (save the moments with --order " +
+           std::to_string(options.order) + " or more)";
+  }
+  if (options.analysis.absoluteSigma && !moments.weighted) {
+    return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
+  }
+  return std::nullopt;
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -48,7 +75,6 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
-  data.keepPoints = options.plot.has_value() || NeedsPoints(options.analysis);
   data.reading = options.reading;
   return data;
 }
@@ -56,18 +82,6 @@ DataOptions DataOptionsOf(const FitOptions& options) {
 // "3 lines skipped for a missing value".
 std::string SkippedText(long long lines) {
   return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
-}
-
-// Why the points cannot carry the order.
-std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = "order " + std::to_string(options.order) + " needs at least " +
-                             std::to_string(options.order + 1) + " distinct x";
-  if (moments.count == 0) {
-    return "no points in " + FileName(options) + ": " + needed;
-  }
-  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
-         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
-         std::to_string(moments.distinctX);
 }
 
 // "temp [degC]"; for dates "date [days since 1958-03-29]".
@@ -84,21 +98,37 @@ std::string AxisTitle(const std::string& name, const std::string& unit,
   return title;
 }
 
+// Whether anything reads the points again after their sums.
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || NeedsPass(options.analysis);
+}
+
+// Why the points cannot carry the order.
+std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
+  const std::string needed = options.analysis.intercept
+                                 ? "order " + std::to_string(options.order) + " needs at least " +
+                                       std::to_string(options.order + 1) + " distinct x"
+                                 : "order " + std::to_string(options.order) +
+                                       " through the origin needs at least " +
+                                       std::to_string(options.order) + " distinct x other than 0";
+  if (moments.count == 0) {
+    return "no points in " + FileName(options) + ": " + needed;
+  }
+  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
+         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
+         std::to_string(moments.distinctX);
+}
+
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
-  for (const DataPoint& point : data.points) {
-    input.points.push_back({point.x, point.y});
-  }
   input.order = statistics.order;
   input.coefficients = statistics.coefficients;
-  const auto [low, high] =
-      std::minmax_element(data.points.begin(), data.points.end(),
-                          [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
   // A margin of 2 % either side, so that the outermost markers show whole
   // (of each end, so that it stays finite for x up to 1e308 either way).
-  const double margin = high->x > low->x ? high->x * 0.02 - low->x * 0.02 : 1;
-  input.xMin = low->x - margin;
-  input.xMax = high->x + margin;
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
   input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
@@ -132,7 +162,7 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
                           bands->confidenceHigh,
                           bands->predictionLow,
                           bands->predictionHigh,
-                          ShortestDecimal(options.analysis.level * 100) + " %"};
+                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -167,16 +197,34 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
       Say(plotter.fontProblem);
     }
   }
-  if (options.file == "-" && host.inputClosed) {
+  const bool readsInput = options.merge
+                              ? std::find(options.momentsFiles.begin(), options.momentsFiles.end(),
+                                          "-") != options.momentsFiles.end()
+                              : options.file == "-";
+  if (readsInput && host.inputClosed) {
     Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
     return 2;
   }
-  if (options.file == "-" && isatty(STDIN_FILENO) != 0) {
+  if (readsInput && isatty(STDIN_FILENO) != 0) {
     // Else a user who typed only `polyreg fit` sees nothing happen.
-    Say("reading the points from standard input until end of file (Ctrl-D)");
+    Say(std::string("reading the ") + (options.merge ? "moments" : "points") +
+        " from standard input until end of file (Ctrl-D)");
   }
-  const DataSet data = ReadDataFile(options.file, DataOptionsOf(options));
+  // Merged sums have no points to read again: what needs them is refused.
+  std::optional<DataInput> input;
+  DataSet merged;
+  if (options.merge) {
+    merged = MergeMomentsFiles(options.momentsFiles);
+  } else {
+    input.emplace(options.file, DataOptionsOf(options), NeedsReplay(options));
+    if (!input->SpoolError().empty()) {
+      Say(input->SpoolError());
+      return 1;
+    }
+  }
+  const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
+    // A message a line: each bad line told.
     for (std::size_t start = 0; start <= data.error.size();) {
       const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
       Say(data.error.substr(start, end - start));
@@ -187,17 +235,51 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   if (data.skippedLines > 0) {
     Say(FileName(options) + ": " + SkippedText(data.skippedLines));
   }
-  int refusedOrder = options.order;
+  if (options.saveMoments && data.xOrigin) {
+    Say("--save-moments: the x of " + FileName(options) +
+        " are dates, and a moments file holds no origin for them: write x as numbers");
+    return 2;
+  }
+  if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {
+    Say(*problem);
+    return 2;
+  }
+  bool written = true;
+  if (options.saveMoments) {
+    const std::string document = MomentsJson({ColumnsOf(data), data.moments});
+    if (*options.saveMoments == "-") {
+      return WriteOut(document) ? 0 : 1;
+    }
+    written = WriteFile("moments file", *options.saveMoments, document);
+  }
+  const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
+    return input->Replay(visit);
+  };
+  AnalysisRefusal refusal;
+  refusal.order = options.order;
   const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, refusedOrder);
+      AnalyseFit(data, options.order, options.analysis, pass, refusal);
+  if (refusal.passError) {
+    Say(*refusal.passError);
+    return 2;
+  }
+  if (refusal.unjudged) {
+    Say(*refusal.unjudged);
+    return 1;
+  }
   if (!fit) {
     FitOptions refused = options;
-    refused.order = refusedOrder;
+    refused.order = refusal.order;
     Say(Undetermined(refused, data.moments));
     return 1;
   }
   FitReport report;
-  report.file = options.file == "-" ? "" : options.file;
+  report.file = options.file == "-" || options.merge ? "" : options.file;
+  if (options.merge) {
+    for (const std::string& path : options.momentsFiles) {
+      report.momentsFiles.push_back(path == "-" ? kStandardInputName : path);
+    }
+  }
   report.xColumn = data.xColumn;
   report.yColumn = data.yColumn;
   report.xName = data.xName;
@@ -207,9 +289,10 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.xOrigin = data.xOrigin ? IsoText(*data.xOrigin) : "";
   report.skippedLines = data.skippedLines;
   report.statistics = fit->statistics;
+  report.significance = fit->significance;
+  report.intercept = options.analysis.intercept;
   report.uncertainty = fit->report;
 
-  bool written = true;
   if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(
@@ -233,10 +316,24 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   if (options.plot) {
     std::string error;
-    PlotInput input = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, input);
+    PlotInput plot = PlotOf(options, data, report.statistics);
+    AddBands(options, *fit, plot);
+    // The plot reads the points as it draws them: a pass over the data each.
+    std::optional<std::string> passError;
+    plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),
+                                    [&](const PlotPointVisitor& visit) {
+                                      passError = pass([&visit](const ScannedPoint& point) {
+                                        const PointValues values = ValuesOf(point);
+                                        visit({values.x, values.y});
+                                      });
+                                      return !passError;
+                                    }};
     const std::optional<std::string> bytes =
-        plotter.render(input, *PlotFormatOf(*options.plot), error);
+        plotter.render(plot, *PlotFormatOf(*options.plot), error);
+    if (passError) {
+      Say(*passError);
+      return 2;
+    }
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

@@ -83,8 +83,20 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order", "--x",      "--y",      "--delimiter", "--format",
-    "--plot",  "--report", "--xlabel", "--ylabel",    "--title"};
+    "--order",  "--x",      "--y",      "--delimiter", "--format",      "--plot",
+    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments"};
+
+// The options that choose what is read of a data file: a moments file has
+// its columns and its numbers already.
+const std::vector<std::string_view> kReadingOptions = {
+    "--x",        "--y",         "--sigma",      "--delimiter",    "--decimal-comma",
+    "--header",   "--no-header", "--skip-lines", "--skip-missing", "--missing",
+    "--x-origin", "--time-unit"};
+
+// The options of the fit's results, which `--save-moments -` makes none of.
+const std::vector<std::string_view> kResultOptions = {
+    "--format", "--report",  "--plot",    "--xlabel",         "--ylabel", "--title",
+    "--level",  "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -131,6 +143,11 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--report takes a file name";
     }
     options.report = value;
+  } else if (name == "--save-moments") {
+    if (value.empty()) {
+      return "--save-moments takes a file name, or - for standard output";
+    }
+    options.saveMoments = value;
   } else if (name == "--xlabel") {
     options.xLabel = value;
   } else if (name == "--ylabel") {
@@ -141,10 +158,70 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
   return std::nullopt;
 }
 
+bool Given(const std::vector<std::string_view>& given, std::string_view name) {
+  return std::find(given.begin(), given.end(), name) != given.end();
+}
+
+// What cannot go with --merge or --save-moments.
+std::optional<std::string> MomentsConflict(const FitOptions& options,
+                                           const std::vector<std::string_view>& given) {
+  if (options.merge) {
+    if (options.momentsFiles.empty()) {
+      return "--merge needs the moments files to merge";
+    }
+    for (const std::string_view name : kReadingOptions) {
+      if (Given(given, name)) {
+        return std::string(name) +
+               " chooses what is read of a data file: a moments file has its columns and "
+               "numbers already (--merge)";
+      }
+    }
+    if (options.plot) {
+      return "--plot needs the points themselves: moments files hold only their sums (--merge)";
+    }
+    if (options.analysis.chooseOrder) {
+      return "--order auto needs the points themselves for its PRESS: moments files hold only "
+             "their sums (--merge)";
+    }
+    if (std::count(options.momentsFiles.begin(), options.momentsFiles.end(), "-") > 1) {
+      return "standard input can be merged once only";
+    }
+  }
+  if (options.saveMoments == "-") {
+    for (const std::string_view name : kResultOptions) {
+      if (Given(given, name)) {
+        return "--save-moments - writes the moments in place of the fit: " + std::string(name) +
+               " has no fit to show";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The files the command reads.
+std::vector<std::string> Inputs(const FitOptions& options) {
+  if (options.merge) {
+    return options.momentsFiles;
+  }
+  return {options.file};
+}
+
 // What cannot go together.
-std::optional<std::string> Conflict(const FitOptions& options) {
-  if (const std::optional<std::string> problem = AnalysisConflict(options.analysis)) {
+std::optional<std::string> Conflict(const FitOptions& options,
+                                    const std::vector<std::string_view>& given) {
+  AnalysisOptions analysis = options.analysis;
+  if (options.merge && !analysis.sigma) {
+    // Whether the fit is weighted, the moments files say: checked once read.
+    analysis.sigma = Column{};
+  }
+  if (const std::optional<std::string> problem = AnalysisConflict(analysis)) {
     return problem;
+  }
+  if (const std::optional<std::string> problem = MomentsConflict(options, given)) {
+    return problem;
+  }
+  if (!options.analysis.intercept && !options.analysis.chooseOrder && options.order == 0) {
+    return "--no-intercept fits the terms x to x^N: it needs an order of 1 at least";
   }
   if (options.decimalComma && options.delimiter == ',') {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
@@ -152,12 +229,23 @@ std::optional<std::string> Conflict(const FitOptions& options) {
   if (options.plot && options.report && SameFile(*options.plot, *options.report)) {
     return "the plot and the report would be the same file " + Quoted(*options.plot);
   }
+  const std::optional<std::string> savedMoments =
+      options.saveMoments == "-" ? std::nullopt : options.saveMoments;
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"plot", &options.plot}, {"report", &options.report}};
+      {"plot", &options.plot}, {"report", &options.report}, {"moments file", &savedMoments}};
   for (const auto& [what, path] : outputs) {
-    if (*path && options.file != "-" && SameFile(**path, options.file)) {
-      return std::string("the ") + what + " " + Quoted(**path) + " is the data file " +
-             Quoted(options.file) + ": it cannot be written over";
+    for (const std::string& input : Inputs(options)) {
+      if (*path && input != "-" && SameFile(**path, input)) {
+        return std::string("the ") + what + " " + Quoted(**path) + " is the " +
+               (options.merge ? "moments file " : "data file ") + Quoted(input) +
+               ": it cannot be written over";
+      }
+    }
+  }
+  for (const auto& [what, path] : {outputs[0], outputs[1]}) {
+    if (*path && savedMoments && SameFile(**path, *savedMoments)) {
+      return std::string("the ") + what + " and the moments file would be the same file " +
+             Quoted(**path);
     }
   }
   return std::nullopt;
@@ -167,12 +255,16 @@ std::optional<std::string> Conflict(const FitOptions& options) {
 
 std::string FitUsageText() {
   return "Usage: polyreg fit [OPTION]... [FILE]\n"
+         "  or:  polyreg fit --merge [OPTION]... MOMENTS-FILE...\n"
          "Fit a polynomial to the points of FILE (standard input without one, or for\n"
          "'-') by exact least squares; print the coefficients and the statistics.\n"
          "\n"
          "  --order N          the order of the polynomial, 0 to 20 (default 1); auto:\n"
          "                     the order of least AICc of 0 to 10, with a table of all\n"
          "  --orders A-B       --order auto over the orders A to B\n"
+         "  --criterion C      what --order auto minimises: aicc (default), aic, bic,\n"
+         "                     press, or f (the lowest order beyond which no higher\n"
+         "                     order's F test is significant at 1 - the level)\n"
          "  --x COL            the column of x: a number from 1, or a name of the\n"
          "                     header (default 1)\n"
          "  --y COL            the column of y (default 2)\n"
@@ -196,6 +288,8 @@ std::string FitUsageText() {
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
          "  --title TEXT       the plot's title\n"
          "  --no-bands         leave the confidence and prediction bands off the plot\n"
+         "  --no-intercept     fit through the origin: the terms x to x^N, no constant;\n"
+         "                     R² is then the uncentred one\n"
          "  --sigma COL        the column of each y's standard uncertainty: a fit\n"
          "                     weighted by 1/sigma², errors scaled by the reduced chi²\n"
          "  --absolute-sigma   take the sigmas as known: errors not scaled\n"
@@ -206,6 +300,11 @@ std::string FitUsageText() {
          "  --level P          the level of the intervals and bands (default 0.95)\n"
          "  --export LANG      print the polynomial as code instead: c, python, js,\n"
          "                     spreadsheet, latex or json\n"
+         "  --save-moments FILE\n"
+         "                     also write the exact sums of the points read into FILE, a\n"
+         "                     moments file ('-': on standard output, in place of the fit)\n"
+         "  --merge            fit the merged sums of the MOMENTS-FILEs: the same fit\n"
+         "                     as of all their points at once (no --plot, no auto)\n"
          "  -h, --help         show this help and exit\n"
          "\n"
          "One point a line, fields separated by commas, semicolons, tabs or blanks, and\n"
@@ -216,23 +315,20 @@ std::string FitUsageText() {
          "(1958-03-29, 2024-05-01T12:30:00Z).\n"
          "\n"
          "Exit status: 0 when the fit is made and every file written; 1 when the fit\n"
-         "cannot be made or a file cannot be written; 2 for a refused command line or\n"
-         "data file.\n";
+         "cannot be made or a file cannot be written; 2 for a refused command line,\n"
+         "data file or moments file.\n";
 }
 
 FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
   FitCommandLine line;
   FitOptions& options = line.options;
-  std::optional<std::string> file;
+  std::vector<std::string> files;
   bool optionsEnded = false;
   std::vector<std::string_view> given;  // the options seen, by their names
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-      if (file) {
-        return Refused("one data file only: " + Quoted(*file) + " and " + Quoted(argument));
-      }
-      file = argument;
+      files.emplace_back(argument);
       continue;
     }
     if (argument == "--") {
@@ -251,6 +347,10 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
     }
     if (argument == "--decimal-comma") {
       options.decimalComma = true;
+      continue;
+    }
+    if (argument == "--merge") {
+      options.merge = true;
       continue;
     }
     if (IsAnalysisFlag(argument)) {
@@ -282,10 +382,14 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
       return Refused(*problem);
     }
   }
-  if (file) {
-    options.file = *file;
+  if (options.merge) {
+    options.momentsFiles = files;
+  } else if (files.size() > 1) {
+    return Refused("one data file only: " + Quoted(files[0]) + " and " + Quoted(files[1]));
+  } else if (!files.empty()) {
+    options.file = files[0];
   }
-  if (const std::optional<std::string> problem = Conflict(options)) {
+  if (const std::optional<std::string> problem = Conflict(options, given)) {
     return Refused(*problem);
   }
   return line;

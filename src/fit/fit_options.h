@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fit/analysis_options.h"
 #include "fit/data_options.h"
@@ -28,6 +29,12 @@ struct FitOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
+  // --save-moments FILE: the exact sums of the points read, as a moments file
+  // ("-": on standard output, in place of the fit).
+  std::optional<std::string> saveMoments;
+  // --merge: the fit of the merged sums of moments files, not of a data file.
+  bool merge = false;
+  std::vector<std::string> momentsFiles;
   AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
   ReadingOptions reading;    // the header, lines skipped, missing values, dates
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fit/decimal_field.h"
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -53,16 +54,76 @@ Json Text(const std::string& text) {
   return text.empty() ? Json(nullptr) : Json(text);
 }
 
+// Where the points came from.
+std::string SourceText(const FitReport& report) {
+  const std::size_t merged = report.momentsFiles.size();
+  if (merged == 1) {
+    return "the moments file " + Escaped(report.momentsFiles[0], 200);
+  }
+  if (merged > 1) {
+    return std::to_string(merged) + " moments files";
+  }
+  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+}
+
+std::string Optional(const std::optional<double>& value) {
+  return value ? NumberText(*value) : "none";
+}
+
+std::string CoefficientTable(const FitStatistics& s, const Significance& significance) {
+  TextTable table{{{"power", "coefficient", "standard error", "t value", "p-value"}}, {true}};
+  for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
+    table.rows.push_back({std::to_string(k), NumberText(s.coefficients[k]),
+                          Optional(s.standardErrors[k]), Optional(significance.tValues[k]),
+                          Optional(significance.pValues[k])});
+  }
+  return TableText(table);
+}
+
+// The F test against the model of the constant alone, where there is one.
+template <typename Row>
+void FTestRows(const Significance& significance, const Row& row) {
+  if (!significance.fStatistic) {
+    return;
+  }
+  row("F statistic", NumberText(*significance.fStatistic));
+  row("F degrees of freedom",
+      std::to_string(significance.fNumeratorDegrees) + " and " +
+          (significance.fDenominatorDegrees ? std::to_string(*significance.fDenominatorDegrees)
+                                            : "infinity (the sigmas known)"));
+  row("F-test p-value", Optional(significance.fPValue));
+}
+
+void AddSignificanceJson(const Significance& significance, Json& document) {
+  Json t = Json::array();
+  Json p = Json::array();
+  for (std::size_t k = 0; k < significance.tValues.size(); ++k) {
+    t.push_back(Number(significance.tValues[k]));
+    p.push_back(Number(significance.pValues[k]));
+  }
+  document["t_values"] = t;
+  document["p_values"] = p;
+  document["f_statistic"] = Number(significance.fStatistic);
+  document["f_p_value"] = Number(significance.fPValue);
+  document["f_degrees_of_freedom"] =
+      significance.fStatistic
+          ? Json::array({significance.fNumeratorDegrees,
+                         significance.fDenominatorDegrees ? Json(*significance.fDenominatorDegrees)
+                                                          : Json(nullptr)})
+          : Json(nullptr);
+}
+
 }  // namespace
 
 std::string FitText(const FitReport& report) {
   const FitStatistics& s = report.statistics;
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
+  const std::string kind = report.intercept ? "" : " (uncentred)";
   std::string out =
-      "Fit of order " + std::to_string(s.order) + " to " + std::to_string(s.count) +
-      (s.count == 1 ? " point" : " points") + " of " +
-      (report.file.empty() ? "standard input" : Escaped(report.file, 200)) +
+      "Fit of order " + std::to_string(s.order) + (report.intercept ? "" : " through the origin") +
+      " to " + std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+      SourceText(report) +
       "\n(x: " + ColumnText(report.xColumn, report.xName, report.xUnit, report.xOrigin) +
       ", y: " + ColumnText(report.yColumn, report.yName, report.yUnit, "") + ")\n";
   if (report.skippedLines > 0) {
@@ -71,19 +132,7 @@ std::string FitText(const FitReport& report) {
         .append(" skipped for a missing value)\n");
   }
   out += "\n";
-  std::vector<std::string> coefficients;
-  std::size_t width = std::string("coefficient").size();
-  for (const double c : s.coefficients) {
-    coefficients.push_back(NumberText(c));
-    width = std::max(width, coefficients.back().size());
-  }
-  out += "power  " + Padded("coefficient", width + 2) + "standard error\n";
-  for (std::size_t k = 0; k < coefficients.size(); ++k) {
-    const std::string power = std::to_string(k);
-    out += std::string(5 - std::min<std::size_t>(5, power.size()), ' ') + power + "  " +
-           Padded(coefficients[k], width + 2) +
-           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "none") + "\n";
-  }
+  out += CoefficientTable(s, report.significance);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
   };
@@ -91,11 +140,12 @@ std::string FitText(const FitReport& report) {
   row("residual sum of squares", NumberText(s.residualSumOfSquares));
   row("residual standard deviation",
       s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
-  row("R²", s.rSquared ? NumberText(*s.rSquared) : constantY);
-  row("adjusted R²", s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
-                     : s.degreesOfFreedom == 0 ? noDegrees
-                                               : constantY);
+  row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
+  row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
+                            : s.degreesOfFreedom == 0 ? noDegrees
+                                                      : constantY);
   row("degrees of freedom", std::to_string(s.degreesOfFreedom));
+  FTestRows(report.significance, row);
   if (s.degreesOfFreedom == 0) {
     out +=
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
@@ -111,6 +161,9 @@ std::string FitJson(const FitReport& report) {
   document["version"] = POLYREG_VERSION;
   document["command"] = "fit";
   document["file"] = Text(report.file);
+  if (!report.momentsFiles.empty()) {
+    document["moments_files"] = report.momentsFiles;
+  }
   document["x_column"] = report.xColumn;
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
@@ -121,6 +174,7 @@ std::string FitJson(const FitReport& report) {
   document["skipped_lines"] = report.skippedLines;
   document["point_count"] = s.count;
   document["order"] = s.order;
+  document["intercept"] = report.intercept;
   Json coefficients = Json::array();
   Json errors = Json::array();
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
@@ -133,17 +187,23 @@ std::string FitJson(const FitReport& report) {
   document["residual_standard_deviation"] = Number(s.residualStandardDeviation);
   document["r_squared"] = Number(s.rSquared);
   document["adjusted_r_squared"] = Number(s.adjustedRSquared);
+  document["r_squared_kind"] = report.intercept ? "centred" : "uncentred";
   document["degrees_of_freedom"] = s.degreesOfFreedom;
+  AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);
   return JsonText(document);
 }
 
 std::string FitCsv(const FitReport& report) {
   const FitStatistics& s = report.statistics;
-  std::string out = "power,coefficient,standard_error\n";
+  const Significance& g = report.significance;
+  const auto cell = [](const std::optional<double>& value) {
+    return value ? NumberText(*value) : "";
+  };
+  std::string out = "power,coefficient,standard_error,t_value,p_value\n";
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
     out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
-           (s.standardErrors[k] ? NumberText(*s.standardErrors[k]) : "") + "\n";
+           cell(s.standardErrors[k]) + "," + cell(g.tValues[k]) + "," + cell(g.pValues[k]) + "\n";
   }
   return out + UncertaintyCsv(report.uncertainty);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "exact/exact_statistics.h"
 #include "fit/fit_uncertainty.h"
@@ -10,7 +11,8 @@
 namespace polyreg {
 
 struct FitReport {
-  std::string file;  // the data file as named; empty for standard input
+  std::string file;                       // the data file as named; empty for standard input
+  std::vector<std::string> momentsFiles;  // --merge: the moments files merged, as named
   int xColumn = 1;
   int yColumn = 2;
   std::string xName;  // from the header; empty without one
@@ -20,6 +22,8 @@ struct FitReport {
   std::string xOrigin;         // x read as dates: the ISO 8601 moment of x = 0; empty otherwise
   long long skippedLines = 0;  // lines skipped for a missing value
   FitStatistics statistics;
+  Significance significance;
+  bool intercept = true;          // false through the origin: R² uncentred
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
+#include "fit/text_table.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -21,38 +24,8 @@ Json JsonNumber(std::optional<double> value) {
   return *value;
 }
 
-std::string Percent(double level) {
-  return ShortestDecimal(level * 100) + " %";
-}
-
-// The width in characters: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Columns of text, each as wide as its widest cell and two blanks apart.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], Columns(row[c]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) {
-        line.append(widths[c] - Columns(row[c]) + 2, ' ');
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
+std::string Table(std::vector<std::vector<std::string>> rows) {
+  return TableText({std::move(rows), {}});
 }
 
 std::string IntervalText(const std::optional<Interval>& interval) {
@@ -65,27 +38,62 @@ std::string BoundText(const std::optional<double>& bound, bool low) {
   return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
 }
 
+// Why the order was chosen, by the criterion.
+std::string ChoiceText(const UncertaintyReport& report) {
+  switch (report.criterion) {
+    case Criterion::kAic:
+      return "the least AIC.\n";
+    case Criterion::kBic:
+      return "the least BIC.\n";
+    case Criterion::kPress:
+      return "the least PRESS.\n";
+    case Criterion::kF:
+      return "the lowest beyond which no higher order's F test is\nsignificant at " +
+             ShortestDecimal(100 - report.level * 100) + " %.\n";
+    case Criterion::kAicc:
+      break;
+  }
+  return "the least AICc.\n";
+}
+
 std::string OrderText(const UncertaintyReport& report) {
   const OrderSelection& s = *report.orders;
   std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
-                                              "adjusted R²", "AICc", "BIC", "PRESS", "F-test p"}};
+                                              "adjusted R²", "AIC", "AICc", "BIC", "PRESS",
+                                              "F-test p"}};
   for (const OrderRow& row : s.rows) {
     rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
                     ShortestDecimal(row.residualSumOfSquares),
                     Number(row.residualStandardDeviation), Number(row.rSquared),
-                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aicc),
+                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aic),
+                    row.exactFit ? "exact fit" : Number(row.aicc),
                     row.exactFit ? "exact fit" : Number(row.bic), Number(row.press),
                     Number(row.fTestPValue, "-")});
   }
   std::string out = "\nOrders " + std::to_string(s.rows.front().order) + " to " +
                     std::to_string(s.rows.back().order) + ":\n" + Table(rows);
+  const int chosen = *s.chosen;
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
-    return r.exactFit && r.order == s.chosen;
+    return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(s.chosen) +
-                     " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(s.chosen) + " chosen: the least AICc.\n";
-  if (s.pressChoice && *s.pressChoice != s.chosen) {
+  out += "Order " + std::to_string(chosen) + " chosen: " +
+         (exact ? "the lowest that passes through every point.\n" : ChoiceText(report));
+  // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
+  // of freedom or fewer) are never chosen, however small their residuals.
+  std::vector<int> unjudged;
+  for (const OrderRow& row : s.rows) {
+    if (row.degreesOfFreedom <= 2) {
+      unjudged.push_back(row.order);
+    }
+  }
+  if (!unjudged.empty()) {
+    const std::string orders = unjudged.size() == 1
+                                   ? "Order " + std::to_string(unjudged.front()) + " has"
+                                   : "Orders " + std::to_string(unjudged.front()) + " to " +
+                                         std::to_string(unjudged.back()) + " have";
+    out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
+  }
+  if (report.criterion != Criterion::kPress && s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
@@ -116,40 +124,109 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
          ": " + ShortestDecimal(*report.criticalValue) + ")";
 }
 
+// Why no order of the range can be chosen: none has an AICc.
+std::string UnjudgedMessage(const OrderSelection& s, long long count, bool intercept) {
+  // AICc needs N - k - 1 > 0, k the coefficients and the variance.
+  const int lowest = s.rows.front().order;
+  const long long needed = lowest + (intercept ? 1 : 0) + 3;
+  return "--order auto cannot choose among orders " + std::to_string(lowest) + " to " +
+         std::to_string(s.rows.back().order) + ": AICc needs at least " + std::to_string(needed) +
+         " points at order " + std::to_string(lowest) + ", and there " +
+         (count == 1 ? "is 1" : "are " + std::to_string(count)) + "; give the order with --order N";
+}
+
 }  // namespace
+
+// The digits of the level's shortest decimal with the point moved, never the
+// rounded product level * 100 (1e-20 is 1e-18 %, not 9.999999999999999e-19 %).
+std::string LevelPercent(double level) {
+  const std::string text = ShortestDecimal(level);  // "0.95", "1e-20", "1.5e-07"
+  const std::size_t e = text.find('e');
+  const std::string mantissa = text.substr(0, e);
+  int point = static_cast<int>(std::min(mantissa.find('.'), mantissa.size()));
+  point += (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))) + 2;
+  std::string digits;
+  std::copy_if(mantissa.begin(), mantissa.end(), std::back_inserter(digits),
+               [](char c) { return c != '.'; });
+  // value = 0.digits * 10^point; no leading zeros
+  const std::size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
+  digits.erase(0, zeros);
+  point -= static_cast<int>(zeros);
+  digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+  const int count = static_cast<int>(digits.size());
+  std::string percent;
+  if (point >= count) {
+    percent = digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else if (point > 0) {
+    percent = digits.substr(0, point) + "." + digits.substr(point);
+  } else if (point > -4) {
+    percent = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else {
+    const int exponent = point - 1;
+    percent = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+              std::to_string(std::abs(exponent));
+  }
+  return percent + " %";
+}
 
 int HighestOrderRead(int order, const AnalysisOptions& options) {
   return options.chooseOrder ? options.highestOrder : order;
 }
 
-bool NeedsPoints(const AnalysisOptions& options) {
-  return options.chooseOrder || !options.inverse.empty() || options.exportLanguage;
+bool NeedsPass(const AnalysisOptions& options) {
+  return options.chooseOrder;
+}
+
+XRange XRangeOf(const IntegerMoments& moments) {
+  return {NearestDouble(RatioOf(moments.xLeast) * moments.xScale),
+          NearestDouble(RatioOf(moments.xGreatest) * moments.xScale)};
 }
 
 std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
-                                      const AnalysisOptions& options, int& refusedOrder) {
+                                      const AnalysisOptions& options, const PointPass& pass,
+                                      AnalysisRefusal& refusal) {
+  int& refusedOrder = refusal.order;
   const IntegerMoments& moments = data.moments;
   AnalysedFit analysed;
   UncertaintyReport& report = analysed.report;
   int highest = order;
+  // Through the origin the lowest order is 1, the term x alone.
+  const int lowestOrder =
+      options.intercept ? options.lowestOrder : std::max(1, options.lowestOrder);
   if (options.chooseOrder) {
     // The range stops at the highest order the points carry.
     highest = std::min(options.highestOrder, std::max(0, moments.distinctX - 1));
-    if (highest < options.lowestOrder) {
-      refusedOrder = options.lowestOrder;
+    if (highest < lowestOrder) {
+      refusedOrder = lowestOrder;
       return std::nullopt;
     }
   }
-  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest);
+  std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
     return std::nullopt;
   }
   if (options.chooseOrder) {
-    report.orders = SelectOrder(*basis, options.lowestOrder, data.points, data.weights);
-    order = report.orders->chosen;
+    PressSums press(*basis);
+    refusal.passError = pass([&press](const ScannedPoint& point) {
+      const PointValues values = ValuesOf(point);
+      press.Add(values.x, values.y, values.weight);
+    });
+    if (refusal.passError) {
+      return std::nullopt;
+    }
+    report.orders = SelectOrder(*basis, lowestOrder, &press);
+    if (!report.orders->chosen) {
+      refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
+      return std::nullopt;
+    }
+    report.orders->chosen = ChooseOrder(*report.orders, options.criterion, 1 - options.level);
+    report.criterion = options.criterion;
+    order = *report.orders->chosen;
   }
-  std::optional<LeastSquaresSolution> solution = SolveLeastSquares(moments, order);
+  std::optional<LeastSquaresSolution> solution =
+      SolveLeastSquares(moments, order, options.intercept);
   if (!solution) {
     refusedOrder = order;
     return std::nullopt;
@@ -163,16 +240,17 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
   }
+  analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
-    report.criticalValue = static_cast<double>(*critical);
+    report.criticalValue = *critical;
   }
   if (report.weighted) {
     const mpq_class& chi = analysed.model.chiSquare;
-    report.chiSquare = RoundToDouble({chi.get_num(), chi.get_den()});
+    report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
@@ -180,13 +258,9 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     report.predictions.push_back(
         ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
   }
-  if (!data.points.empty()) {
-    const auto [low, high] =
-        std::minmax_element(data.points.begin(), data.points.end(),
-                            [](const DataPoint& a, const DataPoint& b) { return a.x < b.x; });
-    report.xMin = low->x;
-    report.xMax = high->x;
-  }
+  const XRange range = XRangeOf(moments);
+  report.xMin = range.low;
+  report.xMax = range.high;
   for (const mpq_class& y : options.inverse) {
     report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
                                        mpq_class(report.xMin), mpq_class(report.xMax)));
@@ -201,8 +275,8 @@ std::string UncertaintyText(const UncertaintyReport& report) {
   }
   out += Conventions(report);
   if (!report.predictions.empty()) {
-    out += "\nValues at " + Percent(report.level) + QuantileText(report, report.degreesOfFreedom) +
-           ":\n";
+    out += "\nValues at " + LevelPercent(report.level) +
+           QuantileText(report, report.degreesOfFreedom) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
@@ -212,7 +286,7 @@ std::string UncertaintyText(const UncertaintyReport& report) {
     out += Table(rows);
   }
   if (!report.readings.empty()) {
-    out += "\nx read back at " + Percent(report.level) +
+    out += "\nx read back at " + LevelPercent(report.level) +
            " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
            ShortestDecimal(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
@@ -255,13 +329,15 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"r_squared", JsonNumber(row.rSquared)},
                       {"adjusted_r_squared", JsonNumber(row.adjustedRSquared)},
                       {"exact_fit", row.exactFit},
+                      {"aic", JsonNumber(row.aic)},
                       {"aicc", JsonNumber(row.aicc)},
                       {"bic", JsonNumber(row.bic)},
                       {"press", JsonNumber(row.press)},
                       {"f_test_p_value", JsonNumber(row.fTestPValue)}});
     }
     document["order_selection"] = {
-        {"chosen", report.orders->chosen},
+        {"chosen", *report.orders->chosen},
+        {"criterion", CriterionName(report.criterion)},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};
@@ -305,12 +381,13 @@ std::string UncertaintyCsv(const UncertaintyReport& report) {
   if (report.orders) {
     out +=
         "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
-        "r_squared,adjusted_r_squared,aicc,bic,press,f_test_p_value\n";
+        "r_squared,adjusted_r_squared,aic,aicc,bic,press,f_test_p_value\n";
     for (const OrderRow& row : report.orders->rows) {
       out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
              ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
-             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aicc) +
-             "," + cell(row.bic) + "," + cell(row.press) + "," + cell(row.fTestPValue) + "\n";
+             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aic) +
+             "," + cell(row.aicc) + "," + cell(row.bic) + "," + cell(row.press) + "," +
+             cell(row.fTestPValue) + "\n";
     }
   }
   if (!report.predictions.empty()) {

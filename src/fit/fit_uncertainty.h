@@ -14,7 +14,9 @@
 #include "exact/least_squares.h"
 #include "exact/order_selection.h"
 #include "exact/orthogonal_basis.h"
+#include "exact/significance.h"
 #include "fit/analysis_options.h"
+#include "fit/data_input.h"
 #include "fit/data_reader.h"
 
 namespace polyreg {
@@ -29,6 +31,7 @@ struct UncertaintyReport {
   std::optional<double> reducedChiSquare;
   std::vector<std::vector<double>> covariance;  // empty without errors
   std::optional<OrderSelection> orders;         // when the order was chosen
+  Criterion criterion = Criterion::kAicc;       // by which
   std::vector<ValueAt> predictions;
   std::vector<InverseReading> readings;
   double xMin = 0;  // the data's range, of the readings
@@ -41,18 +44,39 @@ struct AnalysedFit {
   LeastSquaresSolution solution;
   OrthogonalBasis basis;
   ErrorModel model;
-  FitStatistics statistics;  // standard errors by the convention asked for
+  FitStatistics statistics;   // standard errors by the convention asked for
+  Significance significance;  // t, p and F by the same convention
   UncertaintyReport report;
 };
 
-// Nothing when the points cannot carry the order (or the lowest order of the
-// range); `order` then says which.
-std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
-                                      const AnalysisOptions& options, int& refusedOrder);
+// Why there is no fit: the order the points cannot carry (or the lowest order
+// of the range), or the message of a pass over the points that failed.
+struct AnalysisRefusal {
+  int order = 0;
+  std::optional<std::string> passError;
+  std::optional<std::string> unjudged;  // no order of the range can be chosen
+};
 
-// The order the data must be read for, and whether the points must be kept.
+// The fit, from the sums and, where the options need it (the PRESS of a chosen
+// order), a pass over the points; nothing with the refusal set otherwise.
+std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
+                                      const AnalysisOptions& options, const PointPass& pass,
+                                      AnalysisRefusal& refusal);
+
+// The order the data must be read for; whether AnalyseFit makes a pass over
+// the points.
 int HighestOrderRead(int order, const AnalysisOptions& options);
-bool NeedsPoints(const AnalysisOptions& options);
+bool NeedsPass(const AnalysisOptions& options);
+
+// The least and the greatest x of the sums, each the double nearest to it.
+struct XRange {
+  double low = 0;
+  double high = 0;
+};
+XRange XRangeOf(const IntegerMoments& moments);
+
+// The level as the text and the plot's legend name it: "95 %".
+std::string LevelPercent(double level);
 
 // Appended to the fit's own outputs; nothing when nothing was asked for.
 std::string UncertaintyText(const UncertaintyReport& report);

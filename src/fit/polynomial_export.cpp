@@ -16,12 +16,6 @@ namespace {
 constexpr long double kMostCancellation = 1e3L;
 constexpr int kRangeSamples = 512;
 
-mpq_class Exact(const Ratio& q) {
-  mpq_class value(q.num, q.den);
-  value.canonicalize();
-  return value;
-}
-
 // max over the range of sum |c_k x^k|, against the largest |p(x)| there.
 long double Cancellation(const std::vector<double>& c, double xMin, double xMax) {
   long double terms = 0;
@@ -57,12 +51,12 @@ std::vector<double> ShiftedCoefficients(const std::vector<Ratio>& exact, const m
         next[j + 1] += shifted[j] * scale;
       }
     }
-    next[0] += Exact(exact[k]);
+    next[0] += MpqOf(exact[k]);
     shifted = std::move(next);
   }
   std::vector<double> rounded;
   for (const mpq_class& c : shifted) {
-    rounded.push_back(RoundToDouble({c.get_num(), c.get_den()}));
+    rounded.push_back(NearestDouble(c));
   }
   return rounded;
 }
@@ -169,7 +163,7 @@ std::string CodeDecimal(double value) {
 ExportForm ExportFormOf(const std::vector<Ratio>& exact, double xMin, double xMax) {
   ExportForm form;
   for (const Ratio& c : exact) {
-    form.monomials.push_back(RoundToDouble(c));
+    form.monomials.push_back(NearestDouble(c));
   }
   form.coefficients = form.monomials;
   if (exact.size() < 2 || Cancellation(form.monomials, xMin, xMax) <= kMostCancellation) {

@@ -97,8 +97,23 @@ int TemporaryFile::CloseAndRename(const std::string& target) {
   return 0;
 }
 
+int TemporaryFile::Unlink() {
+  const SignalsHeld held;
+  if (!inProgress.active.exchange(false)) {
+    return 0;
+  }
+  const int error = unlink(inProgress.name.data()) == 0 ? 0 : errno;
+  RemoveHandlers();
+  unlinked_ = true;
+  return error;
+}
+
 TemporaryFile::~TemporaryFile() {
   if (error_ != 0) {
+    return;
+  }
+  if (unlinked_) {
+    close(fd_);
     return;
   }
   const SignalsHeld held;

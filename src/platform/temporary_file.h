@@ -9,7 +9,8 @@
 
 namespace polyreg {
 
-// One at a time: the program writes one file after the other.
+// One at a time: the program writes one file after the other (a file
+// unlinked at once, a spool, no longer counts).
 class TemporaryFile {
  public:
   // Makes the file from a mkstemp(3) pattern ending in XXXXXX; see Fd() and
@@ -31,10 +32,15 @@ class TemporaryFile {
   // Closes the file and renames it over `target`: 0, or the errno of the step
   // that failed (the file is then removed by the destructor).
   int CloseAndRename(const std::string& target);
+  // Removes the file's name at once and keeps it open (a spool that nobody
+  // else can open, gone with the process however it ends; the destructor
+  // closes it): 0, or the errno of unlink().
+  int Unlink();
 
  private:
   int fd_ = -1;
   int error_ = 0;
+  bool unlinked_ = false;
 };
 
 }  // namespace polyreg

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "plot/nice_ticks.h"
+#include "plot/plot_scene.h"
 
 namespace polyreg {
 namespace {
@@ -71,7 +72,7 @@ std::string StatisticsLine(const PlotInput& input, bool exactShown) {
   if (input.order < 0) {
     line += " (the polynomial 0)";
   }
-  const std::size_t count = input.points.size();
+  const std::size_t count = PointCount(input);
   line += std::string(kSeparator) + std::to_string(count) + (count == 1 ? " point" : " points");
   if (input.skippedLines > 0) {
     line += " (" + std::to_string(input.skippedLines) +

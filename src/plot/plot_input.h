@@ -1,6 +1,8 @@
 // What a plot of one fit shows, independent of where the numbers come from.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,16 @@ namespace polyreg {
 struct PlotPoint {
   double x = 0;
   double y = 0;
+};
+
+// The points of a plot that are not held: `replay` gives each to the visitor,
+// in the same order every time it is called (the plot calls it a few times,
+// so that the points of a file of any size are drawn in flat memory); false
+// when they could not be given again, and the plot is then not drawn.
+using PlotPointVisitor = std::function<void(const PlotPoint&)>;
+struct PlotPointReplay {
+  std::size_t count = 0;  // how many each call gives
+  std::function<bool(const PlotPointVisitor&)> replay;
 };
 
 // The bands about a fit at increasing x: the confidence band of the mean and
@@ -34,6 +46,7 @@ enum class PlotCaption { None, Short, Full };
 
 struct PlotInput {
   std::vector<PlotPoint> points;
+  std::optional<PlotPointReplay> replayed;  // in place of `points` when set
   int order = 0;
   // The coefficients of x^0, x^1, ... as the screen shows them; empty for a
   // negative order (the polynomial 0); none when the fit ended with an error.

@@ -56,11 +56,11 @@ Evaluation Evaluate(const FitAnalysis& analysis, std::span<const double> coeffic
   if (std::all_of(coefficients.begin(), coefficients.end(),
                   [](double c) { return std::isfinite(c); })) {
     evaluation.polynomialY =
-        Finite(RoundToDouble(PolynomialAt(DoubleCoefficients{coefficients}, x)));
+        Finite(NearestDouble(PolynomialAt(DoubleCoefficients{coefficients}, x)));
   }
   if (analysis.order < 0 || !analysis.exactCoefficients.empty()) {
     const Ratio reference = PolynomialAt(analysis.exactCoefficients, x);
-    evaluation.referenceY = Finite(RoundToDouble(reference));
+    evaluation.referenceY = Finite(NearestDouble(reference));
     evaluation.trustedDigits = TrustedDigits(y, reference);
   }
   return evaluation;

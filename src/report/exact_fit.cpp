@@ -50,7 +50,7 @@ Ratio OneNorm(int size, Integer integer, long step, const mpz_class& denominator
   for (int c = 0; c < size; ++c) {
     mpz_class sum = 0;
     for (int r = 0; r < size; ++r) {
-      sum += Scaled(RatioOf(abs(integer(r, c))), step * (r + c) - lowest).num;
+      sum += Scaled(RatioOf(mpz_class(abs(integer(r, c)))), step * (r + c) - lowest).num;
     }
     largest = std::max(largest, sum);
   }

@@ -37,25 +37,25 @@ void AddStatistics(FitAnalysis& analysis, const ExactFit& exact,
   const Ratio& rss = exact.residualSumOfSquares;
   const Ratio& total = exact.totalSumOfSquares;
   const Ratio one = RatioOf(mpz_class(1));
-  analysis.residualSumOfSquares = Finite(RoundToDouble(rss));
+  analysis.residualSumOfSquares = Finite(NearestDouble(rss));
   if (Sign(total) != 0) {
-    analysis.rSquared = RoundToDouble(one - rss / total);
+    analysis.rSquared = NearestDouble(one - rss / total);
   }
-  analysis.conditionNumber = Finite(RoundToDouble(exact.conditionNumber));
+  analysis.conditionNumber = Finite(NearestDouble(exact.conditionNumber));
   for (const Ratio& residual : exact.residuals) {
-    analysis.residuals.push_back(Finite(RoundToDouble(residual)));
+    analysis.residuals.push_back(Finite(NearestDouble(residual)));
   }
   if (dof <= 0) {
     return;
   }
   const Ratio variance = rss / RatioOf(mpz_class(dof));
-  analysis.residualStandardDeviation = Finite(SqrtToDouble(variance));
+  analysis.residualStandardDeviation = Finite(FaithfulSqrt(variance));
   for (std::size_t k = 0; k < exact.inverseDiagonal.size(); ++k) {
-    analysis.standardErrors[k] = Finite(SqrtToDouble(variance * exact.inverseDiagonal[k]));
+    analysis.standardErrors[k] = Finite(FaithfulSqrt(variance * exact.inverseDiagonal[k]));
   }
   if (Sign(total) != 0) {
     const Ratio pointsLessOne = RatioOf(mpz_class(static_cast<long>(points.size()) - 1));
-    analysis.adjustedRSquared = RoundToDouble(one - variance / (total / pointsLessOne));
+    analysis.adjustedRSquared = NearestDouble(one - variance / (total / pointsLessOne));
   }
 }
 
@@ -135,7 +135,7 @@ std::optional<double> TrustedDigits(double value, const Ratio& exact) {
   if (Sign(error) == 0) {
     return kMostTrustedDigits;
   }
-  return std::min(kMostTrustedDigits, -Log10ToDouble(error));
+  return std::min(kMostTrustedDigits, -FaithfulLog10(error));
 }
 
 FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
@@ -156,7 +156,7 @@ FitAnalysis AnalyseFit(std::span<const DataPoint> points, int order,
   analysis.determined = exact.has_value();
   if (exact) {
     for (std::size_t k = 0; k < size; ++k) {
-      analysis.referenceCoefficients[k] = Finite(RoundToDouble(exact->coefficients[k]));
+      analysis.referenceCoefficients[k] = Finite(NearestDouble(exact->coefficients[k]));
       if (k < screenCoefficients.size()) {
         analysis.trustedDigits[k] = TrustedDigits(screenCoefficients[k], exact->coefficients[k]);
       }

@@ -23,9 +23,10 @@ struct ExactPoint {
 };
 
 struct RationalFit {
-  std::vector<std::vector<mpq_class>> inverse;  // (X^T W X)^-1
-  std::vector<mpq_class> coefficients;
+  std::vector<std::vector<mpq_class>> inverse;  // (X^T W X)^-1, of the terms fitted
+  std::vector<mpq_class> coefficients;          // of x^0 .. x^order (0 below lowest)
   mpq_class rss;
+  int lowest = 0;
 };
 
 inline mpq_class PowerOf(const mpq_class& x, int k) {
@@ -36,15 +37,16 @@ inline mpq_class PowerOf(const mpq_class& x, int k) {
   return p;
 }
 
-inline RationalFit RationalFitOf(const std::vector<ExactPoint>& points, int order) {
-  const int n = order + 1;
+// The fit of the terms x^lowest .. x^order (lowest 1: through the origin).
+inline RationalFit RationalFitOf(const std::vector<ExactPoint>& points, int order, int lowest = 0) {
+  const int n = order + 1 - lowest;
   std::vector<std::vector<mpq_class>> m(n, std::vector<mpq_class>(2 * n, 0));
   std::vector<mpq_class> b(n, 0);
   for (const ExactPoint& p : points) {
     for (int r = 0; r < n; ++r) {
-      b[r] += p.w * p.y * PowerOf(p.x, r);
+      b[r] += p.w * p.y * PowerOf(p.x, r + lowest);
       for (int c = 0; c < n; ++c) {
-        m[r][c] += p.w * PowerOf(p.x, r + c);
+        m[r][c] += p.w * PowerOf(p.x, r + c + 2 * lowest);
       }
     }
   }
@@ -71,18 +73,19 @@ inline RationalFit RationalFitOf(const std::vector<ExactPoint>& points, int orde
     }
   }
   RationalFit fit;
+  fit.lowest = lowest;
   fit.inverse.assign(n, std::vector<mpq_class>(n));
-  fit.coefficients.assign(n, 0);
+  fit.coefficients.assign(order + 1, 0);
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c) {
       fit.inverse[r][c] = m[r][n + c];
-      fit.coefficients[r] += fit.inverse[r][c] * b[c];
+      fit.coefficients[r + lowest] += fit.inverse[r][c] * b[c];
     }
   }
   fit.rss = 0;
   for (const ExactPoint& p : points) {
     mpq_class value = 0;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k <= order; ++k) {
       value += fit.coefficients[k] * PowerOf(p.x, k);
     }
     fit.rss += p.w * (p.y - value) * (p.y - value);
@@ -98,13 +101,13 @@ inline mpq_class ValueOf(const RationalFit& fit, const mpq_class& x) {
   return value;
 }
 
-// v^T (X^T W X)^-1 v, v = (1, x, .., x^order).
+// v^T (X^T W X)^-1 v, v = (x^lowest, .., x^order).
 inline mpq_class ChristoffelOf(const RationalFit& fit, const mpq_class& x) {
   mpq_class sum = 0;
-  const int n = static_cast<int>(fit.coefficients.size());
+  const int n = static_cast<int>(fit.inverse.size());
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c) {
-      sum += fit.inverse[r][c] * PowerOf(x, r + c);
+      sum += fit.inverse[r][c] * PowerOf(x, r + c + 2 * fit.lowest);
     }
   }
   return sum;

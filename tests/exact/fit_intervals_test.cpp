@@ -5,15 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "exact/inverse_prediction.h"
 #include "exact/least_squares.h"
+#include "exact/order_selection.h"
 #include "exact/orthogonal_basis.h"
 #include "exact_reference.h"
 
 namespace polyreg {
 namespace {
+
+mpq_class MpqOfRatio(const Ratio& r) {
+  mpq_class q(r.num, r.den);
+  q.canonicalize();
+  return q;
+}
 
 // Student's t at 0.975 with 2 degrees of freedom: (2p - 1) / sqrt(2 p (1 - p)).
 const long double kStudent2 = 0.95L / std::sqrt(2 * 0.975L * 0.025L);
@@ -115,6 +124,66 @@ TEST(FitIntervals, ValueAtXWithItsErrorsAndIntervals) {
   }
 }
 
+// Through the origin: the fit of the terms x and x^2 alone (x = 0 among the
+// points), its solve, its basis's values, PRESS and the x read back.
+TEST(FitIntervals, ThroughTheOriginEveryValueIsThatOfTheTermsXToXN) {
+  const mpq_class x("5/2");
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const IntegerMoments moments = MomentsOf(c.points, 2, c.xScale, c.yScale, c.wScale);
+    const RationalFit exact = RationalFitOf(c.points, 2, 1);
+    const auto solution = SolveLeastSquares(moments, 2, false);
+    ASSERT_TRUE(solution);
+    EXPECT_EQ(solution->degreesOfFreedom, 3);
+    mpq_class squares = 0;
+    for (const ExactPoint& p : c.points) {
+      squares += p.w * p.y * p.y;
+    }
+    EXPECT_EQ(MpqOfRatio(solution->totalSumOfSquares), squares);
+    EXPECT_EQ(MpqOfRatio(solution->residualSumOfSquares), exact.rss);
+    for (int r = 0; r <= 2; ++r) {
+      EXPECT_EQ(MpqOfRatio(solution->coefficients[r]), exact.coefficients[r]) << r;
+      for (int k = 0; k <= 2; ++k) {
+        const mpq_class expected = r == 0 || k == 0 ? mpq_class(0) : exact.inverse[r - 1][k - 1];
+        EXPECT_EQ(MpqOfRatio(InverseNormalEntry(*solution, r, k)), expected) << r << k;
+      }
+    }
+    const auto basis = OrthogonalBasisOf(moments, 2, false);
+    ASSERT_TRUE(basis);
+    EXPECT_EQ(ResidualSumOfSquares(*basis, 2), exact.rss);
+    EXPECT_EQ(basis->totalSumOfSquares, squares);
+    const ErrorModel model = ErrorModelOf(*basis, 2, false, 1);
+    EXPECT_EQ(model.degreesOfFreedom, 3);
+    const ValueAt at = ValueWithUncertainty(*basis, 2, model, x, 0.95);
+    ExpectTwelveDigits(at.value, LongDouble(ValueOf(exact, x)), "value");
+    ASSERT_TRUE(at.standardError);
+    ExpectTwelveDigits(*at.standardError,
+                       std::sqrt(LongDouble(exact.rss / 3 * ChristoffelOf(exact, x))),
+                       "standard error");
+    const ValueAt origin = ValueWithUncertainty(*basis, 2, model, 0, 0.95);
+    EXPECT_EQ(origin.value, 0);
+    EXPECT_EQ(origin.standardError, 0.0);
+
+    std::vector<DataPoint> points;
+    std::vector<double> weights;
+    for (const ExactPoint& p : c.points) {
+      points.push_back({p.x.get_d(), p.y.get_d()});
+      weights.push_back(p.w.get_d());
+    }
+    const OrderSelection orders = SelectOrder(*basis, 1, points, weights);
+    ASSERT_EQ(orders.rows.size(), 2u);
+    EXPECT_EQ(orders.rows[0].order, 1);
+    EXPECT_EQ(orders.rows[1].degreesOfFreedom, 3);
+    ASSERT_TRUE(orders.rows[1].press);
+    ExpectTwelveDigits(*orders.rows[1].press, LongDouble(ExactPress(c.points, exact)), "PRESS");
+    const InverseReading reading =
+        ReadBack(*basis, 2, model, 0.95, ValueOf(exact, x), 0, mpq_class(4));
+    ASSERT_FALSE(reading.roots.empty());
+    EXPECT_TRUE(std::any_of(reading.roots.begin(), reading.roots.end(),
+                            [](const InverseRoot& r) { return std::fabs(r.x - 2.5) < 1e-12; }));
+  }
+}
+
 TEST(FitIntervals, NoErrorsWithoutDegreesOfFreedomUnlessTheSigmasAreKnown) {
   const std::vector<ExactPoint> points{{0, 1}, {1, 3}, {2, 2}};
   const auto basis = OrthogonalBasisOf(MomentsOf(points, 2), 2);
@@ -133,6 +202,22 @@ TEST(FitIntervals, NoErrorsWithoutDegreesOfFreedomUnlessTheSigmasAreKnown) {
   ASSERT_TRUE(known.standardError && known.confidence);
   ExpectTwelveDigits(*known.standardError, 1, "standard error");
   ExpectTwelveDigits(known.confidence->second, 3 + kNormal, "upper bound");
+}
+
+TEST(FitIntervals, ALevelNearZeroGivesAnIntervalAtTheFittedValue) {
+  const Case c = Cases()[0];
+  const auto basis = OrthogonalBasisOf(MomentsOf(c.points, 1), 1);
+  ASSERT_TRUE(basis);
+  const ErrorModel model = ErrorModelOf(*basis, 1, false, 1);
+  // t = 1.1107e-20 (3 degrees of freedom), not 0 nor -0.
+  const std::optional<double> t = CriticalValue(model, 1e-20);
+  ASSERT_TRUE(t);
+  EXPECT_GT(*t, 1e-20);
+  EXPECT_LT(*t, 2e-20);
+  const ValueAt at = ValueWithUncertainty(*basis, 1, model, 2, 1e-20);
+  ASSERT_TRUE(at.confidence && at.prediction);
+  EXPECT_EQ(at.confidence->first, at.value);
+  EXPECT_EQ(at.prediction->second, at.value);
 }
 
 TEST(FitIntervals, TheBandsAreTheIntervalsAtEachSample) {

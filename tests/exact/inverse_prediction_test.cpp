@@ -42,6 +42,12 @@ TEST(InverseReading, AStraightLineReadBackWithItsInterval) {
   ASSERT_TRUE(reading.roots[0].low && reading.roots[0].high);
   ExpectTwelveDigits(*reading.roots[0].low, (-b - root) / (2 * a), "low");
   ExpectTwelveDigits(*reading.roots[0].high, (-b + root) / (2 * a), "high");
+  // A level near 0: an interval about the root, not one unbounded.
+  const InverseReading narrow = ReadBack(*basis, 1, model, 1e-20, y, 0, 4);
+  ASSERT_EQ(narrow.roots.size(), 1u);
+  ASSERT_TRUE(narrow.roots[0].low && narrow.roots[0].high);
+  EXPECT_NEAR(*narrow.roots[0].low, reading.roots[0].x, 1e-15);
+  EXPECT_NEAR(*narrow.roots[0].high, reading.roots[0].x, 1e-15);
   // Outside the range of the data nothing is read back.
   EXPECT_TRUE(ReadBack(*basis, 1, model, 0.95, 20, 0, 4).roots.empty());
 }

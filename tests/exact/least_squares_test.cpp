@@ -104,9 +104,9 @@ TEST(LeastSquares, LineWithScatterMatchesTheHandSolution) {
   EXPECT_EQ(statistics.coefficients, (std::vector<double>{1.1, 1.1}));
   EXPECT_EQ(statistics.residualSumOfSquares, 2.7);
   EXPECT_EQ(statistics.rSquared, 1 - 2.7 / 8.75);  // 0.69142857142857..., one rounding
-  EXPECT_EQ(*statistics.residualStandardDeviation, SqrtRoundedOnce(Q(135, 100)));
-  EXPECT_EQ(*statistics.standardErrors[1], SqrtRoundedOnce(Q(27, 100)));
-  EXPECT_EQ(*statistics.adjustedRSquared, RoundToDouble(Q(1, 1) - Q(135, 100) / Q(35, 12)));
+  EXPECT_EQ(*statistics.residualStandardDeviation, NearestSqrt(Q(135, 100)));
+  EXPECT_EQ(*statistics.standardErrors[1], NearestSqrt(Q(27, 100)));
+  EXPECT_EQ(*statistics.adjustedRSquared, NearestDouble(Q(1, 1) - Q(135, 100) / Q(35, 12)));
 }
 
 TEST(LeastSquares, LongMantissasTakeTheMultiLimbPath) {
@@ -146,21 +146,6 @@ TEST(LeastSquares, StatisticsThatDoNotExistAreEmpty) {
   EXPECT_FALSE(constant.rSquared);
   EXPECT_FALSE(constant.adjustedRSquared);
   EXPECT_EQ(constant.residualStandardDeviation, 0.0);
-}
-
-TEST(SqrtRoundedOnce, IsTheNearestDouble) {
-  for (const Ratio& q : {Q(1, 3), Q(27, 100), Q(2, 1), Q(10, 7), Q(123456789, 1000),
-                         Ratio{mpz_class(1), mpz_class("1000000000000000000000000000000")}}) {
-    const double root = SqrtRoundedOnce(q);
-    const auto distance = [&](double r) { return Abs(RatioOf(r) * RatioOf(r) - q); };
-    // The square is monotone: the nearest root has the nearest square among
-    // neighbours on either side, up to the curvature, which is far smaller.
-    EXPECT_LE(Compare(distance(root), distance(std::nextafter(root, 0.0))), 0);
-    EXPECT_LE(Compare(distance(root), distance(std::nextafter(root, 1e300))), 0);
-  }
-  EXPECT_EQ(SqrtRoundedOnce(Q(9, 4)), 1.5);
-  EXPECT_EQ(SqrtRoundedOnce(Q(2, 1)), std::sqrt(2.0));
-  EXPECT_EQ(SqrtRoundedOnce(Q(0, 1)), 0.0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<double> Line(const DataSet& data) {
   if (!fit) {
     return {};
   }
-  return {RoundToDouble(fit->coefficients[0]), RoundToDouble(fit->coefficients[1])};
+  return {NearestDouble(fit->coefficients[0]), NearestDouble(fit->coefficients[1])};
 }
 
 struct GoodCase {

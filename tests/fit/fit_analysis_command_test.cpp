@@ -68,6 +68,13 @@ TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
       text.output.find("x read back at 95 % (inverse prediction, in the data's range [0, 10]):"),
       std::string::npos);
   EXPECT_NE(text.output.find("3  none in the range"), std::string::npos);
+  // A level near 0: the level's own digits, a t near 0 and intervals at the value.
+  const ProgramRun narrow = RunProgram("fit --predict 5 --level 1e-20", kCalibration);
+  EXPECT_NE(narrow.output.find("Values at 1e-18 % (Student's t, 5 degrees of freedom: "
+                               "1.3171527620701361e-20):"),
+            std::string::npos)
+      << narrow.output;
+  EXPECT_NE(narrow.output.find("[1.0010955631399316, 1.0010955631399316]"), std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
   EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
                             "prediction_low,prediction_high\n5,"),
@@ -107,6 +114,12 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   EXPECT_EQ(best, chosen);
   EXPECT_GE(chosen, 3);
   EXPECT_EQ(selection["orders"][0]["f_test_p_value"], nullptr);
+  EXPECT_TRUE(selection["orders"][3]["press"].is_number());
+  // From a pipe the points are spooled for PRESS's pass: the same document.
+  const ProgramRun piped =
+      RunProgram("fit --order auto --format json", Cubic(),
+                 std::string("sh -c 'cat | \"$0\" \"$@\"' ") + POLYREG_PROGRAM);
+  EXPECT_EQ(piped.output, run.output) << piped.error;
 
   const ProgramRun text = RunProgram("fit --orders 1-4", Cubic());
   EXPECT_NE(text.output.find("Orders 1 to 4:\norder  dof"), std::string::npos) << text.output;
@@ -115,6 +128,70 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   const ProgramRun few = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 2\n1 2\n");
   ASSERT_EQ(few.status, 0) << few.error;
   EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
+}
+
+// A wave with a scatter, on which the criteria disagree: AICc and BIC want
+// order 3, AIC 7, PRESS 9.
+const char* const kWave =
+    "0 7\n1 14\n2 1\n3 38\n4 20\n5 36\n6 50\n7 44\n8 43\n9 49\n10 41\n11 24\n12 24\n"
+    "13 17\n14 -1\n15 19\n16 -7\n17 -1\n18 -3\n19 -30\n20 -34\n21 -29\n22 -47\n23 -49\n"
+    "24 -40\n25 -42\n26 -35\n27 -27\n28 -25\n29 -28\n";
+
+// --criterion picks the order of least value in the table it shows.
+TEST(FitAnalysisCommand, TheCriterionChosen) {
+  std::vector<int> chosen;
+  for (const std::string criterion : {"aicc", "aic", "bic", "press"}) {
+    SCOPED_TRACE(criterion);
+    const ProgramRun run =
+        RunProgram("fit --order auto --format json --criterion " + criterion, kWave);
+    ASSERT_EQ(run.status, 0) << run.error;
+    const nlohmann::json document = nlohmann::json::parse(run.output);
+    const nlohmann::json& selection = document["order_selection"];
+    EXPECT_EQ(selection["criterion"], criterion);
+    double least = INFINITY;
+    int best = -1;
+    for (const nlohmann::json& row : selection["orders"]) {
+      if (row[criterion].is_number() && row[criterion].get<double>() < least) {
+        least = row[criterion];
+        best = row["order"];
+      }
+    }
+    EXPECT_EQ(selection["chosen"], best);
+    EXPECT_EQ(document["order"], best);
+    chosen.push_back(best);
+  }
+  EXPECT_EQ(chosen, (std::vector<int>{3, 7, 3, 9}));
+  const ProgramRun f = RunProgram("fit --orders 0-5 --criterion f --level 0.99", Cubic());
+  EXPECT_NE(f.output.find(" chosen: the lowest beyond which no higher order's F test is\n"
+                          "significant at 1 %.\n"),
+            std::string::npos)
+      << f.output;
+  const ProgramRun alone = RunProgram("fit --criterion bic", Cubic());
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.error.rfind("polyreg fit: --criterion chooses the order of --order auto", 0), 0u);
+  EXPECT_EQ(RunProgram("fit --order auto --criterion gcv", Cubic()).status, 2);
+}
+
+TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
+  // Six points: order 5 passes through them all, orders 3 to 5 have no AICc.
+  const ProgramRun bod = RunProgram("fit --order auto",
+                                    "time,demand\n1,8.3\n2,10.3\n3,19.0\n4,16.0\n5,15.6\n7,19.8\n");
+  ASSERT_EQ(bod.status, 0) << bod.error;
+  EXPECT_NE(bod.output.find("Order 0 chosen: the least AICc.\nOrders 3 to 5 have no AICc (it "
+                            "needs 3 degrees of freedom or more): never chosen.\n"),
+            std::string::npos)
+      << bod.output;
+  // Points exactly on a line, with points to spare: the line.
+  const ProgramRun line = RunProgram("fit --order auto --format json", "0 1\n1 3\n2 5\n3 7\n4 9\n");
+  ASSERT_EQ(line.status, 0) << line.error;
+  EXPECT_EQ(nlohmann::json::parse(line.output)["order"], 1);
+  // Three points: no order has an AICc, none can be chosen.
+  const ProgramRun three = RunProgram("fit --order auto", "1,2\n2,3\n3,5\n");
+  EXPECT_EQ(three.status, 1);
+  EXPECT_EQ(three.output, "");
+  EXPECT_EQ(three.error,
+            "polyreg fit: --order auto cannot choose among orders 0 to 2: AICc needs at least 4 "
+            "points at order 0, and there are 3; give the order with --order N\n");
 }
 
 TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
@@ -139,6 +216,83 @@ TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
   const ProgramRun plain = RunProgram("fit --order 2 --format json", "0,1\n1,3\n2,2\n3,5\n");
   EXPECT_EQ(nlohmann::json::parse(equal.output)["standard_errors"],
             nlohmann::json::parse(plain.output)["standard_errors"]);
+}
+
+// A straight line's F on 1 degree is its slope's t squared, with the same
+// p-value; a p-value far below machine epsilon is printed, not cut off.
+TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
+  const ProgramRun run = RunProgram("fit --format json", kCalibration);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json document = nlohmann::json::parse(run.output);
+  ASSERT_EQ(document["t_values"].size(), 2u);
+  ASSERT_EQ(document["p_values"].size(), 2u);
+  const double slope = document["coefficients"][1];
+  const double t = document["t_values"][1];
+  EXPECT_NEAR(t, slope / document["standard_errors"][1].get<double>(), 1e-14 * t);
+  EXPECT_NEAR(document["f_statistic"].get<double>(), t * t, 1e-14 * t * t);
+  EXPECT_EQ(document["f_p_value"], document["p_values"][1]);
+  const double p = document["p_values"][1];
+  EXPECT_GT(p, 0);
+  EXPECT_LT(p, 1e-8);
+  EXPECT_EQ(document["f_degrees_of_freedom"], nlohmann::json::parse("[1, 5]"));
+
+  // 60 points hardly off a parabola: p far below 2e-16.
+  std::string parabola;
+  for (int i = 0; i < 60; ++i) {
+    parabola += std::to_string(i) + " " + std::to_string(3 * i * i + (i * 7) % 5) + "\n";
+  }
+  const nlohmann::json tiny =
+      nlohmann::json::parse(RunProgram("fit --order 2 --format json", parabola).output);
+  EXPECT_GT(tiny["p_values"][2].get<double>(), 0);
+  EXPECT_LT(tiny["p_values"][2].get<double>(), 1e-100);
+  EXPECT_LT(tiny["f_p_value"].get<double>(), 1e-100);
+
+  const ProgramRun known = RunProgram("fit --sigma 3 --absolute-sigma --format json",
+                                      "0,1,0.1\n1,2.9,0.2\n2,5.2,0.1\n3,7.1,0.1\n");
+  EXPECT_EQ(nlohmann::json::parse(known.output)["f_degrees_of_freedom"],
+            nlohmann::json::parse("[1, null]"));
+  const ProgramRun text = RunProgram("fit", kCalibration);
+  EXPECT_NE(text.output.find("power  coefficient            standard error         t value"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\nF degrees of freedom          1 and 5\nF-test p-value  "),
+            std::string::npos);
+}
+
+// Through the origin, against R's lm(y ~ 0 + x) on the same points (its
+// values to 15 digits): the constant held at 0, R² and F uncentred.
+TEST(FitAnalysisCommand, AFitThroughTheOrigin) {
+  const std::string data = "x,y\n0,0.01\n1,2.1\n2,3.9\n3,6.2\n4,7.9\n";
+  const ProgramRun run = RunProgram("fit --no-intercept --format json", data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const nlohmann::json d = nlohmann::json::parse(run.output);
+  EXPECT_EQ(d["intercept"], false);
+  EXPECT_EQ(d["r_squared_kind"], "uncentred");
+  EXPECT_EQ(d["coefficients"][0], 0.0);
+  EXPECT_EQ(d["standard_errors"][0], nullptr);
+  EXPECT_EQ(d["t_values"][0], nullptr);
+  EXPECT_EQ(d["degrees_of_freedom"], 4);
+  const auto near = [](const nlohmann::json& value, double expected) {
+    EXPECT_NEAR(value.get<double>(), expected, 1e-14 * std::fabs(expected)) << expected;
+  };
+  near(d["coefficients"][1], 2.003333333333333);
+  near(d["standard_errors"][1], 0.024112007151809);
+  near(d["r_squared"], 0.999420879814438);
+  near(d["adjusted_r_squared"], 0.999276099768048);
+  near(d["f_statistic"], 6903.02914476827);
+  EXPECT_EQ(d["f_degrees_of_freedom"], nlohmann::json::parse("[1, 4]"));
+
+  const ProgramRun text = RunProgram("fit --no-intercept --order 2", data);
+  EXPECT_NE(text.output.find("Fit of order 2 through the origin to 5 points"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\nR² (uncentred)                "), std::string::npos);
+  // The order table starts at the term x alone.
+  const nlohmann::json chosen = nlohmann::json::parse(
+      RunProgram("fit --no-intercept --order auto --format json", data).output);
+  EXPECT_EQ(chosen["order_selection"]["orders"][0]["order"], 1);
+  const ProgramRun zero = RunProgram("fit --no-intercept --order 0", data);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.error.rfind("polyreg fit: --no-intercept fits the terms x to x^N", 0), 0u);
 }
 
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {

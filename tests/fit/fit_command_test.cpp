@@ -63,7 +63,8 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
   EXPECT_LT(document["r_squared"].get<double>(), 1);
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
-  EXPECT_EQ(csv.output, "power,coefficient,standard_error\n0,3,1\n");
+  EXPECT_EQ(csv.output,
+            "power,coefficient,standard_error,t_value,p_value\n0,3,1,3,0.20483276469913345\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -111,6 +112,11 @@ TEST(FitCommand, ExitStatusesAndMessages) {
       {"fit --x-origin 2024-02-30", "", 2, "polyreg fit: --x-origin takes a date or a time"},
       {"fit --time-unit weeks", "", 2,
        "polyreg fit: --time-unit takes days, hours, seconds or years, not 'weeks'\n"},
+      {"fit --merge m.json --skip-missing", "", 2,
+       "polyreg fit: --skip-missing chooses what is read of a data file"},
+      {"fit --save-moments -", "d,v\n2024-05-01,1\n2024-05-02,2\n", 2,
+       "polyreg fit: --save-moments: the x of standard input are dates, and a moments file holds "
+       "no origin for them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -161,7 +167,9 @@ TEST(FitCommand, NoOutputOverTheData) {
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
-  EXPECT_NE(exact.output.find("    0  0            none\n"), std::string::npos) << exact.output;
+  EXPECT_NE(exact.output.find("    0  0            none            none     none\n"),
+            std::string::npos)
+      << exact.output;
   EXPECT_NE(exact.output.find("residual standard deviation   none (no degrees of freedom)\n"),
             std::string::npos);
   const ProgramRun flat = RunProgram("fit --format json", "0 4\n1 4\n2 4\n");

@@ -33,16 +33,16 @@ TEST(PlotScene, ReferenceShownWhereItIsMoreThanAPixelAway) {
       {0, 1.004, true, true},
   };
   for (const auto& c : cases) {
-    const PlotScene scene = BuildScene(Line(c.intercept, c.slope));
+    const PlotScene scene = *BuildScene(Line(c.intercept, c.slope));
     EXPECT_EQ(ShowsReference(scene, 600), c.shown) << c.intercept << " + " << c.slope << " x";
     EXPECT_EQ(ShowsReferenceOffset(scene, 200), c.offsetShown)
         << c.intercept << " + " << c.slope << " x";
   }
   PlotInput withoutFit = Line(0, 1);
   withoutFit.coefficients.reset();
-  EXPECT_TRUE(ShowsReference(BuildScene(withoutFit), 600));
-  EXPECT_FALSE(ShowsReferenceOffset(BuildScene(withoutFit), 200));
-  EXPECT_TRUE(BuildScene(withoutFit).residuals.empty());
+  EXPECT_TRUE(ShowsReference(*BuildScene(withoutFit), 600));
+  EXPECT_FALSE(ShowsReferenceOffset(*BuildScene(withoutFit), 200));
+  EXPECT_TRUE(std::isnan(ResidualOf(withoutFit, withoutFit.points[1])));
 }
 
 // One point at order 0: no width in x or y, yet a scale around the point; the
@@ -52,12 +52,12 @@ TEST(PlotScene, RangesWithoutWidth) {
   input.points = {{5, 1}};
   input.coefficients = std::vector<double>{1};
   input.xMin = input.xMax = 5;
-  const PlotScene scene = BuildScene(input);
+  const PlotScene scene = *BuildScene(input);
   EXPECT_EQ(scene.x.low, 4.5);
   EXPECT_EQ(scene.x.high, 5.5);
   EXPECT_LT(scene.y.low, 1);
   EXPECT_GT(scene.y.high, 1);
-  EXPECT_EQ(scene.residuals, std::vector<double>{0});
+  EXPECT_EQ(ResidualOf(input, input.points[0]), 0);
   EXPECT_EQ(scene.residual.low, -1.15);
 }
 
@@ -66,7 +66,7 @@ TEST(PlotScene, CurveBeyondTheDoubles) {
   PlotInput input = Line(0, 1);
   input.coefficients = std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1e306};
   input.referenceCoefficients.reset();
-  const PlotScene scene = BuildScene(input);
+  const PlotScene scene = *BuildScene(input);
   EXPECT_TRUE(std::isnan(scene.fit.back().y));
   EXPECT_EQ(scene.fit.front().y, 1e306);
   EXPECT_LE(scene.y.high, 1e301);

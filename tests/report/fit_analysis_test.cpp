@@ -42,7 +42,7 @@ std::vector<double> ScreenFit(const std::vector<DataPoint>& points, int order) {
 
 TEST(Ratio, RoundsOnceToNearestEven) {
   const auto round = [](long num, long den, long exponent) {
-    return RoundToDouble(Scaled({mpz_class(num), mpz_class(den)}, exponent));
+    return NearestDouble(Scaled({mpz_class(num), mpz_class(den)}, exponent));
   };
   const double tiny = std::numeric_limits<double>::denorm_min();
   EXPECT_EQ(round(1, 3, 0), 1.0 / 3);
@@ -54,7 +54,7 @@ TEST(Ratio, RoundsOnceToNearestEven) {
   EXPECT_EQ(round(7, 10, -1072), 3 * tiny);
   EXPECT_EQ(round(1, 1, 1024), INFINITY);
   EXPECT_EQ(round((1L << 53) - 1, 1, 971), std::numeric_limits<double>::max());
-  EXPECT_EQ(RoundToDouble(RatioOf(0.1) * RatioOf(3.0)), 0.30000000000000004);
+  EXPECT_EQ(NearestDouble(RatioOf(0.1) * RatioOf(3.0)), 0.30000000000000004);
 }
 
 // Small integers solved by hand: the line through (1, 2), (2, 4), (3, 7) is

@@ -11,9 +11,9 @@
 
 namespace polyreg {
 
-class PointSink {
+class PointSums {
  public:
-  PointSink(int order, bool weighted, bool keepPoints);
+  PointSums(int order, bool weighted, bool keepPoints);
 
   // x of the points added is to be divided by `divisor` (a date's seconds a
   // unit); set before the first point.
@@ -27,8 +27,6 @@ class PointSink {
   void Finish(DataSet& data);
 
  private:
-  double X(const DecimalNumber& x) const;
-
   MomentAccumulator sums_;
   std::optional<WeightedMomentAccumulator> weighted_;
   bool keepPoints_;
