@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 
 namespace polyreg {
@@ -152,10 +153,46 @@ int CompareSigned(bool aNegative, const mp_limb_t* a, std::size_t an, bool bNega
   return aNegative ? -magnitude : magnitude;
 }
 
+// |v| = mantissa 2^exponent, the mantissa odd (0 for v = 0): the same for
+// every double of one value, as ScanDecimal's digits are for a decimal.
+struct Dyadic {
+  bool negative = false;
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+Dyadic DyadicOf(double v) {
+  if (v == 0) {
+    return {};
+  }
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  const int zeros = __builtin_ctzll(mantissa);
+  return {v < 0, mantissa >> zeros, exponent + zeros};
+}
+
+// mantissa 2^shift as limbs (shift >= 0), none for 0.
+void ShiftedInteger(std::uint64_t mantissa, int shift, std::vector<mp_limb_t>& out) {
+  out.clear();
+  if (mantissa == 0) {
+    return;
+  }
+  assert(shift >= 0);
+  out.assign(static_cast<std::size_t>(shift / 64), 0);
+  const int bits = shift % 64;
+  out.push_back(mantissa << bits);
+  if (bits > 0 && (mantissa >> (64 - bits)) != 0) {
+    out.push_back(mantissa >> (64 - bits));
+  }
+}
+
 }  // namespace
 
-MomentAccumulator::MomentAccumulator(int order)
+MomentAccumulator::MomentAccumulator(int order, MomentUnit unit)
     : order_(order),
+      unit_(unit),
       xPowers_(static_cast<std::size_t>(2 * order + 1)),
       xyPowers_(static_cast<std::size_t>(order + 1)) {
   assert(order >= 0);
@@ -173,6 +210,31 @@ std::string DecimalKey(const DecimalNumber& number) {
   return key;
 }
 
+std::string RationalKey(const mpq_class& value) {
+  mpz_class den = value.get_den();
+  // den = 2^a 5^b: value = n 10^-max(a, b) for a whole n.
+  const auto twos =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(2).get_mpz_t()));
+  const auto fives =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(5).get_mpz_t()));
+  if (den != 1) {
+    return value.get_str(10);
+  }
+  const long decimals = std::max(twos, fives);
+  mpz_class scaled = value.get_num();
+  mpz_class factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 2, static_cast<unsigned long>(decimals - twos));
+  scaled *= factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 5, static_cast<unsigned long>(decimals - fives));
+  scaled *= factor;
+  const std::string digits = mpz_class(abs(scaled)).get_str(10);
+  DecimalNumber number;
+  number.negative = scaled < 0;
+  number.integer = digits;
+  number.exponent = static_cast<int>(-decimals);
+  return DecimalKey(number);
+}
+
 std::string SignificantDigits(const DecimalNumber& number) {
   std::string digits;
   digits.reserve(number.integer.size() + number.fraction.size());
@@ -181,11 +243,20 @@ std::string SignificantDigits(const DecimalNumber& number) {
   return digits;
 }
 
-void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) {
-  if (powerOfTen == 0) {
+mpz_class MomentAccumulator::PowerOfBase(unsigned long exponent) const {
+  if (unit_ == MomentUnit::Decimal) {
+    return PowerOfTen(exponent);
+  }
+  mpz_class power = 1;
+  mpz_mul_2exp(power.get_mpz_t(), power.get_mpz_t(), exponent);
+  return power;
+}
+
+void MomentAccumulator::Rescale(Sum& sum, unsigned long power) const {
+  if (power == 0) {
     return;
   }
-  const mpz_class factor = PowerOfTen(powerOfTen);
+  const mpz_class factor = PowerOfBase(power);
   sum.positive = FromMpz(ToMpz(sum.positive) * factor);
   sum.negative = FromMpz(ToMpz(sum.negative) * factor);
 }
@@ -214,7 +285,7 @@ void MomentAccumulator::RaiseXScale(int scale) {
   }
   for (Signed* bound : {&least_, &greatest_}) {
     if (!bound->magnitude.empty()) {
-      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfTen(d);
+      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfBase(d);
       bound->magnitude.assign(mpz_limbs_read(value.get_mpz_t()),
                               mpz_limbs_read(value.get_mpz_t()) + mpz_size(value.get_mpz_t()));
     }
@@ -301,6 +372,7 @@ void MomentAccumulator::TakeRange(bool negative, const Limbs& magnitude) {
 }
 
 void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
+  assert(unit_ == MomentUnit::Decimal);
   ++count_;
   const bool xZero = IsZero(x);
   const bool yZero = IsZero(y);
@@ -313,17 +385,47 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
   if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
     CountDistinct(x);
   }
+  yInt_.clear();
+  if (!yZero) {
+    ToInteger(y, yScale_, yInt_);
+  }
+  x_.clear();
+  if (!xZero) {
+    ToInteger(x, xScale_, x_);
+  }
+  AddIntegers(x.negative && !xZero, y.negative && !yZero);
+}
+
+void MomentAccumulator::Add(double x, double y) {
+  assert(unit_ == MomentUnit::Binary && std::isfinite(x) && std::isfinite(y));
+  ++count_;
+  const Dyadic dx = DyadicOf(x);
+  const Dyadic dy = DyadicOf(y);
+  if (dx.mantissa != 0 && -dx.exponent > xScale_) {
+    RaiseXScale(-dx.exponent);
+  }
+  if (dy.mantissa != 0 && -dy.exponent > yScale_) {
+    RaiseYScale(-dy.exponent);
+  }
+  if (distinctDoubles_.size() < static_cast<std::size_t>(order_) + 1 &&
+      std::find(distinctDoubles_.begin(), distinctDoubles_.end(), x) == distinctDoubles_.end()) {
+    distinctDoubles_.push_back(x);
+  }
+  ShiftedInteger(dy.mantissa, dy.exponent + yScale_, yInt_);
+  ShiftedInteger(dx.mantissa, dx.exponent + xScale_, x_);
+  AddIntegers(dx.negative, dy.negative);
+}
+
+void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << 40;
   if (count_ % kNormaliseEvery == 0) {
     NormaliseAll();
   }
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
-  const bool yNegative = y.negative && !yZero;
-  std::size_t yn = 0;
+  const bool yZero = yInt_.empty();
+  const std::size_t yn = yInt_.size();
   if (!yZero) {
-    ToInteger(y, yScale_, yInt_);
-    yn = yInt_.size();
     AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
     if (yn == 1) {
       AddProductInto(ySquare_.positive, yInt_.data(), 1, yInt_[0]);
@@ -336,23 +438,15 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     }
     AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
   }
-  if (xZero) {
-    x_.clear();
-    TakeRange(false, x_);
+  TakeRange(xNegative, x_);
+  if (x_.empty() || order_ == 0) {
     return;
   }
-  ToInteger(x, xScale_, x_);
-  TakeRange(x.negative, x_);
-  if (order_ == 0) {
-    return;
-  }
-  const bool xNegative = x.negative;
   const std::size_t xn = x_.size();
   const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
   if (power_.size() < most) {
     power_.resize(most);
     next_.resize(most);
-    product_.resize(most + yn + 1);
   }
   if (product_.size() < most + yn + 1) {
     product_.resize(most + yn + 1);
@@ -406,12 +500,15 @@ IntegerMoments MomentAccumulator::Moments() const {
   }
   moments.ySum = value(y_);
   moments.ySquareSum = value(ySquare_);
-  moments.xScale = {1, PowerOfTen(static_cast<unsigned long>(xScale_))};
-  moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
+  moments.xScale = {1, PowerOfBase(static_cast<unsigned long>(xScale_))};
+  moments.yScale = {1, PowerOfBase(static_cast<unsigned long>(yScale_))};
   moments.count = count_;
-  moments.distinctX = static_cast<int>(distinct_.size());
+  moments.distinctX = static_cast<int>(distinct_.size() + distinctDoubles_.size());
   if (moments.distinctX < order_ + 1) {
     moments.distinctValues = distinct_;
+    for (const double x : distinctDoubles_) {
+      moments.distinctValues.push_back(RationalKey(mpq_class(x)));
+    }
     std::sort(moments.distinctValues.begin(), moments.distinctValues.end());
   }
   const auto signedValue = [](const Signed& bound) -> mpz_class {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "exact/exact_statistics.h"
@@ -29,11 +31,21 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "polyreg fit: %s\n", PrintableText(text).c_str());
 }
 
+// Standard output was closed (`>&-`): it holds /dev/null, and the result
+// written there is lost.
+bool outputClosed = false;
+
 // The whole text onto standard output; whether it got there.
 bool WriteOut(const std::string& text) {
+  if (outputClosed) {
+    Say("cannot write standard output: it is closed");
+    return false;
+  }
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) != 0 || !written) {
-    Say("cannot write the result to standard output");
+    Say(std::string("cannot write standard output: ") +
+        (errno != 0 ? std::strerror(errno) : "the write failed"));
     return false;
   }
   return true;
@@ -183,6 +195,11 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     return *line.exitStatus;
   }
   const FitOptions& options = line.options;
+  if (const std::optional<std::string> problem = StreamConflict(options)) {
+    Say(*problem);
+    return 2;
+  }
+  outputClosed = host.outputClosed;
   // cairo is loaded before the data is read, so that a plot that cannot be
   // drawn at all is said at once.
   FitPlotter plotter;
@@ -291,6 +308,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   report.statistics = fit->statistics;
   report.significance = fit->significance;
   report.intercept = options.analysis.intercept;
+  report.digits = options.digits;
   report.uncertainty = fit->report;
 
   if (options.analysis.exportLanguage) {

@@ -1,5 +1,7 @@
 #include "fit/fit_options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "fit/decimal_field.h"
+#include "fit/text_number.h"
 #include "platform/printable_text.h"
 #include "platform/same_file.h"
 #include "plot/plot_format.h"
@@ -83,8 +86,8 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",      "--delimiter", "--format",      "--plot",
-    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments"};
+    "--order",  "--x",      "--y",      "--delimiter", "--format",       "--plot",
+    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments", "--digits"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
@@ -95,8 +98,8 @@ const std::vector<std::string_view> kReadingOptions = {
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format", "--report",  "--plot",    "--xlabel",         "--ylabel", "--title",
-    "--level",  "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands"};
+    "--format",  "--report",  "--plot",           "--xlabel", "--ylabel",   "--title", "--level",
+    "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands", "--digits"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -148,6 +151,13 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--save-moments takes a file name, or - for standard output";
     }
     options.saveMoments = value;
+  } else if (name == "--digits") {
+    const std::optional<int> digits = WholeNumber(value);
+    if (!digits || *digits < 1 || *digits > kMostDigits) {
+      return "--digits takes a whole number from 1 to " + std::to_string(kMostDigits) + ", not " +
+             shown;
+    }
+    options.digits = *digits;
   } else if (name == "--xlabel") {
     options.xLabel = value;
   } else if (name == "--ylabel") {
@@ -198,6 +208,20 @@ std::optional<std::string> MomentsConflict(const FitOptions& options,
   return std::nullopt;
 }
 
+// The files the command writes beside standard output ("-" of a moments file
+// is standard output itself), by what they are.
+std::vector<std::pair<std::string, std::string>> OutputFiles(const FitOptions& options) {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"plot", &options.plot}, {"report", &options.report}, {"moments file", &options.saveMoments}};
+  for (const auto& [what, path] : outputs) {
+    if (*path && **path != "-") {
+      files.emplace_back(what, **path);
+    }
+  }
+  return files;
+}
+
 // The files the command reads.
 std::vector<std::string> Inputs(const FitOptions& options) {
   if (options.merge) {
@@ -226,32 +250,54 @@ std::optional<std::string> Conflict(const FitOptions& options,
   if (options.decimalComma && options.delimiter == ',') {
     return "--decimal-comma makes the comma the decimal mark: it cannot be the delimiter too";
   }
-  if (options.plot && options.report && SameFile(*options.plot, *options.report)) {
-    return "the plot and the report would be the same file " + Quoted(*options.plot);
-  }
-  const std::optional<std::string> savedMoments =
-      options.saveMoments == "-" ? std::nullopt : options.saveMoments;
-  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"plot", &options.plot}, {"report", &options.report}, {"moments file", &savedMoments}};
-  for (const auto& [what, path] : outputs) {
+  const std::vector<std::pair<std::string, std::string>> outputs = OutputFiles(options);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [what, path] = outputs[i];
     for (const std::string& input : Inputs(options)) {
-      if (*path && input != "-" && SameFile(**path, input)) {
-        return std::string("the ") + what + " " + Quoted(**path) + " is the " +
+      if (input != "-" && SameFile(path, input)) {
+        return "the " + what + " " + Quoted(path) + " is the " +
                (options.merge ? "moments file " : "data file ") + Quoted(input) +
                ": it cannot be written over";
       }
     }
-  }
-  for (const auto& [what, path] : {outputs[0], outputs[1]}) {
-    if (*path && savedMoments && SameFile(**path, *savedMoments)) {
-      return std::string("the ") + what + " and the moments file would be the same file " +
-             Quoted(**path);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(outputs[j].second, path)) {
+        return "the " + outputs[j].first + " and the " + what + " would be the same file " +
+               Quoted(outputs[j].second);
+      }
     }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<std::string> StreamConflict(const FitOptions& options) {
+  const std::string input = options.merge ? "moments file" : "data file";
+  const std::vector<std::string> inputs = Inputs(options);
+  const bool readsStandardInput = std::find(inputs.begin(), inputs.end(), "-") != inputs.end();
+  for (const std::string& path : inputs) {
+    if (path != "-" && IsStreamFile(path, STDOUT_FILENO)) {
+      return "standard output is the " + input + " " + Quoted(path) +
+             ": the result cannot be written over it";
+    }
+  }
+  if (readsStandardInput && SameStreamFile(STDIN_FILENO, STDOUT_FILENO)) {
+    return "standard output is the " + input + " (standard input): the result cannot be written " +
+           "over it";
+  }
+  for (const auto& [what, path] : OutputFiles(options)) {
+    if (IsStreamFile(path, STDOUT_FILENO)) {
+      return "the " + what + " " + Quoted(path) +
+             " is the file of standard output: the result there would be lost";
+    }
+    if (readsStandardInput && IsStreamFile(path, STDIN_FILENO)) {
+      return "the " + what + " " + Quoted(path) + " is the " + input +
+             " (standard input): it cannot be written over";
+    }
+  }
+  return std::nullopt;
+}
 
 std::string FitUsageText() {
   return "Usage: polyreg fit [OPTION]... [FILE]\n"
@@ -282,6 +328,8 @@ std::string FitUsageText() {
          "                     first point's)\n"
          "  --time-unit U      dates as x in days (default), hours, seconds or years\n"
          "  --format F         text (default), json or csv on standard output\n"
+         "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
+         "                     (default: every digit; JSON and CSV keep them all)\n"
          "  --report FILE      also write the JSON document to FILE\n"
          "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"

@@ -29,6 +29,7 @@ struct FitOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
+  int digits = 0;  // --digits N; 0: every digit
   // --save-moments FILE: the exact sums of the points read, as a moments file
   // ("-": on standard output, in place of the fit).
   std::optional<std::string> saveMoments;
@@ -50,6 +51,13 @@ struct FitCommandLine {
 
 // The arguments after the word `fit`.
 FitCommandLine ParseFitCommandLine(std::span<char* const> arguments);
+
+// The standard streams are files too: standard output that is the data (a
+// file named, or standard input's) or an output file, or an output file that
+// is standard input's data, refuses the run (status 2) before anything is
+// read or written. Only regular files count (a terminal or a pipe shared is
+// no file written over).
+std::optional<std::string> StreamConflict(const FitOptions& options);
 
 std::string FitUsageText();
 

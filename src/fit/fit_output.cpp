@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fit/decimal_field.h"
+#include "fit/text_number.h"
 #include "fit/text_table.h"
 #include "report/report_json.h"
 
@@ -66,14 +67,13 @@ std::string SourceText(const FitReport& report) {
   return report.file.empty() ? "standard input" : Escaped(report.file, 200);
 }
 
-std::string Optional(const std::optional<double>& value) {
-  return value ? NumberText(*value) : "none";
-}
-
-std::string CoefficientTable(const FitStatistics& s, const Significance& significance) {
+std::string CoefficientTable(const FitStatistics& s, const Significance& significance, int digits) {
+  const auto Optional = [digits](const std::optional<double>& value) {
+    return TextNumber(value, digits, "none");
+  };
   TextTable table{{{"power", "coefficient", "standard error", "t value", "p-value"}}, {true}};
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
-    table.rows.push_back({std::to_string(k), NumberText(s.coefficients[k]),
+    table.rows.push_back({std::to_string(k), TextNumber(s.coefficients[k], digits),
                           Optional(s.standardErrors[k]), Optional(significance.tValues[k]),
                           Optional(significance.pValues[k])});
   }
@@ -82,16 +82,16 @@ std::string CoefficientTable(const FitStatistics& s, const Significance& signifi
 
 // The F test against the model of the constant alone, where there is one.
 template <typename Row>
-void FTestRows(const Significance& significance, const Row& row) {
+void FTestRows(const Significance& significance, int digits, const Row& row) {
   if (!significance.fStatistic) {
     return;
   }
-  row("F statistic", NumberText(*significance.fStatistic));
+  row("F statistic", TextNumber(*significance.fStatistic, digits));
   row("F degrees of freedom",
       std::to_string(significance.fNumeratorDegrees) + " and " +
           (significance.fDenominatorDegrees ? std::to_string(*significance.fDenominatorDegrees)
                                             : "infinity (the sigmas known)"));
-  row("F-test p-value", Optional(significance.fPValue));
+  row("F-test p-value", TextNumber(significance.fPValue, digits, "none"));
 }
 
 void AddSignificanceJson(const Significance& significance, Json& document) {
@@ -116,6 +116,7 @@ void AddSignificanceJson(const Significance& significance, Json& document) {
 }  // namespace
 
 std::string FitText(const FitReport& report) {
+  const auto NumberText = [&report](double value) { return TextNumber(value, report.digits); };
   const FitStatistics& s = report.statistics;
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
@@ -132,7 +133,7 @@ std::string FitText(const FitReport& report) {
         .append(" skipped for a missing value)\n");
   }
   out += "\n";
-  out += CoefficientTable(s, report.significance);
+  out += CoefficientTable(s, report.significance, report.digits);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
   };
@@ -145,13 +146,13 @@ std::string FitText(const FitReport& report) {
                             : s.degreesOfFreedom == 0 ? noDegrees
                                                       : constantY);
   row("degrees of freedom", std::to_string(s.degreesOfFreedom));
-  FTestRows(report.significance, row);
+  FTestRows(report.significance, report.digits, row);
   if (s.degreesOfFreedom == 0) {
     out +=
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return out + UncertaintyText(report.uncertainty);
+  return WithinWidth(out + UncertaintyText(report.uncertainty, report.digits));
 }
 
 std::string FitJson(const FitReport& report) {

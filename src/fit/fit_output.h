@@ -24,6 +24,7 @@ struct FitReport {
   FitStatistics statistics;
   Significance significance;
   bool intercept = true;          // false through the origin: R² uncentred
+  int digits = 0;                 // of the text's numbers (--digits; 0: every digit)
   UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
 };
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "fit/text_number.h"
 #include "fit/text_table.h"
 #include "report/report_json.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Number(std::optional<double> value, const std::string& none = "none") {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : none;
+// Every digit, for the CSV; empty where there is no value.
+std::string CsvNumber(std::optional<double> value) {
+  return value && std::isfinite(*value) ? ShortestDecimal(*value) : "";
 }
 
 Json JsonNumber(std::optional<double> value) {
@@ -28,14 +30,14 @@ std::string Table(std::vector<std::vector<std::string>> rows) {
   return TableText({std::move(rows), {}});
 }
 
-std::string IntervalText(const std::optional<Interval>& interval) {
-  return interval ? std::string("[") + ShortestDecimal(interval->first) + ", " +
-                        ShortestDecimal(interval->second) + "]"
+std::string IntervalText(const std::optional<Interval>& interval, int digits) {
+  return interval ? std::string("[") + TextNumber(interval->first, digits) + ", " +
+                        TextNumber(interval->second, digits) + "]"
                   : "none";
 }
 
-std::string BoundText(const std::optional<double>& bound, bool low) {
-  return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
+std::string BoundText(const std::optional<double>& bound, bool low, int digits) {
+  return bound ? TextNumber(*bound, digits) : (low ? "unbounded below" : "unbounded above");
 }
 
 // Why the order was chosen, by the criterion.
@@ -56,14 +58,17 @@ std::string ChoiceText(const UncertaintyReport& report) {
   return "the least AICc.\n";
 }
 
-std::string OrderText(const UncertaintyReport& report) {
+std::string OrderText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
+    return TextNumber(value, digits, none);
+  };
   const OrderSelection& s = *report.orders;
   std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
                                               "adjusted R²", "AIC", "AICc", "BIC", "PRESS",
                                               "F-test p"}};
   for (const OrderRow& row : s.rows) {
     rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
-                    ShortestDecimal(row.residualSumOfSquares),
+                    TextNumber(row.residualSumOfSquares, digits),
                     Number(row.residualStandardDeviation), Number(row.rSquared),
                     Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aic),
                     row.exactFit ? "exact fit" : Number(row.aicc),
@@ -100,7 +105,10 @@ std::string OrderText(const UncertaintyReport& report) {
   return out;
 }
 
-std::string Conventions(const UncertaintyReport& report) {
+std::string Conventions(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
+    return TextNumber(value, digits, none);
+  };
   std::string out;
   if (report.weighted) {
     out += "\nWeighted by 1/sigma²: chi² " + Number(report.chiSquare) + ", reduced chi² " +
@@ -113,7 +121,7 @@ std::string Conventions(const UncertaintyReport& report) {
   return out;
 }
 
-std::string QuantileText(const UncertaintyReport& report, long long dof) {
+std::string QuantileText(const UncertaintyReport& report, long long dof, int digits) {
   if (!report.criticalValue) {
     return "";
   }
@@ -121,7 +129,7 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
          std::string(report.absoluteSigma
                          ? "normal"
                          : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
-         ": " + ShortestDecimal(*report.criticalValue) + ")";
+         ": " + TextNumber(*report.criticalValue, digits) + ")";
 }
 
 // Why no order of the range can be chosen: none has an AICc.
@@ -268,39 +276,40 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   return analysed;
 }
 
-std::string UncertaintyText(const UncertaintyReport& report) {
+std::string UncertaintyText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](double value) { return TextNumber(value, digits); };
   std::string out;
   if (report.orders) {
-    out += OrderText(report);
+    out += OrderText(report, digits);
   }
-  out += Conventions(report);
+  out += Conventions(report, digits);
   if (!report.predictions.empty()) {
     out += "\nValues at " + LevelPercent(report.level) +
-           QuantileText(report, report.degreesOfFreedom) + ":\n";
+           QuantileText(report, report.degreesOfFreedom, digits) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
-      rows.push_back({ShortestDecimal(at.x), ShortestDecimal(at.value), Number(at.standardError),
-                      IntervalText(at.confidence), IntervalText(at.prediction)});
+      rows.push_back({Number(at.x), Number(at.value), TextNumber(at.standardError, digits, "none"),
+                      IntervalText(at.confidence, digits), IntervalText(at.prediction, digits)});
     }
     out += Table(rows);
   }
   if (!report.readings.empty()) {
     out += "\nx read back at " + LevelPercent(report.level) +
-           " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
-           ShortestDecimal(report.xMax) + "]):\n";
+           " (inverse prediction, in the data's range [" + Number(report.xMin) + ", " +
+           Number(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
     for (const InverseReading& reading : report.readings) {
-      const std::string y = ShortestDecimal(reading.y);
+      const std::string y = Number(reading.y);
       if (reading.everyX) {
         rows.push_back({y, "every x", "-"});
       } else if (reading.roots.empty()) {
         rows.push_back({y, "none in the range", "-"});
       }
       for (const InverseRoot& root : reading.roots) {
-        rows.push_back({y, ShortestDecimal(root.x),
-                        reading.intervals ? std::string("[") + BoundText(root.low, true) + ", " +
-                                                BoundText(root.high, false) + "]"
+        rows.push_back({y, Number(root.x),
+                        reading.intervals ? std::string("[") + BoundText(root.low, true, digits) +
+                                                ", " + BoundText(root.high, false, digits) + "]"
                                           : "none (no degrees of freedom)"});
       }
     }
@@ -377,7 +386,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
 
 std::string UncertaintyCsv(const UncertaintyReport& report) {
   std::string out;
-  const auto cell = [](std::optional<double> value) { return Number(value, ""); };
+  const auto cell = CsvNumber;
   if (report.orders) {
     out +=
         "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"

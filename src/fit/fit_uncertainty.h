@@ -79,7 +79,8 @@ XRange XRangeOf(const IntegerMoments& moments);
 std::string LevelPercent(double level);
 
 // Appended to the fit's own outputs; nothing when nothing was asked for.
-std::string UncertaintyText(const UncertaintyReport& report);
+// digits: as TextNumber takes them (0: every digit).
+std::string UncertaintyText(const UncertaintyReport& report, int digits);
 void AddUncertaintyJson(const UncertaintyReport& report, nlohmann::ordered_json& document);
 std::string UncertaintyCsv(const UncertaintyReport& report);
 

@@ -127,14 +127,23 @@ std::vector<mpz_class> IntegersAt(const Json& value, const std::string& key, std
   return integers;
 }
 
-// A distinct x as DecimalKey writes it: "0", or digits from 1 to 9 at both
-// ends, "e" and the exponent ("-125e-3").
-bool IsDecimalKey(std::string_view key) {
+// A distinct x as RationalKey writes it: "0", digits from 1 to 9 at both
+// ends, "e" and the exponent ("-125e-3"), or "p/q" for a value that is no
+// decimal ("-1/3").
+bool IsValueKey(std::string_view key) {
   if (key == "0") {
     return true;
   }
   if (key.starts_with('-')) {
     key.remove_prefix(1);
+  }
+  const auto isDigits = [](std::string_view text) {
+    return !text.empty() && text[0] != '0' &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::size_t slash = key.find('/');
+  if (slash != std::string_view::npos) {
+    return isDigits(key.substr(0, slash)) && isDigits(key.substr(slash + 1));
   }
   const std::size_t e = key.find('e');
   if (e == std::string_view::npos || e == 0) {
@@ -145,9 +154,8 @@ bool IsDecimalKey(std::string_view key) {
   if (exponent.starts_with('-')) {
     exponent.remove_prefix(1);
   }
-  return digits.find_first_not_of("0123456789") == std::string_view::npos && digits[0] != '0' &&
-         digits.back() != '0' && !exponent.empty() && exponent.size() < 10 &&
-         exponent.find_first_not_of("0123456789") == std::string_view::npos;
+  return isDigits(digits) && digits.back() != '0' && !exponent.empty() && exponent.size() < 10 &&
+         (exponent == "0" || isDigits(exponent));
 }
 
 void ReadDistinct(const Json& document, IntegerMoments& m) {
@@ -164,8 +172,8 @@ void ReadDistinct(const Json& document, IntegerMoments& m) {
       throw Refusal{"distinct_x is not a list of the distinct_x_count values"};
     }
     for (const Json& value : values) {
-      if (!value.is_string() || !IsDecimalKey(value.get_ref<const std::string&>())) {
-        throw Refusal{"distinct_x holds a value not written as \"125e-2\""};
+      if (!value.is_string() || !IsValueKey(value.get_ref<const std::string&>())) {
+        throw Refusal{"distinct_x holds a value not written as \"125e-2\" or \"1/3\""};
       }
       m.distinctValues.push_back(value.get<std::string>());
     }
@@ -187,21 +195,14 @@ void CheckSums(const IntegerMoments& m) {
   }
 }
 
-// x = X * 10^-k and y = Y * 10^-k as the data file's decimals make them: k
-// at most the exponent of the least digit a number may have.
-Ratio DecimalScaleAt(const Json& value, const std::string& key) {
-  constexpr int kFinest = kMostDecimalExponent + kMostSignificantDigits - 1;
-  const mpq_class scale = PositiveAt(value, key);
-  mpz_class power = 1;
-  int k = 0;
-  while (power < scale.get_den() && k < kFinest) {
-    power *= 10;
-    ++k;
+// The unit of x or y: 1/q (10^-k for decimals, 2^-k for doubles, the least
+// common denominator of other rationals).
+Ratio UnitAt(const Json& value, const std::string& key) {
+  const mpq_class unit = PositiveAt(value, key);
+  if (unit.get_num() != 1) {
+    throw Refusal{key + " is not 1/q for a whole q"};
   }
-  if (scale.get_num() != 1 || power != scale.get_den()) {
-    throw Refusal{key + " is not 1/10^k for a k from 0 to " + std::to_string(kFinest)};
-  }
-  return {1, power};
+  return {1, unit.get_den()};
 }
 
 // The x range within the magnitudes the data files take.
@@ -246,8 +247,8 @@ MomentsDocument DocumentOf(const Json& document) {
   m.count = WholeAt(Member(document, "point_count"), "point_count", 0,
                     std::numeric_limits<long long>::max());
   const auto ratio = [](const mpq_class& q) { return Ratio{q.get_num(), q.get_den()}; };
-  m.xScale = DecimalScaleAt(Member(document, "x_scale"), "x_scale");
-  m.yScale = DecimalScaleAt(Member(document, "y_scale"), "y_scale");
+  m.xScale = UnitAt(Member(document, "x_scale"), "x_scale");
+  m.yScale = UnitAt(Member(document, "y_scale"), "y_scale");
   m.weightScale = ratio(PositiveAt(Member(document, "weight_scale"), "weight_scale"));
   m.xPowerSums = IntegersAt(Member(document, "x_power_sums"), "x_power_sums",
                             static_cast<std::size_t>(2 * m.order + 1));

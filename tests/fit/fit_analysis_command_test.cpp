@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -178,7 +179,7 @@ TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
                                     "time,demand\n1,8.3\n2,10.3\n3,19.0\n4,16.0\n5,15.6\n7,19.8\n");
   ASSERT_EQ(bod.status, 0) << bod.error;
   EXPECT_NE(bod.output.find("Order 0 chosen: the least AICc.\nOrders 3 to 5 have no AICc (it "
-                            "needs 3 degrees of freedom or more): never chosen.\n"),
+                            "needs 3 degrees of freedom or more): never\nchosen.\n"),
             std::string::npos)
       << bod.output;
   // Points exactly on a line, with points to spare: the line.
@@ -293,6 +294,60 @@ TEST(FitAnalysisCommand, AFitThroughTheOrigin) {
   const ProgramRun zero = RunProgram("fit --no-intercept --order 0", data);
   EXPECT_EQ(zero.status, 2);
   EXPECT_EQ(zero.error.rfind("polyreg fit: --no-intercept fits the terms x to x^N", 0), 0u);
+}
+
+// The width of a line in character cells.
+std::size_t Cells(const std::string& line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Every line of the text within 80 columns, whatever is asked for; --digits
+// rounds the text's numbers and leaves JSON and CSV whole.
+TEST(FitAnalysisCommand, TheTextFitsEightyColumnsAndDigitsRoundIt) {
+  const std::string weighted =
+      "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  struct Case {
+    std::string arguments;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"fit --order auto", kWave},
+      {"fit --predict 5,12,1e-300 --inverse 1.0,3", kCalibration},
+      {"fit --order 2 --sigma u --absolute-sigma --predict 2 --inverse 5", weighted},
+      {"fit --order auto --no-intercept --criterion f", kWave},
+      {"fit --order 5", Cubic()},
+  };
+  for (const Case& c : cases) {
+    for (const std::string digits : {"", " --digits 6"}) {
+      SCOPED_TRACE(c.arguments + digits);
+      const ProgramRun run = RunProgram(c.arguments + digits, c.input);
+      ASSERT_EQ(run.status, 0) << run.error;
+      std::size_t start = 0;
+      while (start < run.output.size()) {
+        const std::size_t end = run.output.find('\n', start);
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_LE(Cells(line), 80u) << line;
+        start = end + 1;
+      }
+    }
+  }
+  const ProgramRun rounded = RunProgram("fit --digits 4 --predict 5", kCalibration);
+  EXPECT_NE(rounded.output.find("    1  0.1997       0.001125        177.4    1.079e-10\n"),
+            std::string::npos)
+      << rounded.output;
+  EXPECT_NE(rounded.output.find("\n5  1.001  0.003945"), std::string::npos);
+  for (const std::string format : {"json", "csv"}) {
+    EXPECT_EQ(RunProgram("fit --digits 4 --predict 5 --format " + format, kCalibration).output,
+              RunProgram("fit --predict 5 --format " + format, kCalibration).output);
+  }
+  for (const std::string wrong : {"0", "18", "x"}) {
+    const ProgramRun refused = RunProgram("fit --digits " + wrong, kCalibration);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error.rfind("polyreg fit: --digits takes a whole number from 1 to 17", 0),
+              0u);
+  }
 }
 
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {

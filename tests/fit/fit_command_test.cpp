@@ -164,6 +164,57 @@ TEST(FitCommand, NoOutputOverTheData) {
   fs::remove_all(folder);
 }
 
+// Standard input and output are files too: none is written over the data, an
+// output or the result, whatever redirections name it; a closed standard
+// output is a result lost.
+TEST(FitCommand, NoOutputOverTheStandardStreams) {
+  namespace fs = std::filesystem;
+  const fs::path folder = TempPath("streams");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_symlink("d.csv", folder / "l.svg");
+  const struct {
+    std::string redirected;  // the arguments and redirections, in the folder
+    int status;
+    std::string error;
+  } cases[] = {
+      {"--report d.csv - < d.csv", 2,
+       "the report 'd.csv' is the data file (standard input): it cannot be written over"},
+      {"--report /proc/self/fd/0 < d.csv", 2,
+       "the report '/proc/self/fd/0' is the data file (standard input)"},
+      {"--plot l.svg - < d.csv", 2, "the plot 'l.svg' is the data file (standard input)"},
+      {"--report r.json d.csv >> r.json", 2,
+       "the report 'r.json' is the file of standard output: the result there would be lost"},
+      {"--report /dev/stdout d.csv >> r.json", 2, "the report '/dev/stdout' is the file of"},
+      {"d.csv >> d.csv", 2,
+       "standard output is the data file 'd.csv': the result cannot be written over it"},
+      {"< d.csv >> d.csv", 2, "standard output is the data file (standard input)"},
+      {"d.csv >&-", 1, "cannot write standard output: it is closed"},
+      {"d.csv > /dev/full", 1, "cannot write standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirected);
+    std::ofstream(folder / "d.csv") << "1,2\n2,3\n3,5\n";
+    std::ofstream(folder / "r.json") << "old";
+    const std::string error = (folder / "error").string();
+    const int status = std::system(("cd " + folder.string() + " && " + POLYREG_PROGRAM + " fit " +
+                                    c.redirected + " 2> " + error)
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(Slurp(error).rfind("polyreg fit: " + c.error, 0), 0u) << Slurp(error);
+    EXPECT_EQ(Slurp((folder / "d.csv").string()), "1,2\n2,3\n3,5\n");
+    EXPECT_EQ(Slurp((folder / "r.json").string()), "old");
+  }
+  // A pipe shared is no file written over: the report follows the result.
+  const std::string out = (folder / "out").string();
+  std::system(("cd " + folder.string() + " && " + POLYREG_PROGRAM +
+               " fit --report /dev/stdout d.csv | cat > " + out)
+                  .c_str());
+  EXPECT_EQ(Slurp(out).rfind("Fit of order 1 to 3 points of d.csv\n", 0), 0u) << Slurp(out);
+  EXPECT_NE(Slurp(out).find("\"program\": \"polyreg\""), std::string::npos);
+  fs::remove_all(folder);
+}
+
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
