@@ -1,6 +1,7 @@
 #include "fit/column_binding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fit/decimal_field.h"
 #include "fit/dialect.h"
@@ -8,7 +9,6 @@
 namespace polyreg {
 namespace {
 
-constexpr const char* kRoles[] = {"x", "y", "sigma"};
 constexpr std::string_view kSkipHint = " (--skip-missing skips lines with a missing value)";
 
 std::string_view Trim(std::string_view text) {
@@ -47,6 +47,9 @@ ColumnBinding::ColumnBinding(ColumnIndices columns, ValueRules rules, char separ
 }
 
 std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&fields)[3], bool trim) {
+  if (!record.quoted && separator_ != ' ') {
+    return DelimitedFields(record.text, fields);
+  }
   splitter_.Reset(record, separator_);
   std::string_view field;
   std::size_t count = 0;
@@ -63,6 +66,36 @@ std::size_t ColumnBinding::Fields(const Record& record, std::string_view (&field
         fields[role] = field;
       }
     }
+  }
+  return count;
+}
+
+// The common record, fields between separators and no quotes: read as the
+// splitter would, with one memchr a field and nothing past the last chosen one.
+std::size_t ColumnBinding::DelimitedFields(std::string_view text, std::string_view (&fields)[3]) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::size_t count = 0;
+  for (; count <= last_; ++count) {
+    const void* at = std::memchr(p, separator_, static_cast<std::size_t>(end - p));
+    const char* fieldEnd = at == nullptr ? end : static_cast<const char*>(at);
+    const unsigned roles = roles_[count];
+    if (roles != 0) {
+      const std::string_view field = Trim({p, static_cast<std::size_t>(fieldEnd - p)});
+      if ((roles & 1u) != 0) {
+        fields[0] = field;
+      }
+      if ((roles & 2u) != 0) {
+        fields[1] = field;
+      }
+      if ((roles & 4u) != 0) {
+        fields[2] = field;
+      }
+    }
+    if (at == nullptr) {
+      return count + 1;
+    }
+    p = fieldEnd + 1;
   }
   return count;
 }
@@ -106,6 +139,21 @@ bool ColumnBinding::ReadNumber(std::string_view field, const char* which, std::s
   return false;
 }
 
+// Why a field that did not read as a number is refused: a missing value
+// (without --skip-missing), or what is wrong with the number.
+RowOutcome ColumnBinding::Unread(std::string_view field, const char* which, std::size_t index,
+                                 std::string& why) const {
+  if (Missing(field)) {
+    why = Where(which, index) +
+          (field.empty() ? " is empty" : " is missing: '" + Escaped(field) + "'") +
+          std::string(kSkipHint);
+    return RowOutcome::Bad;
+  }
+  DecimalNumber number;
+  ReadNumber(field, which, index, number, why);
+  return RowOutcome::Bad;
+}
+
 RowOutcome ColumnBinding::ReadX(std::string_view field, DecimalNumber& x, std::string& why) {
   if (dates_ != true) {
     const FieldScan scan = ScanDecimal(field, rules_.mark, x);
@@ -122,7 +170,7 @@ RowOutcome ColumnBinding::ReadX(std::string_view field, DecimalNumber& x, std::s
     if (numeric || dates_ == false || !ParseIsoTime(field)) {
       if (dates_ == false || !LooksLikeDate(field)) {
         dates_ = numeric ? std::optional<bool>(false) : dates_;
-        return ReadNumber(field, "x", columns_.x, x, why) ? RowOutcome::Point : RowOutcome::Bad;
+        return Unread(field, "x", columns_.x, why);
       }
       why = Where("x", columns_.x) + " is not a date: '" + Escaped(field) + "'";
       return RowOutcome::Bad;
@@ -131,6 +179,9 @@ RowOutcome ColumnBinding::ReadX(std::string_view field, DecimalNumber& x, std::s
   }
   const std::optional<Instant> instant = ParseIsoTime(field);
   if (!instant) {
+    if (Missing(field)) {
+      return Unread(field, "x", columns_.x, why);
+    }
     why = Where("x", columns_.x) + " is not a date: '" + Escaped(field) + "'";
     return RowOutcome::Bad;
   }
@@ -153,32 +204,23 @@ RowOutcome ColumnBinding::Read(const Record& record, RowPoint& point, std::strin
           (count == 1 ? " field" : " fields") + " separated by " + SeparatorName(separator_);
     return RowOutcome::Bad;
   }
-  const std::size_t indices[] = {columns_.x, columns_.y, columns_.sigma.value_or(0)};
-  const int roles = columns_.sigma ? 3 : 2;
-  for (int role = 0; role < roles; ++role) {
-    if (!Missing(fields[role])) {
-      continue;
-    }
-    if (rules_.skipMissing) {
-      return RowOutcome::Missing;
-    }
-    why = Where(kRoles[role], indices[role]) +
-          (fields[role].empty() ? " is empty" : " is missing: '" + Escaped(fields[role]) + "'") +
-          std::string(kSkipHint);
-    return RowOutcome::Bad;
+  // A line with a missing value is skipped whatever its other fields hold.
+  if (rules_.skipMissing &&
+      (Missing(fields[0]) || Missing(fields[1]) || (columns_.sigma && Missing(fields[2])))) {
+    return RowOutcome::Missing;
   }
   const RowOutcome x = ReadX(fields[0], point.x, why);
   if (x != RowOutcome::Point) {
     return x;
   }
-  if (!ReadNumber(fields[1], "y", columns_.y, point.y, why)) {
-    return RowOutcome::Bad;
+  if (ScanDecimal(fields[1], rules_.mark, point.y) != FieldScan::Number) {
+    return Unread(fields[1], "y", columns_.y, why);
   }
   if (columns_.sigma) {
-    if (!ReadNumber(fields[2], "sigma", *columns_.sigma, point.sigma, why)) {
-      return RowOutcome::Bad;
+    if (ScanDecimal(fields[2], rules_.mark, point.sigma) != FieldScan::Number) {
+      return Unread(fields[2], "sigma", *columns_.sigma, why);
     }
-    if (point.sigma.negative || SignificantDigits(point.sigma).empty()) {
+    if (point.sigma.negative || point.sigma.integer == "0") {  // zero is "0" once read
       why = Where("sigma", *columns_.sigma) + " must be above 0, not '" + Escaped(fields[2]) + "'";
       return RowOutcome::Bad;
     }

@@ -73,8 +73,11 @@ class ColumnBinding {
   // The chosen fields of the record (quoted ones trimmed when `trim`); how
   // many fields there are up to the last chosen one.
   std::size_t Fields(const Record& record, std::string_view (&fields)[3], bool trim);
+  std::size_t DelimitedFields(std::string_view text, std::string_view (&fields)[3]);
   bool Missing(std::string_view field) const;
   RowOutcome ReadX(std::string_view field, DecimalNumber& x, std::string& why);
+  RowOutcome Unread(std::string_view field, const char* which, std::size_t index,
+                    std::string& why) const;
   bool ReadNumber(std::string_view field, const char* which, std::size_t index,
                   DecimalNumber& number, std::string& why) const;
 

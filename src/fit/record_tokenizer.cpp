@@ -81,7 +81,14 @@ bool RecordTokenizer::Feed(std::string_view text, RecordSink& sink) {
       return false;
     }
   }
+  // Where the piece's next quote is: the lines before it need no look for one.
+  const char* quote =
+      static_cast<const char*>(text.empty() ? nullptr : std::memchr(text.data(), '"', text.size()));
   while (!text.empty()) {
+    if (quote != nullptr && quote < text.data()) {
+      quote = static_cast<const char*>(std::memchr(text.data(), '"', text.size()));
+    }
+    quoteFree_ = quote == nullptr ? text.data() + text.size() : quote;
     const void* at = std::memchr(text.data(), '\n', text.size());
     const std::size_t length =
         at == nullptr ? text.size()
@@ -135,18 +142,25 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
     return true;
   }
   if (ended && partial_.empty() && machine_.state == QuoteMachine::State::RecordStart &&
-      !HoldsQuote(line)) {
+      line.data() + line.size() <= quoteFree_) {
     // The common line: whole in this piece, its own record, no quotes.
     const long long number = nextLine_++;
-    const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
-    if (first == line.end() || *first == '#') {
-      return true;
+    if (line.empty() || IsBlank(line.front()) || line.front() == '#') {
+      const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
+      if (first == line.end() || *first == '#') {
+        return true;
+      }
     }
     if (line.size() > kMostLineBytes) {
       return Refuse(number, false);
     }
-    partialLine_ = number;
-    return Emit(line, false, false, sink);
+    if (line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    Record record;
+    record.text = line;
+    record.line = number;
+    return sink.OnRecord(record);
   }
   if (partial_.empty() && machine_.state == QuoteMachine::State::RecordStart) {
     partialLine_ = nextLine_;

@@ -97,9 +97,10 @@ class RecordTokenizer {
   std::size_t byteOrderMark_ = 0;  // its bytes matched at the start so far
   bool started_ = false;           // past the byte order mark
   QuoteMachine machine_;
-  std::string partial_;         // a record begun but not ended
-  long long partialLine_ = 0;   // its first line
-  bool partialQuoted_ = false;  // it holds a quote
+  const char* quoteFree_ = nullptr;  // the piece holds no quote before this
+  std::string partial_;              // a record begun but not ended
+  long long partialLine_ = 0;        // its first line
+  bool partialQuoted_ = false;       // it holds a quote
   std::optional<long long> tooLong_;
   bool tooLongSpans_ = false;
   bool stopped_ = false;
