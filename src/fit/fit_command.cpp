@@ -16,6 +16,7 @@
 #include "fit/decimal_field.h"
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
+#include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
 #include "fit/iso_time.h"
 #include "fit/moments_file.h"
@@ -115,22 +116,6 @@ bool NeedsReplay(const FitOptions& options) {
   return options.plot.has_value() || NeedsPass(options.analysis);
 }
 
-// Why the points cannot carry the order.
-std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = options.analysis.intercept
-                                 ? "order " + std::to_string(options.order) + " needs at least " +
-                                       std::to_string(options.order + 1) + " distinct x"
-                                 : "order " + std::to_string(options.order) +
-                                       " through the origin needs at least " +
-                                       std::to_string(options.order) + " distinct x other than 0";
-  if (moments.count == 0) {
-    return "no points in " + FileName(options) + ": " + needed;
-  }
-  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
-         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
-         std::to_string(moments.distinctX);
-}
-
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
   input.order = statistics.order;
@@ -154,6 +139,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
                                 static_cast<double>(UnitSeconds(data.timeUnit))};
   }
   input.title = options.title.value_or("");
+  input.caption = options.caption;
   return input;
 }
 
@@ -272,44 +258,19 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
     return input->Replay(visit);
   };
-  AnalysisRefusal refusal;
-  refusal.order = options.order;
-  const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, pass, refusal);
-  if (refusal.passError) {
-    Say(*refusal.passError);
-    return 2;
+  FitRun run = RunFit(options, data, pass, FileName(options));
+  if (!run.fit) {
+    Say(run.problem);
+    return run.status;
   }
-  if (refusal.unjudged) {
-    Say(*refusal.unjudged);
-    return 1;
-  }
-  if (!fit) {
-    FitOptions refused = options;
-    refused.order = refusal.order;
-    Say(Undetermined(refused, data.moments));
-    return 1;
-  }
-  FitReport report;
+  const std::optional<AnalysedFit>& fit = run.fit;
+  FitReport& report = run.report;
   report.file = options.file == "-" || options.merge ? "" : options.file;
   if (options.merge) {
     for (const std::string& path : options.momentsFiles) {
       report.momentsFiles.push_back(path == "-" ? kStandardInputName : path);
     }
   }
-  report.xColumn = data.xColumn;
-  report.yColumn = data.yColumn;
-  report.xName = data.xName;
-  report.yName = data.yName;
-  report.xUnit = data.xUnit;
-  report.yUnit = data.yUnit;
-  report.xOrigin = data.xOrigin ? IsoText(*data.xOrigin) : "";
-  report.skippedLines = data.skippedLines;
-  report.statistics = fit->statistics;
-  report.significance = fit->significance;
-  report.intercept = options.analysis.intercept;
-  report.digits = options.digits;
-  report.uncertainty = fit->report;
 
   if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.

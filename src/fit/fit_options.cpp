@@ -86,8 +86,8 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",      "--delimiter", "--format",       "--plot",
-    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments", "--digits"};
+    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",   "--report",
+    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
@@ -98,8 +98,9 @@ const std::vector<std::string_view> kReadingOptions = {
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format",  "--report",  "--plot",           "--xlabel", "--ylabel",   "--title", "--level",
-    "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands", "--digits"};
+    "--format", "--report",   "--plot",    "--xlabel",  "--ylabel",
+    "--title",  "--level",    "--predict", "--inverse", "--absolute-sigma",
+    "--export", "--no-bands", "--digits",  "--caption"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -151,6 +152,15 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--save-moments takes a file name, or - for standard output";
     }
     options.saveMoments = value;
+  } else if (name == "--caption") {
+    constexpr std::pair<std::string_view, PlotCaption> kCaptions[] = {
+        {"none", PlotCaption::None}, {"short", PlotCaption::Short}, {"full", PlotCaption::Full}};
+    const auto* found = std::find_if(std::begin(kCaptions), std::end(kCaptions),
+                                     [&](const auto& c) { return c.first == value; });
+    if (found == std::end(kCaptions)) {
+      return "--caption takes none, short or full, not " + shown;
+    }
+    options.caption = found->second;
   } else if (name == "--digits") {
     const std::optional<int> digits = WholeNumber(value);
     if (!digits || *digits < 1 || *digits > kMostDigits) {
@@ -335,6 +345,8 @@ std::string FitUsageText() {
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
          "  --title TEXT       the plot's title\n"
+         "  --caption WHAT     the plot's caption: full (the default), short (the\n"
+         "                     statistics line alone) or none\n"
          "  --no-bands         leave the confidence and prediction bands off the plot\n"
          "  --no-intercept     fit through the origin: the terms x to x^N, no constant;\n"
          "                     R² is then the uncentred one\n"

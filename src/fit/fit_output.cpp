@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "fit/csv_table.h"
 #include "fit/decimal_field.h"
 #include "fit/text_number.h"
 #include "fit/text_table.h"
@@ -13,10 +14,6 @@ namespace polyreg {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string NumberText(double value) {
-  return ShortestDecimal(value);
-}
 
 std::string Padded(std::string text, std::size_t width) {
   // The width in characters: UTF-8 continuation bytes take no column.
@@ -44,8 +41,10 @@ std::string ColumnText(int column, const std::string& name, const std::string& u
   return text;
 }
 
+// A value that does not exist is null; one beyond the doubles stays, for
+// JsonText to make null and list under "non_finite".
 Json Number(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;
@@ -198,15 +197,33 @@ std::string FitJson(const FitReport& report) {
 std::string FitCsv(const FitReport& report) {
   const FitStatistics& s = report.statistics;
   const Significance& g = report.significance;
-  const auto cell = [](const std::optional<double>& value) {
-    return value ? NumberText(*value) : "";
-  };
-  std::string out = "power,coefficient,standard_error,t_value,p_value\n";
+  CsvTable table;
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
-    out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
-           cell(s.standardErrors[k]) + "," + cell(g.tValues[k]) + "," + cell(g.pValues[k]) + "\n";
+    table.StartRow("coefficient");
+    table.SetCount("power", static_cast<long long>(k));
+    table.SetNumber("coefficient", s.coefficients[k]);
+    table.SetNumber("standard_error", s.standardErrors[k]);
+    table.SetNumber("t_value", g.tValues[k]);
+    table.SetNumber("p_value", g.pValues[k]);
+    // The fit's statistics on every coefficient's row.
+    table.SetCount("order", s.order);
+    table.SetCount("points", s.count);
+    table.SetCount("degrees_of_freedom", s.degreesOfFreedom);
+    table.SetNumber("residual_sum_of_squares", s.residualSumOfSquares);
+    table.SetNumber("residual_standard_deviation", s.residualStandardDeviation);
+    table.SetNumber("r_squared", s.rSquared);
+    table.SetNumber("adjusted_r_squared", s.adjustedRSquared);
+    table.SetNumber("f_statistic", g.fStatistic);
+    table.Set("f_numerator_degrees", g.fStatistic ? std::to_string(g.fNumeratorDegrees) : "");
+    table.Set("f_denominator_degrees", !g.fStatistic ? ""
+                                       : g.fDenominatorDegrees
+                                           ? std::to_string(*g.fDenominatorDegrees)
+                                           : "inf");
+    table.SetNumber("f_p_value", g.fPValue);
+    AddUncertaintyCsvColumns(report.uncertainty, table);
   }
-  return out + UncertaintyCsv(report.uncertainty);
+  AddUncertaintyCsvRows(report.uncertainty, table);
+  return table.Text();
 }
 
 }  // namespace polyreg

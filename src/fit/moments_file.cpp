@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -421,52 +422,73 @@ ParsedMoments ParseMoments(std::string_view text, const std::string& name) {
   return parsed;
 }
 
-DataSet MergeMomentsFiles(const std::vector<std::string>& paths) {
-  DataSet merged;
-  std::vector<IntegerMoments> parts;
-  MomentsColumns columns;
-  for (const std::string& path : paths) {
-    const std::string name = path == "-" ? kStandardInputName : path;
-    std::string text;
-    if (const std::optional<std::string> problem = ReadWhole(path, text)) {
-      merged.error = Escaped(name, 1000) + ": " + *problem;
-      return merged;
+std::optional<MergeRefusal> MergeDocuments(std::span<const MomentsDocument> parts,
+                                           MomentsDocument& merged) {
+  assert(!parts.empty());
+  MomentsColumns columns = parts[0].columns;
+  std::vector<IntegerMoments> sums;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const MomentsDocument& part = parts[i];
+    if (const std::optional<std::string> mismatch =
+            Mismatch(columns, parts[0].moments.weighted, part.columns, part.moments.weighted)) {
+      return MergeRefusal{i, *mismatch};
     }
-    ParsedMoments parsed = ParseMoments(text, name);
-    if (!parsed.error.empty()) {
-      merged.error = parsed.error;
-      return merged;
-    }
-    if (parts.empty()) {
-      columns = parsed.document.columns;
-    } else if (const std::optional<std::string> mismatch =
-                   Mismatch(columns, parts[0].weighted, parsed.document.columns,
-                            parsed.document.moments.weighted)) {
-      merged.error = Escaped(name, 1000) + ": cannot be merged: " + *mismatch;
-      return merged;
-    }
-    // The names of the files that have them.
-    for (auto [kept, other] : {std::pair{&columns.xName, &parsed.document.columns.xName},
-                               std::pair{&columns.yName, &parsed.document.columns.yName},
-                               std::pair{&columns.sigmaName, &parsed.document.columns.sigmaName}}) {
+    // The names of the parts that have them.
+    for (auto [kept, other] : {std::pair{&columns.xName, &part.columns.xName},
+                               std::pair{&columns.yName, &part.columns.yName},
+                               std::pair{&columns.sigmaName, &part.columns.sigmaName}}) {
       if (kept->empty()) {
         *kept = *other;
       }
     }
-    parts.push_back(std::move(parsed.document.moments));
+    sums.push_back(part.moments);
   }
-  merged.moments = MergeMoments(parts);
-  merged.xColumn = columns.xColumn;
-  merged.yColumn = columns.yColumn;
-  merged.xName = columns.xName;
-  merged.yName = columns.yName;
-  merged.sigmaColumn = columns.sigmaColumn;
-  merged.sigmaName = columns.sigmaName;
-  if (merged.moments.weighted && merged.moments.count > 0) {
-    merged.newObservationVariance =
-        merged.moments.sigmaSquareSum / mpz_class(std::to_string(merged.moments.count), 10);
+  merged = {columns, MergeMoments(sums)};
+  return std::nullopt;
+}
+
+DataSet DataSetOf(const MomentsDocument& document) {
+  DataSet data;
+  const MomentsColumns& columns = document.columns;
+  data.moments = document.moments;
+  data.xColumn = columns.xColumn;
+  data.yColumn = columns.yColumn;
+  data.xName = columns.xName;
+  data.yName = columns.yName;
+  data.sigmaColumn = columns.sigmaColumn;
+  data.sigmaName = columns.sigmaName;
+  if (data.moments.weighted && data.moments.count > 0) {
+    data.newObservationVariance =
+        data.moments.sigmaSquareSum / mpz_class(std::to_string(data.moments.count), 10);
   }
-  return merged;
+  return data;
+}
+
+DataSet MergeMomentsFiles(const std::vector<std::string>& paths) {
+  DataSet failed;
+  std::vector<MomentsDocument> parts;
+  for (const std::string& path : paths) {
+    const std::string name = path == "-" ? kStandardInputName : path;
+    std::string text;
+    if (const std::optional<std::string> problem = ReadWhole(path, text)) {
+      failed.error = Escaped(name, 1000) + ": " + *problem;
+      return failed;
+    }
+    ParsedMoments parsed = ParseMoments(text, name);
+    if (!parsed.error.empty()) {
+      failed.error = parsed.error;
+      return failed;
+    }
+    parts.push_back(std::move(parsed.document));
+  }
+  MomentsDocument merged;
+  if (const std::optional<MergeRefusal> refusal = MergeDocuments(parts, merged)) {
+    const std::string& path = paths[refusal->part];
+    failed.error = Escaped(path == "-" ? kStandardInputName : path, 1000) +
+                   ": cannot be merged: " + refusal->why;
+    return failed;
+  }
+  return DataSetOf(merged);
 }
 
 }  // namespace polyreg

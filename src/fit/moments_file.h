@@ -6,6 +6,8 @@
 // of merged files is the one of a single pass over all their points.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,19 @@ struct ParsedMoments {
   std::string error;  // empty when read
 };
 ParsedMoments ParseMoments(std::string_view text, const std::string& name);
+
+// The parts' sums merged, with the names of the columns of the parts that
+// have them; or why a part does not merge with those before it (other
+// columns, or weighted and not).
+struct MergeRefusal {
+  std::size_t part = 0;  // the first part that does not merge
+  std::string why;
+};
+std::optional<MergeRefusal> MergeDocuments(std::span<const MomentsDocument> parts,
+                                           MomentsDocument& merged);
+
+// The data set of the sums: their columns and mean sigma^2, no points.
+DataSet DataSetOf(const MomentsDocument& document);
 
 // The moments files merged into the data set of all their points: its
 // moments, columns and mean sigma^2, but no points. `error` says which file

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/pty_session.h"
@@ -64,7 +66,10 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
   EXPECT_EQ(csv.output,
-            "power,coefficient,standard_error,t_value,p_value\n0,3,1,3,0.20483276469913345\n");
+            "row,power,coefficient,standard_error,t_value,p_value,order,points,degrees_of_freedom,"
+            "residual_sum_of_squares,residual_standard_deviation,r_squared,adjusted_r_squared,"
+            "f_statistic,f_numerator_degrees,f_denominator_degrees,f_p_value\n"
+            "coefficient,0,3,1,3,0.20483276469913345,0,2,1,2,1.4142135623730951,0,0,,,,\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -215,6 +220,36 @@ TEST(FitCommand, NoOutputOverTheStandardStreams) {
   fs::remove_all(folder);
 }
 
+// Values whose exact magnitude is beyond the doubles: inf in the text and the
+// CSV, null in valid JSON with the same word and the reason under non_finite.
+TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
+  const std::string data = "1e-300,1e300\n2e-300,-1e300\n3e-300,1e300\n4e-300,1e300\n";
+  const ProgramRun text = RunProgram("fit", data);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
+  const ProgramRun csv = RunProgram("fit --format csv", data);
+  EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
+  for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {
+    const ProgramRun json = RunProgram("fit " + options, data);
+    ASSERT_EQ(json.status, 0) << json.error;
+    const nlohmann::json document = nlohmann::json::parse(json.output);  // valid JSON
+    bool coefficient = false;
+    for (const nlohmann::json& entry : document["non_finite"]) {
+      const nlohmann::json::json_pointer at(entry["at"].get<std::string>());
+      EXPECT_EQ(document[at], nullptr) << at;
+      EXPECT_TRUE(entry["value"] == "inf" || entry["value"] == "-inf") << entry;
+      coefficient = coefficient || at.to_string() == "/coefficients/1" ||
+                    at.to_string() == "/coefficients_of_x/1";
+    }
+    EXPECT_TRUE(coefficient) << json.output;
+  }
+  const nlohmann::json document =
+      nlohmann::json::parse(RunProgram("fit --format json", data).output);
+  EXPECT_EQ(document["covariance"], nlohmann::json::parse("[[null, null], [null, null]]"));
+  EXPECT_EQ(document["non_finite"].size(), 7u);  // two coefficient values, RSS, the covariance
+}
+
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
@@ -239,6 +274,31 @@ TEST(FitCommand, PlotOfThePointsAndTheFit) {
   const ProgramRun unnamed = RunProgram("fit --order 2 --plot " + plot, LoggerFile());
   EXPECT_NE(Slurp(plot), svg);  // the title is drawn
   std::remove(plot.c_str());
+}
+
+// --caption as the session's --plot has it: the statistics line drawn, or
+// none at all (pdftotext reads the plot's text back).
+TEST(FitCommand, TheCaptionOfThePlot) {
+  const std::string plot = TempPath("caption.pdf");
+  const std::string text = TempPath("caption.txt");
+  for (const auto& [caption, statistics] :
+       std::vector<std::pair<std::string, bool>>{{"", true}, {"short", true}, {"none", false}}) {
+    SCOPED_TRACE(caption);
+    const ProgramRun run = RunProgram(
+        "fit --order 2 --plot " + plot + (caption.empty() ? "" : " --caption " + caption),
+        LoggerFile());
+    ASSERT_EQ(run.status, 0) << run.error;
+    ASSERT_EQ(std::system(("pdftotext " + plot + " " + text).c_str()), 0);
+    const std::string page = Slurp(text);
+    EXPECT_EQ(page.find("residual standard deviation") != std::string::npos, statistics) << page;
+    EXPECT_NE(page.find("temperature"), std::string::npos);  // the axis, in every case
+  }
+  const ProgramRun refused = RunProgram("fit --plot " + plot + " --caption all", LoggerFile());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.error.rfind("polyreg fit: --caption takes none, short or full, not 'all'", 0),
+            0u);
+  std::remove(plot.c_str());
+  std::remove(text.c_str());
 }
 
 // Without the fit module the command says so; without the plot module, --plot
