@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "fit/fit_output.h"
 #include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/iso_time.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
@@ -89,7 +91,27 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
+  data.reading = options.reading;
   return data;
+}
+
+// "3 lines skipped for a missing value".
+std::string SkippedText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
+}
+
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
+  }
+  return title;
 }
 
 // Whether anything reads the points again after their sums.
@@ -109,8 +131,16 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
+  }
   input.title = options.title.value_or("");
   input.caption = options.caption;
   input.weighted = data.moments.weighted;
@@ -205,7 +235,20 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
-    Say(data.error);
+    // A message a line: each bad line told.
+    for (std::size_t start = 0; start <= data.error.size();) {
+      const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
+      Say(data.error.substr(start, end - start));
+      start = end + 1;
+    }
+    return 2;
+  }
+  if (data.skippedLines > 0) {
+    Say(FileName(options) + ": " + SkippedText(data.skippedLines));
+  }
+  if (options.saveMoments && data.xOrigin) {
+    Say("--save-moments: the x of " + FileName(options) +
+        " are dates, and a moments file holds no origin for them: write x as numbers");
     return 2;
   }
   if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "fit/analysis_options.h"
-#include "fit/data_reader.h"
+#include "fit/data_options.h"
+#include "fit/reading_options.h"
 #include "plot/plot_input.h"
 
 namespace polyreg {
@@ -38,6 +39,7 @@ struct FitOptions {
   bool merge = false;
   std::vector<std::string> momentsFiles;
   AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
+  ReadingOptions reading;    // the header, lines skipped, missing values, dates
 };
 
 // The options, or what to print and the status to end with at once (the help,

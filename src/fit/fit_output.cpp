@@ -26,10 +26,17 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string ColumnText(int column, const std::string& name) {
+// "column 1 'time' [s]"; for dates "column 1 'date', days since 1958-03-29".
+std::string ColumnText(int column, const std::string& name, const std::string& unit,
+                       const std::string& origin) {
   std::string text = "column " + std::to_string(column);
   if (!name.empty()) {
     text += " '" + Escaped(name) + "'";
+  }
+  if (!origin.empty()) {
+    text += ", " + Escaped(unit) + " since " + origin;
+  } else if (!unit.empty()) {
+    text += " [" + Escaped(unit) + "]";
   }
   return text;
 }
@@ -113,11 +120,18 @@ std::string FitText(const FitReport& report) {
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
   const std::string kind = report.intercept ? "" : " (uncentred)";
-  std::string out = "Fit of order " + std::to_string(s.order) +
-                    (report.intercept ? "" : " through the origin") + " to " +
-                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
-                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
-                    ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
+  std::string out =
+      "Fit of order " + std::to_string(s.order) + (report.intercept ? "" : " through the origin") +
+      " to " + std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+      SourceText(report) +
+      "\n(x: " + ColumnText(report.xColumn, report.xName, report.xUnit, report.xOrigin) +
+      ", y: " + ColumnText(report.yColumn, report.yName, report.yUnit, "") + ")\n";
+  if (report.skippedLines > 0) {
+    out.append("(").append(std::to_string(report.skippedLines));
+    out.append(report.skippedLines == 1 ? " line" : " lines")
+        .append(" skipped for a missing value)\n");
+  }
+  out += "\n";
   out += CoefficientTable(s, report.significance, report.digits);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
@@ -166,6 +180,10 @@ std::string FitJson(const FitReport& report) {
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
   document["y_name"] = Text(report.yName);
+  document["x_unit"] = Text(report.xUnit);
+  document["y_unit"] = Text(report.yUnit);
+  document["x_origin"] = Text(report.xOrigin);
+  document["skipped_lines"] = report.skippedLines;
   document["point_count"] = s.count;
   document["order"] = s.order;
   document["intercept"] = report.intercept;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "portable/float_chars.h"
+
 namespace polyreg {
 namespace {
 
@@ -158,7 +160,7 @@ std::string JsonPointerToken(const std::string& name) {
 
 std::string ShortestDecimal(double value) {
   std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  const auto result = ToChars(text.data(), text.data() + text.size(), value);
   return std::string(text.data(), result.ptr);
 }
 
