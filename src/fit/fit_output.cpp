@@ -163,7 +163,11 @@ std::string FitText(const FitReport& report) {
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return WithinWidth(out + UncertaintyText(report.uncertainty, report.digits));
+  out += UncertaintyText(report.uncertainty, report.digits);
+  if (report.residuals) {
+    out += ResidualSummaryText(*report.residuals, report.digits);
+  }
+  return WithinWidth(out);
 }
 
 std::string FitJson(const FitReport& report) {
@@ -203,6 +207,19 @@ std::string FitJson(const FitReport& report) {
   document["degrees_of_freedom"] = s.degreesOfFreedom;
   AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);
+  if (report.residuals) {
+    const auto points = [](const std::vector<NotablePoint>& notable) {
+      Json list = Json::array();
+      for (const NotablePoint& p : notable) {
+        list.push_back({{"line", p.line}, {"x", p.x}, {"y", p.y}, {"value", p.value}});
+      }
+      return list;
+    };
+    document["points_of_note"] = {{"studentized_mark", kStudentizedMark},
+                                  {"cooks_distance_mark", report.residuals->cooksMark},
+                                  {"studentized", points(report.residuals->studentized)},
+                                  {"cooks_distance", points(report.residuals->cooksDistance)}};
+  }
   return JsonText(document);
 }
 

@@ -490,6 +490,96 @@ TEST(FitAnalysisCommand, TheCsvIsOneTableThatPandasAndRLoad) {
   std::remove(path.c_str());
 }
 
+// The rows of a CSV text after its header, each split at its commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text, std::string& header) {
+  std::istringstream lines(text);
+  std::getline(lines, header);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) {
+      rows.back().push_back(field);
+    }
+    if (line.back() == ',') {
+      rows.back().emplace_back();
+    }
+  }
+  return rows;
+}
+
+// --residuals: a row per point in file order, whose leverages add up to the
+// coefficients fitted and whose residuals are y less the fitted values; the
+// point far off the curve named in the text with its line.
+TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
+  const std::string data = "x,y\n0,1.2\n1,2.9\n2,5.1\n3,8.8\n4,13.1\n5,24.5\n6.5,28.9\n8,41.7\n";
+  const std::string path = ::testing::TempDir() + "polyreg_residuals-" + std::to_string(getpid());
+  const ProgramRun run = RunProgram("fit --order 2 --residuals " + path, data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  std::string header;
+  const auto rows = CsvRows(testing::Slurp(path), header);
+  EXPECT_EQ(header,
+            "x,y,fitted,residual,leverage,standardized_residual,studentized_residual,"
+            "cooks_distance");
+  ASSERT_EQ(rows.size(), 8u);
+  double leverages = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    leverages += std::stod(row[4]);
+    EXPECT_NEAR(std::stod(row[1]) - std::stod(row[2]), std::stod(row[3]), 1e-13);
+  }
+  EXPECT_NEAR(leverages, 3, 1e-13);
+  // R's rstudent and cooks.distance of lm(y ~ x + I(x^2)) at the point 5, 24.5.
+  EXPECT_NEAR(std::stod(rows[5][6]), 32.293686394073319, 1e-12);
+  EXPECT_NEAR(std::stod(rows[5][7]), 0.594029680101747393, 1e-14);
+  EXPECT_NE(run.output.find("The largest |studentized residual| above 3:\n"
+                            "line  x  y     studentized residual\n"
+                            "   7  5  24.5  32.29368639407287\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("The largest Cook's distance above 4/n = 0.5:\n"), std::string::npos);
+  const nlohmann::json noted = nlohmann::json::parse(
+      RunProgram("fit --order 2 --format json --residuals " + path, data).output)["points_of_note"];
+  EXPECT_EQ(noted["studentized"].size(), 1u);
+  EXPECT_EQ(noted["studentized"][0]["line"], 7);
+  EXPECT_EQ(noted["cooks_distance_mark"], 0.5);
+
+  // In place of the result; weighted, with the sigmas; from a pipe, read
+  // twice through its spool.
+  const ProgramRun out =
+      RunProgram("fit --residuals - --sigma 3", "x,y,u\n0,1,0.5\n1,3.1,0.5\n2,4.9,1\n3,7.2,2\n");
+  ASSERT_EQ(out.status, 0) << out.error;
+  const auto weighted = CsvRows(out.output, header);
+  EXPECT_EQ(header.substr(header.rfind(",cooks_distance")),
+            ",cooks_distance,sigma,normalized_residual");
+  ASSERT_EQ(weighted.size(), 4u);
+  EXPECT_EQ(weighted[3][8], "2");
+  EXPECT_NEAR(std::stod(weighted[3][9]), std::stod(weighted[3][3]) / 2, 1e-15);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) {
+    many += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  }
+  const ProgramRun piped = RunProgram(
+      "fit --help > /dev/null; cat | " + std::string(POLYREG_PROGRAM) + " fit --residuals -", many);
+  EXPECT_EQ(std::count(piped.output.begin(), piped.output.end(), '\n'), 20001);
+  EXPECT_EQ(run.output.find("No point of note"), std::string::npos);
+  EXPECT_NE(RunProgram("fit --residuals " + path, "0 0.1\n1 0.9\n2 2.1\n3 2.9\n4 4.1\n5 4.9\n")
+                .output.find("\nNo point of note: none has |studentized residual| > 3,\nnone "
+                             "Cook's distance > 4/n = 0.6666666666666666.\n"),
+            std::string::npos);
+
+  for (const auto& [arguments, error] : std::vector<std::pair<std::string, std::string>>{
+           {"fit --residuals - --format json", "--residuals - writes the table of the points"},
+           {"fit --residuals " + path + " " + path, "the residuals '"},
+           {"fit --residuals", "option '--residuals' needs a value"}}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun refused = RunProgram(arguments, kCalibration);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error.rfind("polyreg fit: " + error, 0), 0u) << refused.error;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
   const ProgramRun python = RunProgram("fit --export python", kCalibration);
   ASSERT_EQ(python.status, 0) << python.error;
