@@ -79,6 +79,9 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   if (options.analysis.absoluteSigma && !moments.weighted) {
     return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
   }
+  if (options.analysis.newSigma && !moments.weighted) {
+    return "--new-sigma needs weighted sums: those of the moments files are unweighted";
+  }
   return std::nullopt;
 }
 
@@ -190,6 +193,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   }
   input.title = options.title.value_or("");
   input.caption = options.caption;
+  input.weighted = data.moments.weighted;
   return input;
 }
 
@@ -204,6 +208,10 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
               kBandSamples);
   if (!bands) {
     return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
   }
   input.bands = PlotBands{bands->x,
                           bands->confidenceLow,
@@ -361,6 +369,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   if (options.plot) {
     std::string error;
     PlotInput plot = PlotOf(options, data, report.statistics);
+    plot.reducedChiSquare = fit->report.reducedChiSquare;
     AddBands(options, *fit, plot);
     // The plot reads the points as it draws them: a pass over the data each.
     std::optional<std::string> passError;
@@ -368,7 +377,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
                                     [&](const PlotPointVisitor& visit) {
                                       passError = pass([&visit](const ScannedPoint& point) {
                                         const PointValues values = ValuesOf(point);
-                                        visit({values.x, values.y});
+                                        visit({values.x, values.y, point.sigma ? values.sigma : 0});
                                       });
                                       return !passError;
                                     }};

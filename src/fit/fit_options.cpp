@@ -98,9 +98,9 @@ const std::vector<std::string_view> kReadingOptions = {
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format", "--report",   "--plot",    "--xlabel",  "--ylabel",
-    "--title",  "--level",    "--predict", "--inverse", "--absolute-sigma",
-    "--export", "--no-bands", "--digits",  "--caption", "--residuals"};
+    "--format", "--report",  "--plot",      "--xlabel",         "--ylabel", "--title",
+    "--level",  "--predict", "--inverse",   "--absolute-sigma", "--export", "--no-bands",
+    "--digits", "--caption", "--residuals", "--new-sigma"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -376,6 +376,8 @@ std::string FitUsageText() {
          "  --sigma COL        the column of each y's standard uncertainty: a fit\n"
          "                     weighted by 1/sigma², errors scaled by the reduced chi²\n"
          "  --absolute-sigma   take the sigmas as known: errors not scaled\n"
+         "  --new-sigma S      the sigma of a new observation of a weighted fit, for its\n"
+         "                     prediction and inverse-prediction intervals and band\n"
          "  --predict X,...    the fitted value at each X, its standard error, the\n"
          "                     confidence and prediction intervals\n"
          "  --inverse Y,...    every x in the data's range where the fit equals Y, with\n"

@@ -137,9 +137,21 @@ std::string FitText(const FitReport& report) {
     out += Padded(name, 30) + value + "\n";
   };
   out += "\n";
-  row("residual sum of squares", NumberText(s.residualSumOfSquares));
-  row("residual standard deviation",
-      s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  // A sum beyond the doubles is said as what happened, not as a number.
+  const auto sum = [&](double value) {
+    return NumberText(value) + (std::isfinite(value) ? "" : " (beyond the largest double)");
+  };
+  const UncertaintyReport& u = report.uncertainty;
+  if (u.weighted) {
+    // Weighted, the residuals' sum is chi² (sum of (residual/σ)²), and its
+    // mean per degree of freedom the reduced chi², not a variance of y.
+    row("χ²", sum(u.chiSquare.value_or(s.residualSumOfSquares)));
+    row("reduced χ²", u.reducedChiSquare ? sum(*u.reducedChiSquare) : noDegrees);
+  } else {
+    row("residual sum of squares", sum(s.residualSumOfSquares));
+    row("residual standard deviation",
+        s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  }
   row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
   row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
                             : s.degreesOfFreedom == 0 ? noDegrees

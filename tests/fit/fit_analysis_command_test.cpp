@@ -215,6 +215,76 @@ TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
             nlohmann::json::parse(plain.output)["standard_errors"]);
 }
 
+// The points' sigmas say nothing of a new observation's: a weighted fit has
+// prediction intervals only with --new-sigma S, as se² + (reduced χ²) S²
+// scaled or se² + S² with the sigmas known; without it they are none, and the
+// text and the document say why.
+TEST(FitAnalysisCommand, AWeightedFitsNewObservationNeedsItsSigma) {
+  const std::string data = "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const std::string asked = "fit --order 2 --sigma u --predict 0,2 --inverse 5 ";
+  const ProgramRun without = RunProgram(asked + "--format json", data);
+  ASSERT_EQ(without.status, 0) << without.error;
+  const nlohmann::json none = nlohmann::json::parse(without.output);
+  EXPECT_EQ(none["new_sigma"], nullptr);
+  EXPECT_TRUE(none["prediction_note"].is_string());
+  for (const nlohmann::json& at : none["predictions"]) {
+    EXPECT_TRUE(at["confidence_interval"].is_array());
+    EXPECT_EQ(at["prediction_interval"], nullptr);
+    EXPECT_EQ(at["prediction_error"], nullptr);
+  }
+  EXPECT_EQ(none["inverse_predictions"]["readings"][0]["x"][0]["low"], nullptr);
+  EXPECT_FALSE(none["inverse_predictions"]["readings"][0]["x"][0]["low_unbounded"]);
+  const ProgramRun text = RunProgram(asked, data);
+  EXPECT_NE(text.output.find("No prediction intervals: the σ of a new observation is not known"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("none (no --new-sigma)"), std::string::npos);
+
+  for (const std::string convention : {"", "--absolute-sigma "}) {
+    SCOPED_TRACE(convention);
+    const ProgramRun given = RunProgram(asked + convention + "--new-sigma 0.3 --format json", data);
+    ASSERT_EQ(given.status, 0) << given.error;
+    const nlohmann::json document = nlohmann::json::parse(given.output);
+    EXPECT_EQ(document["new_sigma"], 0.3);
+    EXPECT_FALSE(document.contains("prediction_note"));
+    const double factor = convention.empty() ? document["reduced_chi_square"].get<double>() : 1;
+    for (const nlohmann::json& at : document["predictions"]) {
+      const double se = at["standard_error"];
+      const double expected = std::sqrt(se * se + factor * 0.09);
+      EXPECT_NEAR(at["prediction_error"].get<double>(), expected, 1e-12 * expected);
+      const double half = document["critical_value"].get<double>() * expected;
+      EXPECT_NEAR(at["prediction_interval"][1].get<double>() - at["value"].get<double>(), half,
+                  1e-9 * half);
+    }
+    const nlohmann::json& root = document["inverse_predictions"]["readings"][0]["x"][0];
+    EXPECT_TRUE(root["high"].is_number() && (root["low"].is_number() || root["low_unbounded"]));
+  }
+  for (const std::string refused :
+       {"fit --new-sigma 0.3", "fit --sigma u --new-sigma 0", "fit --sigma u --new-sigma -1",
+        "fit --sigma u --new-sigma x"}) {
+    EXPECT_EQ(RunProgram(refused, data).status, 2) << refused;
+  }
+}
+
+// A weighted fit's text names what it prints: χ² and the reduced χ²; a χ²
+// beyond the doubles (σ of 1e-308) is said so, its degrees of freedom kept.
+TEST(FitAnalysisCommand, AWeightedFitSaysChiSquare) {
+  const ProgramRun run = RunProgram("fit --sigma 3", "0,1,0.5\n1,3,0.5\n2,4,1\n3,7,0.5\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(run.output.find("\nχ²                            "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nreduced χ²                    "), std::string::npos);
+  EXPECT_EQ(run.output.find("residual sum of squares"), std::string::npos);
+  EXPECT_EQ(run.output.find("residual standard deviation"), std::string::npos);
+  const ProgramRun tiny =
+      RunProgram("fit --sigma 3", "0,1,1e-308\n1,3,1e-308\n2,4,1e-308\n3,7,1e-308\n");
+  ASSERT_EQ(tiny.status, 0) << tiny.error;
+  EXPECT_NE(tiny.output.find("χ²                            inf (beyond the largest double)\n"),
+            std::string::npos)
+      << tiny.output;
+  EXPECT_EQ(tiny.output.find("no degrees of freedom"), std::string::npos);
+  EXPECT_NE(tiny.output.find("degrees of freedom            2\n"), std::string::npos);
+}
+
 // A straight line's F on 1 degree is its slope's t squared, with the same
 // p-value; a p-value far below machine epsilon is printed, not cut off.
 TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
