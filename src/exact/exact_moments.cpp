@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace polyreg {
 namespace {
@@ -14,8 +16,12 @@ namespace {
 // products with a one-limb factor are written out below; GMP's mpn layer
 // takes the rarer ones of longer factors (numbers of more than 19 digits).
 
-constexpr int kLimbDigits = 19;  // decimal digits that always fit in a limb
-static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
+// GMP's limbs: 64 bits, or 32 (wasm32 and other 32-bit builds); whole limbs,
+// with no nail bits.
+constexpr int kLimbBits = GMP_LIMB_BITS;
+static_assert(GMP_NAIL_BITS == 0 && (kLimbBits == 64 || kLimbBits == 32), "64- or 32-bit limbs");
+static_assert(sizeof(mp_limb_t) * 8 == kLimbBits);
+constexpr int kLimbDigits = kLimbBits == 64 ? 19 : 9;  // decimal digits that always fit in a limb
 
 constexpr std::array<mp_limb_t, kLimbDigits + 1> kPowersOfTen = [] {
   std::array<mp_limb_t, kLimbDigits + 1> powers{};
@@ -33,7 +39,8 @@ bool IsZero(const DecimalNumber& number) {
 
 // The arithmetic of a point on one-limb factors is written out here, inline:
 // GMP's calls cost more than the few limbs they work on.
-__extension__ using Wide = unsigned __int128;
+// A Wide holds the product of two limbs.
+__extension__ using Wide = std::conditional_t<kLimbBits == 64, unsigned __int128, std::uint64_t>;
 
 // v[0..n) *= factor; the new length (v has room for one limb more).
 inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
@@ -41,7 +48,7 @@ inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
   for (std::size_t i = 0; i < n; ++i) {
     const Wide t = static_cast<Wide>(v[i]) * factor + carry;
     v[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
+    carry = static_cast<mp_limb_t>(t >> kLimbBits);
   }
   if (carry != 0) {
     v[n++] = carry;
@@ -65,7 +72,7 @@ mpz_class ToMpz(const WideLimbs& sum) {
   std::vector<mp_limb_t> high(sum.size() + 1, 0);
   for (std::size_t i = 0; i < sum.size(); ++i) {
     low[i] = static_cast<mp_limb_t>(sum[i]);
-    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> 64);
+    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> kLimbBits);
   }
   return LimbsToMpz(low) + LimbsToMpz(high);
 }
@@ -104,21 +111,21 @@ mpz_class PowerOfTen(unsigned long exponent) {
   for (std::size_t i = 0; i < n; ++i) {
     const Wide t = static_cast<Wide>(value[i]) * factor;
     s[i] += static_cast<mp_limb_t>(t);
-    s[i + 1] += static_cast<mp_limb_t>(t >> 64);
+    s[i + 1] += static_cast<mp_limb_t>(t >> kLimbBits);
   }
 }
 
-// Every entry below 2^64 again, the carries moved up.
+// Every entry below 2^L again, the carries moved up.
 void Normalise(WideLimbs& sum) {
   Wide carry = 0;
   for (Wide& entry : sum) {
-    const Wide total = entry + carry;  // entry < 2^127 and carry < 2^64: no overflow
+    const Wide total = entry + carry;  // entry < 2^(2L - 1) and carry < 2^L: no overflow
     entry = static_cast<mp_limb_t>(total);
-    carry = total >> 64;
+    carry = total >> kLimbBits;
   }
   while (carry != 0) {
     sum.push_back(static_cast<mp_limb_t>(carry));
-    carry >>= 64;
+    carry >>= kLimbBits;
   }
 }
 
@@ -152,10 +159,53 @@ int CompareSigned(bool aNegative, const mp_limb_t* a, std::size_t an, bool bNega
   return aNegative ? -magnitude : magnitude;
 }
 
+// |v| = mantissa 2^exponent, the mantissa odd (0 for v = 0): the same for
+// every double of one value, as ScanDecimal's digits are for a decimal.
+struct Dyadic {
+  bool negative = false;
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+Dyadic DyadicOf(double v) {
+  if (v == 0) {
+    return {};
+  }
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  const int zeros = __builtin_ctzll(mantissa);
+  return {v < 0, mantissa >> zeros, exponent + zeros};
+}
+
+// mantissa 2^shift as limbs (shift >= 0), none for 0.
+void ShiftedInteger(std::uint64_t mantissa, int shift, std::vector<mp_limb_t>& out) {
+  out.clear();
+  if (mantissa == 0) {
+    return;
+  }
+  assert(shift >= 0);
+  out.assign(static_cast<std::size_t>(shift / kLimbBits), 0);
+  const int bits = shift % kLimbBits;
+  // mantissa 2^bits as the two 64-bit words high:low, in limbs of L bits.
+  const std::uint64_t low = mantissa << bits;
+  const std::uint64_t high = bits > 0 ? mantissa >> (64 - bits) : 0;
+  for (const std::uint64_t word : {low, high}) {
+    for (int at = 0; at < 64; at += kLimbBits) {
+      out.push_back(static_cast<mp_limb_t>(word >> at));
+    }
+  }
+  while (out.back() == 0) {
+    out.pop_back();  // stops at the mantissa's top limb, which is not 0
+  }
+}
+
 }  // namespace
 
-MomentAccumulator::MomentAccumulator(int order)
+MomentAccumulator::MomentAccumulator(int order, MomentUnit unit)
     : order_(order),
+      unit_(unit),
       xPowers_(static_cast<std::size_t>(2 * order + 1)),
       xyPowers_(static_cast<std::size_t>(order + 1)) {
   assert(order >= 0);
@@ -173,6 +223,31 @@ std::string DecimalKey(const DecimalNumber& number) {
   return key;
 }
 
+std::string RationalKey(const mpq_class& value) {
+  mpz_class den = value.get_den();
+  // den = 2^a 5^b: value = n 10^-max(a, b) for a whole n.
+  const auto twos =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(2).get_mpz_t()));
+  const auto fives =
+      static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(5).get_mpz_t()));
+  if (den != 1) {
+    return value.get_str(10);
+  }
+  const long decimals = std::max(twos, fives);
+  mpz_class scaled = value.get_num();
+  mpz_class factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 2, static_cast<unsigned long>(decimals - twos));
+  scaled *= factor;
+  mpz_ui_pow_ui(factor.get_mpz_t(), 5, static_cast<unsigned long>(decimals - fives));
+  scaled *= factor;
+  const std::string digits = mpz_class(abs(scaled)).get_str(10);
+  DecimalNumber number;
+  number.negative = scaled < 0;
+  number.integer = digits;
+  number.exponent = static_cast<int>(-decimals);
+  return DecimalKey(number);
+}
+
 std::string SignificantDigits(const DecimalNumber& number) {
   std::string digits;
   digits.reserve(number.integer.size() + number.fraction.size());
@@ -181,11 +256,20 @@ std::string SignificantDigits(const DecimalNumber& number) {
   return digits;
 }
 
-void MomentAccumulator::Rescale(Sum& sum, unsigned long powerOfTen) {
-  if (powerOfTen == 0) {
+mpz_class MomentAccumulator::PowerOfBase(unsigned long exponent) const {
+  if (unit_ == MomentUnit::Decimal) {
+    return PowerOfTen(exponent);
+  }
+  mpz_class power = 1;
+  mpz_mul_2exp(power.get_mpz_t(), power.get_mpz_t(), exponent);
+  return power;
+}
+
+void MomentAccumulator::Rescale(Sum& sum, unsigned long power) const {
+  if (power == 0) {
     return;
   }
-  const mpz_class factor = PowerOfTen(powerOfTen);
+  const mpz_class factor = PowerOfBase(power);
   sum.positive = FromMpz(ToMpz(sum.positive) * factor);
   sum.negative = FromMpz(ToMpz(sum.negative) * factor);
 }
@@ -214,7 +298,7 @@ void MomentAccumulator::RaiseXScale(int scale) {
   }
   for (Signed* bound : {&least_, &greatest_}) {
     if (!bound->magnitude.empty()) {
-      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfTen(d);
+      const mpz_class value = LimbsToMpz(bound->magnitude) * PowerOfBase(d);
       bound->magnitude.assign(mpz_limbs_read(value.get_mpz_t()),
                               mpz_limbs_read(value.get_mpz_t()) + mpz_size(value.get_mpz_t()));
     }
@@ -301,6 +385,7 @@ void MomentAccumulator::TakeRange(bool negative, const Limbs& magnitude) {
 }
 
 void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
+  assert(unit_ == MomentUnit::Decimal);
   ++count_;
   const bool xZero = IsZero(x);
   const bool yZero = IsZero(y);
@@ -313,17 +398,48 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
   if (distinct_.size() < static_cast<std::size_t>(order_) + 1) {
     CountDistinct(x);
   }
-  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << 40;
+  yInt_.clear();
+  if (!yZero) {
+    ToInteger(y, yScale_, yInt_);
+  }
+  x_.clear();
+  if (!xZero) {
+    ToInteger(x, xScale_, x_);
+  }
+  AddIntegers(x.negative && !xZero, y.negative && !yZero);
+}
+
+void MomentAccumulator::Add(double x, double y) {
+  assert(unit_ == MomentUnit::Binary && std::isfinite(x) && std::isfinite(y));
+  ++count_;
+  const Dyadic dx = DyadicOf(x);
+  const Dyadic dy = DyadicOf(y);
+  if (dx.mantissa != 0 && -dx.exponent > xScale_) {
+    RaiseXScale(-dx.exponent);
+  }
+  if (dy.mantissa != 0 && -dy.exponent > yScale_) {
+    RaiseYScale(-dy.exponent);
+  }
+  if (distinctDoubles_.size() < static_cast<std::size_t>(order_) + 1 &&
+      std::find(distinctDoubles_.begin(), distinctDoubles_.end(), x) == distinctDoubles_.end()) {
+    distinctDoubles_.push_back(x);
+  }
+  ShiftedInteger(dy.mantissa, dy.exponent + yScale_, yInt_);
+  ShiftedInteger(dx.mantissa, dx.exponent + xScale_, x_);
+  AddIntegers(dx.negative, dy.negative);
+}
+
+void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
+  // A point adds less than 2^(L + 1) to an entry, which holds 2^(2L).
+  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << (kLimbBits / 2);
   if (count_ % kNormaliseEvery == 0) {
     NormaliseAll();
   }
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
-  const bool yNegative = y.negative && !yZero;
-  std::size_t yn = 0;
+  const bool yZero = yInt_.empty();
+  const std::size_t yn = yInt_.size();
   if (!yZero) {
-    ToInteger(y, yScale_, yInt_);
-    yn = yInt_.size();
     AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
     if (yn == 1) {
       AddProductInto(ySquare_.positive, yInt_.data(), 1, yInt_[0]);
@@ -336,23 +452,15 @@ void MomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y) {
     }
     AddInto(yNegative ? xyPowers_[0].negative : xyPowers_[0].positive, yInt_.data(), yn);
   }
-  if (xZero) {
-    x_.clear();
-    TakeRange(false, x_);
+  TakeRange(xNegative, x_);
+  if (x_.empty() || order_ == 0) {
     return;
   }
-  ToInteger(x, xScale_, x_);
-  TakeRange(x.negative, x_);
-  if (order_ == 0) {
-    return;
-  }
-  const bool xNegative = x.negative;
   const std::size_t xn = x_.size();
   const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
   if (power_.size() < most) {
     power_.resize(most);
     next_.resize(most);
-    product_.resize(most + yn + 1);
   }
   if (product_.size() < most + yn + 1) {
     product_.resize(most + yn + 1);
@@ -406,12 +514,15 @@ IntegerMoments MomentAccumulator::Moments() const {
   }
   moments.ySum = value(y_);
   moments.ySquareSum = value(ySquare_);
-  moments.xScale = {1, PowerOfTen(static_cast<unsigned long>(xScale_))};
-  moments.yScale = {1, PowerOfTen(static_cast<unsigned long>(yScale_))};
+  moments.xScale = {1, PowerOfBase(static_cast<unsigned long>(xScale_))};
+  moments.yScale = {1, PowerOfBase(static_cast<unsigned long>(yScale_))};
   moments.count = count_;
-  moments.distinctX = static_cast<int>(distinct_.size());
+  moments.distinctX = static_cast<int>(distinct_.size() + distinctDoubles_.size());
   if (moments.distinctX < order_ + 1) {
     moments.distinctValues = distinct_;
+    for (const double x : distinctDoubles_) {
+      moments.distinctValues.push_back(RationalKey(mpq_class(x)));
+    }
     std::sort(moments.distinctValues.begin(), moments.distinctValues.end());
   }
   const auto signedValue = [](const Signed& bound) -> mpz_class {

@@ -8,7 +8,8 @@
 //   up to `order` can be solved from them (exact/least_squares.h).
 // - MomentAccumulator: takes points as the decimals they are written in
 //   (DecimalNumber: digits and a power of ten) and keeps the sums exact as it
-//   goes, in integers of 64-bit limbs (carry-save sums) scaled by the finest
+//   goes, in integers of GMP's limbs (carry-save sums; 64 bits, 32 in wasm32
+//   and other 32-bit builds) scaled by the finest
 //   power of ten seen so far. Memory does not grow with the number of points;
 //   a point of order 10 costs some 250 ns.
 //
@@ -23,8 +24,10 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "exact/ratio.h"
@@ -69,14 +72,24 @@ std::string SignificantDigits(const DecimalNumber& number);
 // A decimal as a key: the same for every way of writing one value ("0",
 // "-125e2" for -12.5e3 and -12500).
 std::string DecimalKey(const DecimalNumber& number);
+// A rational as a key: DecimalKey's for a decimal (a double is one), "p/q"
+// for any other.
+std::string RationalKey(const mpq_class& value);
+
+// The unit of an accumulator's integers: x = X 10^-s of decimals read as
+// written, or x = X 2^-s of doubles taken as their binary values.
+enum class MomentUnit { Decimal, Binary };
 
 class MomentAccumulator {
  public:
   // The sums for fits of order 0 .. order (0 to 20 or so: the sums are of
   // powers up to x^(2 order)).
-  explicit MomentAccumulator(int order);
+  explicit MomentAccumulator(int order, MomentUnit unit = MomentUnit::Decimal);
 
+  // A point of decimals, to a decimal accumulator.
   void Add(const DecimalNumber& x, const DecimalNumber& y);
+  // A point of finite doubles, each its exact binary value, to a binary one.
+  void Add(double x, double y);
 
   long long Count() const {
     return count_;
@@ -88,10 +101,11 @@ class MomentAccumulator {
  private:
   // A sum of signed terms, as the sums of its positive and of its negative
   // terms' magnitudes, each in carry-save form: the value is the sum of
-  // entry i times 2^(64 i), and an entry of 128 bits takes the limbs added to
-  // it without a carry to the next one (2^62 points and more before it could
-  // overflow; Normalise carries long before that).
-  __extension__ using Wide = unsigned __int128;
+  // entry i times 2^(L i) for limbs of L bits, and an entry of 2 L bits takes
+  // the limbs added to it without a carry to the next one (2^(L - 2) points
+  // and more before it could overflow; Normalise carries long before that).
+  __extension__ using Wide =
+      std::conditional_t<GMP_LIMB_BITS == 64, unsigned __int128, std::uint64_t>;
   using WideLimbs = std::vector<Wide>;
   struct Sum {
     WideLimbs positive;
@@ -99,7 +113,10 @@ class MomentAccumulator {
   };
   using Limbs = std::vector<mp_limb_t>;
 
-  static void Rescale(Sum& sum, unsigned long powerOfTen);
+  mpz_class PowerOfBase(unsigned long exponent) const;
+  void Rescale(Sum& sum, unsigned long power) const;
+  // The point of x_ and yInt_ (empty for 0) added to every sum.
+  void AddIntegers(bool xNegative, bool yNegative);
   void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
@@ -114,14 +131,16 @@ class MomentAccumulator {
   void TakeRange(bool negative, const Limbs& magnitude);
 
   int order_;
+  MomentUnit unit_;
   long long count_ = 0;
-  int xScale_ = 0;  // x = X * 10^-xScale_
+  int xScale_ = 0;  // x = X * 10^-xScale_ (2^-xScale_ binary)
   int yScale_ = 0;
   std::vector<Sum> xPowers_;   // 2 order + 1
   std::vector<Sum> xyPowers_;  // order + 1
   Sum y_;
   Sum ySquare_;
-  std::vector<std::string> distinct_;  // the first distinct x, normalised
+  std::vector<std::string> distinct_;    // the first distinct x, normalised
+  std::vector<double> distinctDoubles_;  // of a binary accumulator
   Signed least_;
   Signed greatest_;
   // Scratch space, kept between points.

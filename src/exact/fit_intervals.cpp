@@ -19,7 +19,9 @@ ExactValue ExactValueAt(const FitPolynomials& fit, const ErrorModel& model, cons
     const Ratio factor = RatioOf(*model.factor);
     const Ratio christoffel = VarianceFactor(fit, x);
     exact.meanVariance = factor * christoffel;
-    exact.predictionVariance = factor * (christoffel + RatioOf(model.newObservation));
+    if (model.newObservation) {
+      exact.predictionVariance = factor * (christoffel + RatioOf(*model.newObservation));
+    }
   }
   return exact;
 }
@@ -34,7 +36,7 @@ Interval Around(const Ratio& centre, const Ratio& variance, const Real& t) {
 }  // namespace
 
 ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSigma,
-                        const mpq_class& newObservation) {
+                        const std::optional<mpq_class>& newObservation) {
   ErrorModel model;
   model.absoluteSigma = absoluteSigma;
   model.degreesOfFreedom = std::max(0LL, basis.count - (LastTerm(basis, order) + 1));
@@ -75,11 +77,15 @@ ValueAt ValueWithUncertainty(const FitPolynomials& fit, const ErrorModel& model,
     return at;
   }
   at.standardError = NearestSqrt(exact.meanVariance);
-  at.predictionError = NearestSqrt(exact.predictionVariance);
+  if (model.newObservation) {
+    at.predictionError = NearestSqrt(exact.predictionVariance);
+  }
   if (const std::optional<Real> critical =
           CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level)) {
     at.confidence = Around(exact.value, exact.meanVariance, *critical);
-    at.prediction = Around(exact.value, exact.predictionVariance, *critical);
+    if (model.newObservation) {
+      at.prediction = Around(exact.value, exact.predictionVariance, *critical);
+    }
   }
   return at;
 }
@@ -126,12 +132,14 @@ std::optional<Bands> BandsOf(const FitPolynomials& fit, const ErrorModel& model,
     const double x = i == samples - 1 ? to : from * (1 - part) + to * part;
     const ExactValue exact = ExactValueAt(fit, model, RatioOf(x));
     const Interval confidence = Around(exact.value, exact.meanVariance, *critical);
-    const Interval prediction = Around(exact.value, exact.predictionVariance, *critical);
     bands.x.push_back(x);
     bands.confidenceLow.push_back(confidence.first);
     bands.confidenceHigh.push_back(confidence.second);
-    bands.predictionLow.push_back(prediction.first);
-    bands.predictionHigh.push_back(prediction.second);
+    if (model.newObservation) {
+      const Interval prediction = Around(exact.value, exact.predictionVariance, *critical);
+      bands.predictionLow.push_back(prediction.first);
+      bands.predictionHigh.push_back(prediction.second);
+    }
   }
   return bands;
 }

@@ -713,7 +713,7 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
 
   const std::optional<Real> critical =
       CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
-  if (!critical || !model.factor || c.degree == 0) {
+  if (!critical || !model.factor || !model.newObservation || c.degree == 0) {
     return;
   }
   c.band = true;
@@ -723,11 +723,11 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
   const Ratio factor = RatioOf(*model.factor);
   const Ratio det = RatioOf(fit.determinant);
   c.kappa = factor * det / (fit.yScale * fit.yScale * fit.weightScale);
-  c.c0 = det * fit.weightScale * RatioOf(model.newObservation);
+  c.c0 = det * fit.weightScale * RatioOf(*model.newObservation);
   c.offset = c.kappa * c.c0;
   c.spread = factor / (det * fit.weightScale);
   c.fastF = NearestDoubleDouble(factor);
-  c.fastNew = NearestDoubleDouble(RatioOf(model.newObservation));
+  c.fastNew = NearestDoubleDouble(RatioOf(*model.newObservation));
   c.variance = Trimmed(fit.variance);
   c.fastV = NaturalOf(c.variance, fit.xScale, Ratio{1, 1} / (det * fit.weightScale), shift);
   // The curves' turning points: 4 P'^2 W = t^2 (K / den) W'^2, with W the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "exact/least_squares.h"
+
 namespace polyreg {
 namespace {
 
@@ -160,6 +162,41 @@ IntegerMoments MergeMoments(std::span<const IntegerMoments> parts) {
 IntegerMoments MergeMoments(const IntegerMoments& a, const IntegerMoments& b) {
   const IntegerMoments parts[] = {a, b};
   return MergeMoments(parts);
+}
+
+bool PossibleSums(const IntegerMoments& m) {
+  if (m.count == 0) {
+    const auto zero = [](const std::vector<mpz_class>& sums) {
+      return std::all_of(sums.begin(), sums.end(), [](const mpz_class& s) { return s == 0; });
+    };
+    return zero(m.xPowerSums) && zero(m.xyPowerSums) && m.ySquareSum == 0 && m.xLeast == 0 &&
+           m.xGreatest == 0 && m.distinctX == 0 && m.sigmaSquareSum == 0;
+  }
+  const mpz_class& weights = m.xPowerSums[0];
+  if (m.distinctX < 1 || weights <= 0 || m.xLeast > m.xGreatest ||
+      (m.order > 0 &&
+       (m.xPowerSums[1] < weights * m.xLeast || m.xPowerSums[1] > weights * m.xGreatest)) ||
+      m.ySum != m.xyPowerSums[0] || m.sigmaSquareSum < 0 || (m.weighted && m.sigmaSquareSum == 0)) {
+    return false;
+  }
+  // The Gram matrix of 1, x, .., x^(size - 1) and y, eliminated: its leading
+  // minors are the pivots, the last one its determinant.
+  const int size = std::min(m.distinctX, m.order + 1);
+  IntegerMatrix gram(size + 1, std::vector<mpz_class>(size + 1, 0));
+  for (int r = 0; r < size; ++r) {
+    for (int c = 0; c < size; ++c) {
+      gram[r][c] = m.xPowerSums[r + c];
+    }
+    gram[r][size] = m.xyPowerSums[r];
+  }
+  gram[size][size] = m.ySquareSum;
+  EliminateFractionFree(gram, size + 1, size + 1);
+  for (int k = 0; k < size; ++k) {
+    if (gram[k][k] <= 0) {
+      return false;
+    }
+  }
+  return gram[size][size] >= 0;
 }
 
 bool SameMoments(const IntegerMoments& a, const IntegerMoments& b) {

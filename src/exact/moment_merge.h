@@ -37,6 +37,13 @@ IntegerMoments EmptyMoments(int order, bool weighted);
 // The sums cut to serve fits up to `order` (at most moments.order).
 IntegerMoments CutToOrder(const IntegerMoments& moments, int order);
 
+// Whether sums read from elsewhere could be those of points, so that the fits
+// from them are those of points too: the normal matrix of the orders their
+// distinct x carry positive definite, the residual sum of squares of the
+// highest of them not negative (their Gram matrix with y's is positive
+// semidefinite), the sum of x within the x range; nothing without points.
+bool PossibleSums(const IntegerMoments& moments);
+
 // Every field equal (the scales as written, not as values).
 bool SameMoments(const IntegerMoments& a, const IntegerMoments& b);
 

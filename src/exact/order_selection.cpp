@@ -1,7 +1,9 @@
 #include "exact/order_selection.h"
 
+#include <algorithm>
 #include <boost/math/constants/constants.hpp>
 #include <cmath>
+#include <iterator>
 
 #include "exact/high_precision.h"
 #include "exact/significance.h"
@@ -33,6 +35,7 @@ void Criteria(const mpq_class& rss, long long count, long long terms, OrderRow& 
         2 * k + 2 * k * (k + 1) / Real(static_cast<double>(count - parameters - 1));
     row.aicc = FaithfulDouble(deviance + penalty);
   }
+  row.aic = FaithfulDouble(deviance + 2 * k);
   row.bic = FaithfulDouble(deviance + k * log(n));
 }
 
@@ -148,6 +151,38 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
   }
   selection.pressChoice = Least(selection.rows, &OrderRow::press);
   return selection;
+}
+
+std::optional<int> ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha) {
+  if (!selection.chosen) {
+    return std::nullopt;
+  }
+  const auto chosen = std::find_if(selection.rows.begin(), selection.rows.end(),
+                                   [&](const OrderRow& r) { return r.order == *selection.chosen; });
+  if (criterion == Criterion::kAicc || (chosen != selection.rows.end() && chosen->exactFit)) {
+    return selection.chosen;
+  }
+  // The orders AICc could judge, those with points to spare.
+  std::vector<OrderRow> judged;
+  std::copy_if(selection.rows.begin(), selection.rows.end(), std::back_inserter(judged),
+               [](const OrderRow& r) { return r.aicc.has_value(); });
+  if (judged.empty()) {
+    return selection.chosen;
+  }
+  if (criterion == Criterion::kF) {
+    // From the top down: the first order whose own test is significant.
+    for (auto row = judged.rbegin(); row != judged.rend(); ++row) {
+      if (row->fTestPValue && *row->fTestPValue < alpha) {
+        return row->order;
+      }
+    }
+    return judged.front().order;
+  }
+  std::optional<double> OrderRow::*field = criterion == Criterion::kAic   ? &OrderRow::aic
+                                           : criterion == Criterion::kBic ? &OrderRow::bic
+                                                                          : &OrderRow::press;
+  const std::optional<int> least = Least(judged, field);
+  return least ? least : selection.chosen;
 }
 
 }  // namespace polyreg

@@ -40,6 +40,7 @@ struct OrderRow {
   std::optional<double> residualStandardDeviation;
   std::optional<double> rSquared;
   std::optional<double> adjustedRSquared;
+  std::optional<double> aic;
   std::optional<double> aicc;
   std::optional<double> bic;
   std::optional<double> press;
@@ -68,6 +69,21 @@ class PressSums {
   std::vector<bool> defined_;
   std::vector<BasisValue> values_;
 };
+
+// What --order auto minimises. With kF the order chosen is the lowest beyond
+// which no higher order's F test (against the order below it) is significant
+// at `alpha`: the lowest m such that every order above m in the range has an
+// F-test p-value of at least alpha (none, where an order has no test, is not
+// significant).
+enum class Criterion { kAicc, kAic, kBic, kPress, kF };
+
+// The order `criterion` chooses from the table, among the orders AICc can
+// judge (those with an AICc: the others are never chosen, whatever the
+// criterion): an exact fit chosen by the table stays chosen (it has no
+// likelihood to compare), else the least value of the criterion, ties to the
+// lower order, or the table's choice where no order has one; none where the
+// table chose none.
+std::optional<int> ChooseOrder(const OrderSelection& selection, Criterion criterion, double alpha);
 
 // The orders lowest .. basis.order; PRESS from `press` (summed over every
 // point with the same basis), empty without it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace polyreg {
 namespace {
@@ -131,17 +132,17 @@ mpq_class ResidualSumOfSquares(const OrthogonalBasis& basis, int m) {
 // projection_j = U_(j,y) / D_(j+1). In t = (x - c) / s, x = X xScale, the
 // monic pi_j(t) is (xScale / s)^j pi_j(X) (scaled by xScale^lowest through
 // the origin, where the weights are w x^2).
-FastBasis FastBasisOf(const OrthogonalBasis& basis) {
-  FastBasis fast;
-  fast.lowestPower = basis.lowestPower;
-  fast.centre = basis.centre;
-  fast.inverseScale = std::ldexp(1.0, -basis.scaleExponent);
+Recurrence RecurrenceOf(const OrthogonalBasis& basis, int order) {
+  Recurrence recurrence;
+  recurrence.lowestPower = basis.lowestPower;
+  recurrence.centre = basis.centre;
+  recurrence.scaleExponent = basis.scaleExponent;
   const Ratio toT = Scaled(basis.xScale, -basis.scaleExponent);  // xScale / s
   const Ratio centre = RatioOf(basis.centre);
   const int lowest = basis.lowestPower;
   const Ratio normUnit = basis.weightScale * Power(basis.xScale, 2 * lowest);
   const Ratio projectionUnit = basis.yScale / Power(basis.xScale, lowest);
-  const int terms = static_cast<int>(basis.minors.size());
+  const int terms = LastTerm(basis, order) + 1;
   const auto minor = [&](int j) { return j == 0 ? mpz_class(1) : basis.minors[j - 1]; };
   for (int j = 0; j < terms; ++j) {
     if (j + 1 < terms) {
@@ -149,17 +150,32 @@ FastBasis FastBasisOf(const OrthogonalBasis& basis) {
       if (j > 0) {
         alpha = alpha - Ratio{basis.beside[j - 1], basis.minors[j - 1]};
       }
-      fast.alpha.push_back(
-          NearestDoubleDouble(Scaled(alpha * basis.xScale - centre, -basis.scaleExponent)));
-      fast.beta.push_back(
-          j == 0 ? DoubleDouble{}
-                 : NearestDoubleDouble(Ratio{minor(j + 1) * minor(j - 1), minor(j) * minor(j)} *
-                                       toT * toT));
+      recurrence.alpha.push_back(Scaled(alpha * basis.xScale - centre, -basis.scaleExponent));
+      recurrence.beta.push_back(j == 0 ? Ratio{0, 1}
+                                       : Ratio{minor(j + 1) * minor(j - 1), minor(j) * minor(j)} *
+                                             toT * toT);
     }
     const Ratio norm = Ratio{minor(j + 1), minor(j)} * normUnit * Power(toT, 2 * j);
-    fast.inverseNorms.push_back(NearestDoubleDouble(Ratio{1, 1} / norm));
-    fast.projections.push_back(NearestDoubleDouble(Ratio{basis.projected[j], minor(j + 1)} *
-                                                   projectionUnit / Power(toT, j)));
+    recurrence.inverseNorms.push_back(Ratio{1, 1} / norm);
+    recurrence.projections.push_back(Ratio{basis.projected[j], minor(j + 1)} * projectionUnit /
+                                     Power(toT, j));
+  }
+  return recurrence;
+}
+
+FastBasis FastBasisOf(const OrthogonalBasis& basis) {
+  const Recurrence exact = RecurrenceOf(basis, basis.order);
+  FastBasis fast;
+  fast.lowestPower = exact.lowestPower;
+  fast.centre = exact.centre;
+  fast.inverseScale = std::ldexp(1.0, -exact.scaleExponent);
+  for (const auto& [from, to] :
+       {std::pair{&exact.alpha, &fast.alpha}, std::pair{&exact.beta, &fast.beta},
+        std::pair{&exact.inverseNorms, &fast.inverseNorms},
+        std::pair{&exact.projections, &fast.projections}}) {
+    for (const Ratio& q : *from) {
+      to->push_back(NearestDoubleDouble(q));
+    }
   }
   return fast;
 }

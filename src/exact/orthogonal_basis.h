@@ -74,6 +74,19 @@ inline int LastTerm(const OrthogonalBasis& basis, int m) {
 // The exact residual sum of squares of the fit of order m <= basis.order.
 mpq_class ResidualSumOfSquares(const OrthogonalBasis& basis, int m);
 
+// The three-term recurrence of the fit of `order` in t = (x - centre) /
+// 2^scaleExponent, exact: alpha_j, beta_j, 1 / norm_j, projection_j.
+struct Recurrence {
+  int lowestPower = 0;
+  double centre = 0;
+  int scaleExponent = 0;
+  std::vector<Ratio> alpha;
+  std::vector<Ratio> beta;
+  std::vector<Ratio> inverseNorms;
+  std::vector<Ratio> projections;
+};
+Recurrence RecurrenceOf(const OrthogonalBasis& basis, int order);
+
 // The fit of order m, and v^T (X^T W X)^-1 v, at one point.
 struct BasisValue {
   DoubleDouble value;

@@ -15,31 +15,49 @@ mpz_class PowerOf(const mpz_class& base, int exponent) {
 
 }  // namespace
 
-WeightedMomentAccumulator::WeightedMomentAccumulator(int order, std::size_t mostGroups)
-    : order_(order), mostGroups_(std::max<std::size_t>(1, mostGroups)) {
+WeightedMomentAccumulator::WeightedMomentAccumulator(int order, std::size_t mostGroups,
+                                                     MomentUnit unit)
+    : order_(order), unit_(unit), mostGroups_(std::max<std::size_t>(1, mostGroups)) {
   folded_ = EmptyMoments(order, false);
 }
 
 void WeightedMomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber& y,
                                     const DecimalNumber& sigma) {
+  assert(unit_ == MomentUnit::Decimal);
   ++count_;
   const std::string key = DecimalKey(sigma);
   auto found = index_.find(key);
   if (found == index_.end()) {
-    if (groups_.size() >= mostGroups_) {
-      Fold();
-    }
     // sigma = D 10^e: 1/sigma^2 = 10^(-2e) / D^2.
     const mpz_class digits(SignificantDigits(sigma), 10);
     const mpz_class power = PowerOf(10, 2 * std::abs(sigma.exponent));
     mpq_class weight = sigma.exponent >= 0 ? mpq_class(1, digits * digits * power)
                                            : mpq_class(power, digits * digits);
     weight.canonicalize();
-    found = index_.emplace(key, groups_.size()).first;
-    groups_.push_back({weight, MomentAccumulator(order_)});
+    const std::size_t group = NewGroup(weight);
+    found = index_.emplace(key, group).first;
   }
-  Group& group = groups_[found->second];
-  group.sums.Add(x, y);
+  groups_[found->second].sums.Add(x, y);
+}
+
+void WeightedMomentAccumulator::Add(double x, double y, double sigma) {
+  assert(unit_ == MomentUnit::Binary && sigma > 0);
+  ++count_;
+  auto found = doubleIndex_.find(sigma);
+  if (found == doubleIndex_.end()) {
+    const mpq_class s(sigma);
+    const std::size_t group = NewGroup(1 / (s * s));
+    found = doubleIndex_.emplace(sigma, group).first;
+  }
+  groups_[found->second].sums.Add(x, y);
+}
+
+std::size_t WeightedMomentAccumulator::NewGroup(const mpq_class& weight) {
+  if (groups_.size() >= mostGroups_) {
+    Fold();
+  }
+  groups_.push_back({weight, MomentAccumulator(order_, unit_)});
+  return groups_.size() - 1;
 }
 
 void WeightedMomentAccumulator::Fold() {
@@ -58,6 +76,7 @@ void WeightedMomentAccumulator::Fold() {
   }
   groups_.clear();
   index_.clear();
+  doubleIndex_.clear();
 }
 
 IntegerMoments WeightedMomentAccumulator::Moments() const {

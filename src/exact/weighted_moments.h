@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exact/exact_moments.h"
@@ -27,10 +28,12 @@ inline constexpr std::size_t kMostSigmaGroups = 4096;
 class WeightedMomentAccumulator {
  public:
   // The groups are merged whenever there are `mostGroups` of them.
-  explicit WeightedMomentAccumulator(int order, std::size_t mostGroups = kMostSigmaGroups);
+  explicit WeightedMomentAccumulator(int order, std::size_t mostGroups = kMostSigmaGroups,
+                                     MomentUnit unit = MomentUnit::Decimal);
 
-  // sigma > 0.
+  // sigma > 0: decimals to a decimal accumulator, finite doubles to a binary one.
   void Add(const DecimalNumber& x, const DecimalNumber& y, const DecimalNumber& sigma);
+  void Add(double x, double y, double sigma);
 
   IntegerMoments Moments() const;
   // The mean of the points' sigma^2 (1/w of a new point); 1 without points.
@@ -42,11 +45,15 @@ class WeightedMomentAccumulator {
     MomentAccumulator sums;
   };
   void Fold();
+  // The group of a new sigma of weight 1/sigma^2.
+  std::size_t NewGroup(const mpq_class& weight);
 
   int order_;
+  MomentUnit unit_;
   std::size_t mostGroups_;
   long long count_ = 0;
-  std::map<std::string, std::size_t> index_;  // sigma, normalised, to its group
+  std::map<std::string, std::size_t> index_;             // sigma, normalised, to its group
+  std::unordered_map<double, std::size_t> doubleIndex_;  // a binary one's
   std::vector<Group> groups_;
   IntegerMoments folded_;  // the groups merged so far
   bool anyFolded_ = false;

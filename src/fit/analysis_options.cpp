@@ -9,8 +9,15 @@
 namespace polyreg {
 namespace {
 
-const std::vector<std::string_view> kValueOptions = {"--sigma", "--predict", "--inverse",
-                                                     "--level", "--orders",  "--export"};
+const std::vector<std::string_view> kValueOptions = {"--sigma",   "--new-sigma", "--predict",
+                                                     "--inverse", "--level",     "--orders",
+                                                     "--export",  "--criterion"};
+
+const std::pair<Criterion, std::string_view> kCriteria[] = {{Criterion::kAicc, "aicc"},
+                                                            {Criterion::kAic, "aic"},
+                                                            {Criterion::kBic, "bic"},
+                                                            {Criterion::kPress, "press"},
+                                                            {Criterion::kF, "f"}};
 const std::vector<std::string_view> kFlags = {"--absolute-sigma", "--no-bands", "--no-intercept"};
 
 std::string Quoted(std::string_view text) {
@@ -50,17 +57,13 @@ std::optional<int> Order(std::string_view text) {
 
 }  // namespace
 
-mpq_class ExactValue(const DecimalNumber& number) {
-  const std::string digits = SignificantDigits(number);
-  if (digits.empty()) {
-    return 0;
+std::string CriterionName(Criterion criterion) {
+  for (const auto& [c, name] : kCriteria) {
+    if (c == criterion) {
+      return std::string(name);
+    }
   }
-  mpz_class value(digits, 10);
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
-  mpq_class exact = number.exponent >= 0 ? mpq_class(value * power) : mpq_class(value, power);
-  exact.canonicalize();
-  return number.negative ? mpq_class(-exact) : exact;
+  return "aicc";
 }
 
 bool IsAnalysisValueOption(std::string_view name) {
@@ -100,6 +103,13 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     } else {
       options.sigma = Column{1, std::string(value)};
     }
+  } else if (name == "--new-sigma") {
+    DecimalNumber number;
+    if (ScanDecimal(value, '.', number) != FieldScan::Number || number.negative ||
+        SignificantDigits(number).empty()) {
+      return "--new-sigma takes the sigma of a new observation, a number above 0, not " + shown;
+    }
+    options.newSigma = ExactValue(number);
   } else if (name == "--predict" || name == "--inverse") {
     const std::optional<std::vector<GivenNumber>> values = NumberList(value);
     if (!values) {
@@ -127,6 +137,14 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     options.chooseOrder = true;
     options.lowestOrder = *low;
     options.highestOrder = *high;
+  } else if (name == "--criterion") {
+    const auto* found = std::find_if(std::begin(kCriteria), std::end(kCriteria),
+                                     [&](const auto& c) { return c.second == value; });
+    if (found == std::end(kCriteria)) {
+      return "--criterion takes aicc, aic, bic, press or f, not " + shown;
+    }
+    options.criterion = found->first;
+    options.criterionGiven = true;
   } else {
     options.exportLanguage = ExportLanguageOf(value);
     if (!options.exportLanguage) {
@@ -139,6 +157,12 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options) {
   if (options.absoluteSigma && !options.sigma) {
     return "--absolute-sigma needs the sigmas of --sigma COL";
+  }
+  if (options.newSigma && !options.sigma) {
+    return "--new-sigma is the sigma of a new observation of a weighted fit: it needs --sigma COL";
+  }
+  if (options.criterionGiven && !options.chooseOrder) {
+    return "--criterion chooses the order of --order auto or --orders A-B";
   }
   return std::nullopt;
 }

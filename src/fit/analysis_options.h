@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exact/order_selection.h"
 #include "fit/data_reader.h"
 #include "fit/polynomial_export.h"
 
@@ -28,11 +29,16 @@ struct GivenNumber {
 
 struct AnalysisOptions {
   std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
+  // --new-sigma S: the sigma of a new observation, for the prediction
+  // intervals and band of a weighted fit (none without it).
+  std::optional<mpq_class> newSigma;
   bool absoluteSigma = false;
-  std::vector<GivenNumber> predict;  // --predict X,..
-  std::vector<GivenNumber> inverse;  // --inverse Y,..
-  double level = 0.95;               // --level P
-  bool chooseOrder = false;          // --order auto or --orders A-B
+  std::vector<GivenNumber> predict;        // --predict X,..
+  std::vector<GivenNumber> inverse;        // --inverse Y,..
+  double level = 0.95;                     // --level P
+  bool chooseOrder = false;                // --order auto or --orders A-B
+  Criterion criterion = Criterion::kAicc;  // --criterion C
+  bool criterionGiven = false;
   int lowestOrder = kAutoLowestOrder;
   int highestOrder = kAutoHighestOrder;
   bool bands = true;      // --no-bands clears it
@@ -53,7 +59,7 @@ bool ChoosesOrder(std::string_view name, std::string_view value);
 // What cannot go together.
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
 
-// The exact value of a number as written.
-mpq_class ExactValue(const DecimalNumber& number);
+// The name of a criterion as --criterion takes it, and as the outputs say it.
+std::string CriterionName(Criterion criterion);
 
 }  // namespace polyreg

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "exact/exact_statistics.h"
@@ -15,10 +17,15 @@
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
 #include "fit/fit_plot.h"
+#include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/iso_time.h"
+#include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "fit/residuals_output.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
+#include "platform/write_all.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -28,18 +35,55 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "polyreg fit: %s\n", PrintableText(text).c_str());
 }
 
+// Standard output was closed (`>&-`): it holds /dev/null, and the result
+// written there is lost.
+bool outputClosed = false;
+
 // The whole text onto standard output; whether it got there.
 bool WriteOut(const std::string& text) {
+  if (outputClosed) {
+    Say("cannot write standard output: it is closed");
+    return false;
+  }
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) != 0 || !written) {
-    Say("cannot write the result to standard output");
+    Say(std::string("cannot write standard output: ") +
+        (errno != 0 ? std::strerror(errno) : "the write failed"));
     return false;
   }
   return true;
 }
 
 std::string FileName(const FitOptions& options) {
+  if (options.merge) {
+    return options.momentsFiles.size() == 1
+               ? "the moments file " + Escaped(options.momentsFiles[0], 1000)
+               : "the moments files";
+  }
   return options.file == "-" ? std::string(kStandardInputName) : Escaped(options.file, 1000);
+}
+
+// What the merged sums of moments files cannot give that was asked for.
+std::optional<std::string> MergedFitProblem(const FitOptions& options,
+                                            const IntegerMoments& moments) {
+  if (!options.merge) {
+    return std::nullopt;
+  }
+  if (options.order > moments.order) {
+    return std::string(options.momentsFiles.size() == 1 ? "the moments file serves"
+                                                        : "the moments files serve") +
+           " fits up to order " + std::to_string(moments.order) + ", not " +
+           std::to_string(options.order) + " (save the moments with --order " +
+           std::to_string(options.order) + " or more)";
+  }
+  if (options.analysis.absoluteSigma && !moments.weighted) {
+    return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
+  }
+  if (options.analysis.newSigma && !moments.weighted) {
+    return "--new-sigma needs weighted sums: those of the moments files are unweighted";
+  }
+  return std::nullopt;
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -50,28 +94,131 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
+  data.reading = options.reading;
   return data;
+}
+
+// "3 lines skipped for a missing value".
+std::string SkippedText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
+}
+
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
+  }
+  return title;
 }
 
 // Whether anything reads the points again after their sums.
 bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || NeedsPass(options.analysis);
+  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
 }
 
-// Why the points cannot carry the order.
-std::string Undetermined(const FitOptions& options, const IntegerMoments& moments) {
-  const std::string needed = options.analysis.intercept
-                                 ? "order " + std::to_string(options.order) + " needs at least " +
-                                       std::to_string(options.order + 1) + " distinct x"
-                                 : "order " + std::to_string(options.order) +
-                                       " through the origin needs at least " +
-                                       std::to_string(options.order) + " distinct x other than 0";
-  if (moments.count == 0) {
-    return "no points in " + FileName(options) + ": " + needed;
+// The table of the points' diagnostics, to its file or standard output, and
+// the summary for the text; the message and the status when it fails.
+struct ResidualsWritten {
+  std::optional<std::string> problem;
+  int status = 0;
+};
+
+ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit& fit,
+                                   const PointPass& pass, ResidualSummary& summary) {
+  const bool weighted = options.analysis.sigma.has_value();
+  std::optional<std::string> passError;
+  if (*options.residuals == "-") {
+    bool written = true;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&written](std::string_view piece) {
+          written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+          return written;
+        },
+        summary);
+    if (passError) {
+      return {passError, 2};
+    }
+    if (std::fflush(stdout) != 0 || !written) {
+      return {std::string("cannot write the residuals to standard output"), 1};
+    }
+    return {};
   }
-  return "the points of " + FileName(options) + " cannot carry the fit: " + needed + ", and " +
-         std::to_string(moments.count) + (moments.count == 1 ? " point has " : " points have ") +
-         std::to_string(moments.distinctX);
+  const std::optional<std::string> error = WriteWholeFileWith(*options.residuals, [&](int fd) {
+    int writeError = 0;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&](std::string_view piece) {
+          writeError = WriteAll(fd, piece);
+          return writeError == 0;
+        },
+        summary);
+    return passError ? ECANCELED : writeError;
+  });
+  if (passError) {
+    return {passError, 2};
+  }
+  if (error) {
+    return {"cannot write the residuals '" + Escaped(*options.residuals, 1000) + "': " + *error, 1};
+  }
+  return {};
+}
+
+PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
+  PlotInput input;
+  input.order = statistics.order;
+  input.coefficients = statistics.coefficients;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
+  input.rSquared = statistics.rSquared;
+  input.residualStandardDeviation = statistics.residualStandardDeviation;
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
+  }
+  input.title = options.title.value_or("");
+  input.caption = options.caption;
+  input.weighted = data.moments.weighted;
+  return input;
+}
+
+// The bands over the plot's x range, when the fit has them and they are wanted.
+void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
+  if (!options.analysis.bands) {
+    return;
+  }
+  constexpr int kBandSamples = 401;
+  const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
+                                             input.xMin, input.xMax, kBandSamples);
+  if (!bands) {
+    return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
+  }
+  input.bands = PlotBands{bands->x,
+                          bands->confidenceLow,
+                          bands->confidenceHigh,
+                          bands->predictionLow,
+                          bands->predictionHigh,
+                          LevelPercent(options.analysis.level)};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -92,6 +239,11 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     return *line.exitStatus;
   }
   const FitOptions& options = line.options;
+  if (const std::optional<std::string> problem = StreamConflict(options)) {
+    Say(*problem);
+    return 2;
+  }
+  outputClosed = host.outputClosed;
   // cairo is loaded before the data is read, so that a plot that cannot be
   // drawn at all is said at once.
   FitPlotter plotter;
@@ -106,70 +258,111 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
       Say(plotter.fontProblem);
     }
   }
-  if (options.file == "-" && host.inputClosed) {
+  const bool readsInput = options.merge
+                              ? std::find(options.momentsFiles.begin(), options.momentsFiles.end(),
+                                          "-") != options.momentsFiles.end()
+                              : options.file == "-";
+  if (readsInput && host.inputClosed) {
     Say(std::string(kStandardInputName) + ": cannot read it: it is closed");
     return 2;
   }
-  if (options.file == "-" && isatty(STDIN_FILENO) != 0) {
+  if (readsInput && isatty(STDIN_FILENO) != 0) {
     // Else a user who typed only `polyreg fit` sees nothing happen.
-    Say("reading the points from standard input until end of file (Ctrl-D)");
+    Say(std::string("reading the ") + (options.merge ? "moments" : "points") +
+        " from standard input until end of file (Ctrl-D)");
   }
-  const DataInput input(options.file, DataOptionsOf(options), NeedsReplay(options));
-  if (!input.SpoolError().empty()) {
-    Say(input.SpoolError());
-    return 1;
+  // Merged sums have no points to read again: what needs them is refused.
+  std::optional<DataInput> input;
+  DataSet merged;
+  if (options.merge) {
+    merged = MergeMomentsFiles(options.momentsFiles);
+  } else {
+    input.emplace(options.file, DataOptionsOf(options), NeedsReplay(options));
+    if (!input->SpoolError().empty()) {
+      Say(input->SpoolError());
+      return 1;
+    }
   }
-  const DataSet& data = input.Data();
+  const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
-    Say(data.error);
+    // A message a line: each bad line told.
+    for (std::size_t start = 0; start <= data.error.size();) {
+      const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
+      Say(data.error.substr(start, end - start));
+      start = end + 1;
+    }
     return 2;
   }
-  const PointPass pass = [&input](const PointSink& visit) { return input.Replay(visit); };
-  AnalysisRefusal refusal;
-  refusal.order = options.order;
-  const std::optional<AnalysedFit> fit =
-      AnalyseFit(data, options.order, options.analysis, pass, refusal);
-  if (refusal.passError) {
-    Say(*refusal.passError);
+  if (data.skippedLines > 0) {
+    Say(FileName(options) + ": " + SkippedText(data.skippedLines));
+  }
+  if (options.saveMoments && data.xOrigin) {
+    Say("--save-moments: the x of " + FileName(options) +
+        " are dates, and a moments file holds no origin for them: write x as numbers");
     return 2;
   }
-  if (refusal.unjudged) {
-    Say(*refusal.unjudged);
-    return 1;
+  if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {
+    Say(*problem);
+    return 2;
   }
-  if (!fit) {
-    FitOptions refused = options;
-    refused.order = refusal.order;
-    Say(Undetermined(refused, data.moments));
-    return 1;
-  }
-  FitReport report;
-  report.file = options.file == "-" ? "" : options.file;
-  report.xColumn = data.xColumn;
-  report.yColumn = data.yColumn;
-  report.xName = data.xName;
-  report.yName = data.yName;
-  report.statistics = fit->statistics;
-  report.significance = fit->significance;
-  report.intercept = options.analysis.intercept;
-  report.uncertainty = fit->report;
-
   bool written = true;
-  if (options.analysis.exportLanguage) {
+  if (options.saveMoments) {
+    const std::string document = MomentsJson({ColumnsOf(data), data.moments});
+    if (*options.saveMoments == "-") {
+      return WriteOut(document) ? 0 : 1;
+    }
+    written = WriteFile("moments file", *options.saveMoments, document);
+  }
+  const PointPass pass = [&input](const PointSink& visit) -> std::optional<std::string> {
+    return input->Replay(visit);
+  };
+  FitRun run = RunFit(options, data, pass, FileName(options));
+  if (!run.fit) {
+    Say(run.problem);
+    return run.status;
+  }
+  const std::optional<AnalysedFit>& fit = run.fit;
+  FitReport& report = run.report;
+  report.file = options.file == "-" || options.merge ? "" : options.file;
+  if (options.merge) {
+    for (const std::string& path : options.momentsFiles) {
+      report.momentsFiles.push_back(path == "-" ? kStandardInputName : path);
+    }
+  }
+
+  if (options.residuals) {
+    ResidualSummary summary;
+    const ResidualsWritten residuals = WriteResidualsOut(options, *fit, pass, summary);
+    if (residuals.problem) {
+      Say(*residuals.problem);
+      if (residuals.status == 2 || *options.residuals == "-") {
+        return residuals.status;
+      }
+      written = false;
+    } else {
+      report.residuals = summary;
+    }
+  }
+  if (options.residuals == "-") {
+    // The table of the points is the result.
+  } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
+    // (A file that failed before, the moments or the residuals, keeps the
+    // status a failure.)
     written = WriteOut(ExportPolynomial(
-        ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
-        *options.analysis.exportLanguage));
+                  ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
+                  *options.analysis.exportLanguage)) &&
+              written;
   } else {
     switch (options.format) {
       case FitFormat::Text:
-        written = WriteOut(FitText(report));
+        written = WriteOut(FitText(report)) && written;
         break;
       case FitFormat::Json:
-        written = WriteOut(FitJson(report));
+        written = WriteOut(FitJson(report)) && written;
         break;
       case FitFormat::Csv:
-        written = WriteOut(FitCsv(report));
+        written = WriteOut(FitCsv(report)) && written;
         break;
     }
   }
@@ -178,17 +371,26 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   if (options.plot) {
     std::string error;
-    PlotInput plot = FitPlotOf(options, data, *fit);
-    PlotResiduals residuals(*fit);
-    if (const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
-          const PointValues at = ValuesOf(point);
-          residuals.Add(at.x, at.y, plot);
-        })) {
-      Say(*problem);
-      return 2;
-    }
+    PlotInput plot = PlotOf(options, data, report.statistics);
+    plot.reducedChiSquare = fit->report.reducedChiSquare;
+    AddBands(options, *fit, plot);
+    AddExactCurve(*fit, plot);
+    // The plot reads the points as it draws them: a pass over the data each.
+    std::optional<std::string> passError;
+    plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),
+                                    [&](const PlotPointVisitor& visit) {
+                                      passError = pass([&visit](const ScannedPoint& point) {
+                                        const PointValues values = ValuesOf(point);
+                                        visit({values.x, values.y, point.sigma ? values.sigma : 0});
+                                      });
+                                      return !passError;
+                                    }};
     const std::optional<std::string> bytes =
         plotter.render(plot, *PlotFormatOf(*options.plot), error);
+    if (passError) {
+      Say(*passError);
+      return 2;
+    }
     if (!bytes) {
       Say("cannot draw the plot: " + error);
       written = false;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "fit/text_number.h"
 #include "fit/text_table.h"
 #include "report/report_json.h"
 
@@ -13,12 +14,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Number(std::optional<double> value, const std::string& none = "none") {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : none;
-}
-
+// Null where there is no value; one beyond the doubles stays, for JsonText to
+// make null and list under "non_finite".
 Json JsonNumber(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;
@@ -29,29 +28,58 @@ std::string Table(std::vector<std::vector<std::string>> rows) {
 }
 
 // The i-th number as the command line gave it, else its nearest double.
-std::string AsGiven(const std::vector<std::string>& texts, std::size_t i, double value) {
-  return i < texts.size() ? texts[i] : ShortestDecimal(value);
+std::string AsGiven(const std::vector<std::string>& texts, std::size_t i,
+                    const std::string& value) {
+  return i < texts.size() ? texts[i] : value;
 }
 
-std::string IntervalText(const std::optional<Interval>& interval) {
-  return interval ? std::string("[") + ShortestDecimal(interval->first) + ", " +
-                        ShortestDecimal(interval->second) + "]"
+std::string IntervalText(const std::optional<Interval>& interval, int digits) {
+  return interval ? std::string("[") + TextNumber(interval->first, digits) + ", " +
+                        TextNumber(interval->second, digits) + "]"
                   : "none";
 }
 
-std::string BoundText(const std::optional<double>& bound, bool low) {
-  return bound ? ShortestDecimal(*bound) : (low ? "unbounded below" : "unbounded above");
+std::string BoundText(const std::optional<double>& bound, bool low, int digits) {
+  return bound ? TextNumber(*bound, digits) : (low ? "unbounded below" : "unbounded above");
 }
 
-std::string OrderText(const UncertaintyReport& report) {
+// Why a weighted fit has no prediction interval.
+constexpr const char* kNoNewSigma =
+    "No prediction intervals: the σ of a new observation is not known (the points'\n"
+    "σ say nothing of a point to come); give it with --new-sigma S";
+
+// Why the order was chosen, by the criterion.
+std::string ChoiceText(const UncertaintyReport& report) {
+  switch (report.criterion) {
+    case Criterion::kAic:
+      return "the least AIC.\n";
+    case Criterion::kBic:
+      return "the least BIC.\n";
+    case Criterion::kPress:
+      return "the least PRESS.\n";
+    case Criterion::kF:
+      return "the lowest beyond which no higher order's F test is\nsignificant at " +
+             ShortestDecimal(100 - report.level * 100) + " %.\n";
+    case Criterion::kAicc:
+      break;
+  }
+  return "the least AICc.\n";
+}
+
+std::string OrderText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
+    return TextNumber(value, digits, none);
+  };
   const OrderSelection& s = *report.orders;
   std::vector<std::vector<std::string>> rows{{"order", "dof", "RSS", "residual SD", "R²",
-                                              "adjusted R²", "AICc", "BIC", "PRESS", "F-test p"}};
+                                              "adjusted R²", "AIC", "AICc", "BIC", "PRESS",
+                                              "F-test p"}};
   for (const OrderRow& row : s.rows) {
     rows.push_back({std::to_string(row.order), std::to_string(row.degreesOfFreedom),
-                    ShortestDecimal(row.residualSumOfSquares),
+                    TextNumber(row.residualSumOfSquares, digits),
                     Number(row.residualStandardDeviation), Number(row.rSquared),
-                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aicc),
+                    Number(row.adjustedRSquared), row.exactFit ? "exact fit" : Number(row.aic),
+                    row.exactFit ? "exact fit" : Number(row.aicc),
                     row.exactFit ? "exact fit" : Number(row.bic), Number(row.press),
                     Number(row.fTestPValue, "-")});
   }
@@ -61,9 +89,8 @@ std::string OrderText(const UncertaintyReport& report) {
   const bool exact = std::any_of(s.rows.begin(), s.rows.end(), [&](const OrderRow& r) {
     return r.exactFit && r.order == chosen;
   });
-  out += exact ? "Order " + std::to_string(chosen) +
-                     " chosen: the lowest that passes through every point.\n"
-               : "Order " + std::to_string(chosen) + " chosen: the least AICc.\n";
+  out += "Order " + std::to_string(chosen) + " chosen: " +
+         (exact ? "the lowest that passes through every point.\n" : ChoiceText(report));
   // The orders too near the points for an AICc (N - k - 1 <= 0: 2 degrees
   // of freedom or fewer) are never chosen, however small their residuals.
   std::vector<int> unjudged;
@@ -79,27 +106,31 @@ std::string OrderText(const UncertaintyReport& report) {
                                          std::to_string(unjudged.back()) + " have";
     out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
   }
-  if (s.pressChoice && *s.pressChoice != chosen) {
+  if (report.criterion != Criterion::kPress && s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
   }
   return out;
 }
 
-std::string Conventions(const UncertaintyReport& report) {
+std::string Conventions(const UncertaintyReport& report, int digits) {
   std::string out;
   if (report.weighted) {
-    out += "\nWeighted by 1/sigma²: chi² " + Number(report.chiSquare) + ", reduced chi² " +
-           Number(report.reducedChiSquare, "none (no degrees of freedom)") + "\n";
     out += report.absoluteSigma
-               ? "Standard errors from the sigmas as known (--absolute-sigma), intervals from "
-                 "the normal distribution.\n"
-               : "Standard errors scaled by the reduced chi².\n";
+               ? "\nWeighted by 1/σ², the σ taken as known (--absolute-sigma): standard errors\n"
+                 "unscaled, intervals from the normal distribution.\n"
+               : "\nWeighted by 1/σ²: standard errors scaled by the reduced χ².\n";
+    if (report.newSigma) {
+      out +=
+          "A new observation has σ " + TextNumber(*report.newSigma, digits) + " (--new-sigma).\n";
+    } else if (!report.predictions.empty() || !report.readings.empty()) {
+      out += std::string(kNoNewSigma) + ".\n";
+    }
   }
   return out;
 }
 
-std::string QuantileText(const UncertaintyReport& report, long long dof) {
+std::string QuantileText(const UncertaintyReport& report, long long dof, int digits) {
   if (!report.criticalValue) {
     return "";
   }
@@ -107,7 +138,7 @@ std::string QuantileText(const UncertaintyReport& report, long long dof) {
          std::string(report.absoluteSigma
                          ? "normal"
                          : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
-         ": " + ShortestDecimal(*report.criticalValue) + ")";
+         ": " + TextNumber(*report.criticalValue, digits) + ")";
 }
 
 // Why no order of the range can be chosen: none has an AICc.
@@ -207,6 +238,8 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
       refusal.unjudged = UnjudgedMessage(*report.orders, moments.count, options.intercept);
       return std::nullopt;
     }
+    report.orders->chosen = ChooseOrder(*report.orders, options.criterion, 1 - options.level);
+    report.criterion = options.criterion;
     order = *report.orders->chosen;
   }
   std::optional<LeastSquaresSolution> solution =
@@ -219,8 +252,16 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.basis = std::move(*basis);
   analysed.solution = std::move(*solution);
   analysed.polynomials = FitPolynomialsOf(analysed.solution);
-  analysed.model =
-      ErrorModelOf(analysed.basis, order, options.absoluteSigma, data.newObservationVariance);
+  // A new observation of an unweighted fit has the points' variance; of a
+  // weighted one, only the sigma given for it says.
+  std::optional<mpq_class> newObservation = 1;
+  if (moments.weighted) {
+    newObservation.reset();
+    if (options.newSigma) {
+      newObservation = *options.newSigma * *options.newSigma;
+    }
+  }
+  analysed.model = ErrorModelOf(analysed.basis, order, options.absoluteSigma, newObservation);
   analysed.statistics = StatisticsOf(analysed.solution);
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
@@ -228,7 +269,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.significance = SignificanceOf(analysed.solution, analysed.model);
   report.level = options.level;
   report.degreesOfFreedom = analysed.model.degreesOfFreedom;
-  report.weighted = options.sigma.has_value();
+  report.weighted = moments.weighted;
   report.absoluteSigma = options.absoluteSigma;
   if (const auto critical = CriticalValue(analysed.model, options.level)) {
     report.criticalValue = *critical;
@@ -237,6 +278,10 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     const mpq_class& chi = analysed.model.chiSquare;
     report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
+    report.newSigmaMissing = !options.newSigma;
+    if (options.newSigma) {
+      report.newSigma = NearestDouble(*options.newSigma);
+    }
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
   for (const GivenNumber& x : options.predict) {
@@ -259,43 +304,46 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   return analysed;
 }
 
-std::string UncertaintyText(const UncertaintyReport& report) {
+std::string UncertaintyText(const UncertaintyReport& report, int digits) {
+  const auto Number = [digits](double value) { return TextNumber(value, digits); };
   std::string out;
   if (report.orders) {
-    out += OrderText(report);
+    out += OrderText(report, digits);
   }
-  out += Conventions(report);
+  out += Conventions(report, digits);
   if (!report.predictions.empty()) {
     out += "\nValues at " + LevelPercent(report.level) +
-           QuantileText(report, report.degreesOfFreedom) + ":\n";
+           QuantileText(report, report.degreesOfFreedom, digits) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (std::size_t i = 0; i < report.predictions.size(); ++i) {
       const ValueAt& at = report.predictions[i];
-      rows.push_back({AsGiven(report.predictedAt, i, at.x), ShortestDecimal(at.value),
-                      Number(at.standardError), IntervalText(at.confidence),
-                      IntervalText(at.prediction)});
+      rows.push_back(
+          {AsGiven(report.predictedAt, i, Number(at.x)), Number(at.value),
+           TextNumber(at.standardError, digits, "none"), IntervalText(at.confidence, digits),
+           report.newSigmaMissing ? "none (no --new-sigma)" : IntervalText(at.prediction, digits)});
     }
     out += Table(rows);
   }
   if (!report.readings.empty()) {
     out += "\nx read back at " + LevelPercent(report.level) +
-           " (inverse prediction, in the data's range [" + ShortestDecimal(report.xMin) + ", " +
-           ShortestDecimal(report.xMax) + "]):\n";
+           " (inverse prediction, in the data's range [" + Number(report.xMin) + ", " +
+           Number(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
     for (std::size_t i = 0; i < report.readings.size(); ++i) {
       const InverseReading& reading = report.readings[i];
-      const std::string y = AsGiven(report.readAt, i, reading.y);
+      const std::string y = AsGiven(report.readAt, i, Number(reading.y));
       if (reading.everyX) {
         rows.push_back({y, "every x", "-"});
       } else if (reading.roots.empty()) {
         rows.push_back({y, "none in the range", "-"});
       }
       for (const InverseRoot& root : reading.roots) {
-        rows.push_back({y, ShortestDecimal(root.x),
-                        reading.intervals ? std::string("[") + BoundText(root.low, true) + ", " +
-                                                BoundText(root.high, false) + "]"
-                                          : "none (no degrees of freedom)"});
+        rows.push_back({y, Number(root.x),
+                        reading.intervals ? std::string("[") + BoundText(root.low, true, digits) +
+                                                ", " + BoundText(root.high, false, digits) + "]"
+                        : report.newSigmaMissing ? "none (no --new-sigma)"
+                                                 : "none (no degrees of freedom)"});
       }
     }
     out += Table(rows);
@@ -310,6 +358,12 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
   if (report.weighted) {
     document["chi_square"] = JsonNumber(report.chiSquare);
     document["reduced_chi_square"] = JsonNumber(report.reducedChiSquare);
+    document["new_sigma"] = JsonNumber(report.newSigma);
+    if (report.newSigmaMissing) {
+      document["prediction_note"] =
+          "no prediction interval, band or inverse-prediction interval: the sigma of a new "
+          "observation is not known; give it with --new-sigma";
+    }
   }
   document["critical_value"] = JsonNumber(report.criticalValue);
   document["covariance"] = report.covariance.empty() ? Json(nullptr) : Json(report.covariance);
@@ -323,6 +377,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
                       {"r_squared", JsonNumber(row.rSquared)},
                       {"adjusted_r_squared", JsonNumber(row.adjustedRSquared)},
                       {"exact_fit", row.exactFit},
+                      {"aic", JsonNumber(row.aic)},
                       {"aicc", JsonNumber(row.aicc)},
                       {"bic", JsonNumber(row.bic)},
                       {"press", JsonNumber(row.press)},
@@ -330,6 +385,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
     }
     document["order_selection"] = {
         {"chosen", *report.orders->chosen},
+        {"criterion", CriterionName(report.criterion)},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
         {"orders", rows}};
@@ -367,46 +423,73 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
   }
 }
 
-std::string UncertaintyCsv(const UncertaintyReport& report) {
-  std::string out;
-  const auto cell = [](std::optional<double> value) { return Number(value, ""); };
+void AddUncertaintyCsvColumns(const UncertaintyReport& report, CsvTable& table) {
+  if (report.weighted) {
+    table.SetNumber("chi_square", report.chiSquare);
+    table.SetNumber("reduced_chi_square", report.reducedChiSquare);
+  }
+  if (!report.predictions.empty() || !report.readings.empty()) {
+    table.SetNumber("level", report.level);
+    table.SetNumber("critical_value", report.criticalValue);
+  }
+}
+
+void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table) {
   if (report.orders) {
-    out +=
-        "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
-        "r_squared,adjusted_r_squared,aicc,bic,press,f_test_p_value\n";
     for (const OrderRow& row : report.orders->rows) {
-      out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
-             ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
-             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aicc) +
-             "," + cell(row.bic) + "," + cell(row.press) + "," + cell(row.fTestPValue) + "\n";
+      table.StartRow("order");
+      table.SetCount("order", row.order);
+      table.SetCount("degrees_of_freedom", row.degreesOfFreedom);
+      table.SetNumber("residual_sum_of_squares", row.residualSumOfSquares);
+      table.SetNumber("residual_standard_deviation", row.residualStandardDeviation);
+      table.SetNumber("r_squared", row.rSquared);
+      table.SetNumber("adjusted_r_squared", row.adjustedRSquared);
+      table.SetNumber("aic", row.aic);
+      table.SetNumber("aicc", row.aicc);
+      table.SetNumber("bic", row.bic);
+      table.SetNumber("press", row.press);
+      table.SetNumber("f_test_p_value", row.fTestPValue);
+      table.SetFlag("exact_fit", row.exactFit);
+      table.SetFlag("chosen", report.orders->chosen == row.order);
     }
   }
-  if (!report.predictions.empty()) {
-    out +=
-        "\nx,value,standard_error,confidence_low,confidence_high,prediction_low,"
-        "prediction_high\n";
-    for (std::size_t i = 0; i < report.predictions.size(); ++i) {
-      const ValueAt& at = report.predictions[i];
-      const auto low = [&](const std::optional<Interval>& interval) {
-        return interval ? ShortestDecimal(interval->first) + "," + ShortestDecimal(interval->second)
-                        : ",";
-      };
-      out += AsGiven(report.predictedAt, i, at.x) + "," + ShortestDecimal(at.value) + "," +
-             cell(at.standardError) + "," + low(at.confidence) + "," + low(at.prediction) + "\n";
-    }
+  for (std::size_t p = 0; p < report.predictions.size(); ++p) {
+    const ValueAt& at = report.predictions[p];
+    table.StartRow("prediction");
+    table.Set("x", AsGiven(report.predictedAt, p, ShortestDecimal(at.x)));
+    table.SetNumber("value", at.value);
+    table.SetNumber("standard_error", at.standardError);
+    table.SetNumber("prediction_error", at.predictionError);
+    const auto bounds = [&](const std::string& name, const std::optional<Interval>& i) {
+      table.SetNumber(name + "_low", i ? std::optional<double>(i->first) : std::nullopt);
+      table.SetNumber(name + "_high", i ? std::optional<double>(i->second) : std::nullopt);
+    };
+    bounds("confidence", at.confidence);
+    bounds("prediction", at.prediction);
   }
-  if (!report.readings.empty()) {
-    out += "\ny,x,low,high\n";
-    for (std::size_t i = 0; i < report.readings.size(); ++i) {
-      const InverseReading& reading = report.readings[i];
-      for (const InverseRoot& root : reading.roots) {
-        out += AsGiven(report.readAt, i, reading.y) + "," + ShortestDecimal(root.x) + "," +
-               (root.low ? ShortestDecimal(*root.low) : "") + "," +
-               (root.high ? ShortestDecimal(*root.high) : "") + "\n";
+  for (std::size_t r = 0; r < report.readings.size(); ++r) {
+    const InverseReading& reading = report.readings[r];
+    const auto start = [&](const std::string& note) {
+      table.StartRow("inverse");
+      table.Set("y", AsGiven(report.readAt, r, ShortestDecimal(reading.y)));
+      table.SetNumber("x_min", report.xMin);
+      table.SetNumber("x_max", report.xMax);
+      table.Set("note", note);
+    };
+    if (reading.everyX || reading.roots.empty()) {
+      start(reading.everyX ? "every x" : "none in the range");
+    }
+    for (const InverseRoot& root : reading.roots) {
+      start(reading.intervals ? "" : "no degrees of freedom");
+      table.SetNumber("x", root.x);
+      table.SetNumber("low", root.low);
+      table.SetNumber("high", root.high);
+      if (reading.intervals) {
+        table.SetFlag("low_unbounded", !root.low);
+        table.SetFlag("high_unbounded", !root.high);
       }
     }
   }
-  return out;
 }
 
 }  // namespace polyreg

@@ -17,6 +17,7 @@
 #include "exact/orthogonal_basis.h"
 #include "exact/significance.h"
 #include "fit/analysis_options.h"
+#include "fit/csv_table.h"
 #include "fit/data_input.h"
 #include "fit/data_reader.h"
 
@@ -30,8 +31,14 @@ struct UncertaintyReport {
   std::optional<double> criticalValue;  // of the intervals
   std::optional<double> chiSquare;      // weighted fits
   std::optional<double> reducedChiSquare;
+  // Of a weighted fit: the sigma of a new observation (--new-sigma), and
+  // whether it is missing (then no prediction interval, band or inverse
+  // interval: the points' sigmas say nothing of a point to come).
+  std::optional<double> newSigma;
+  bool newSigmaMissing = false;
   std::vector<std::vector<double>> covariance;  // empty without errors
   std::optional<OrderSelection> orders;         // when the order was chosen
+  Criterion criterion = Criterion::kAicc;       // by which
   std::vector<ValueAt> predictions;
   std::vector<std::string> predictedAt;  // each x as given on the command line
   std::vector<InverseReading> readings;
@@ -82,8 +89,12 @@ XRange XRangeOf(const IntegerMoments& moments);
 std::string LevelPercent(double level);
 
 // Appended to the fit's own outputs; nothing when nothing was asked for.
-std::string UncertaintyText(const UncertaintyReport& report);
+// digits: as TextNumber takes them (0: every digit).
+std::string UncertaintyText(const UncertaintyReport& report, int digits);
 void AddUncertaintyJson(const UncertaintyReport& report, nlohmann::ordered_json& document);
-std::string UncertaintyCsv(const UncertaintyReport& report);
+// The CSV's columns of the fit's row (a coefficient's), and its rows of
+// orders, predictions and readings (fit/csv_table.h).
+void AddUncertaintyCsvColumns(const UncertaintyReport& report, CsvTable& table);
+void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table);
 
 }  // namespace polyreg

@@ -53,6 +53,36 @@ std::size_t Columns(const std::string& text) {
   }));
 }
 
+std::string WithinWidth(const std::string& text, std::size_t width) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    while (Columns(line) > width) {
+      // The last blank whose text before it fits, else the first blank.
+      std::size_t cut = std::string::npos;
+      for (std::size_t i = line.find(' '); i != std::string::npos; i = line.find(' ', i + 1)) {
+        if (Columns(line.substr(0, i)) > width && cut != std::string::npos) {
+          break;
+        }
+        cut = i;
+      }
+      if (cut == std::string::npos || cut == 0) {
+        break;
+      }
+      out += line.substr(0, cut) + "\n";
+      line.erase(0, line.find_first_not_of(' ', cut));
+    }
+    out += line;
+    if (end < text.size()) {
+      out += "\n";
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string TableText(const TextTable& table, std::size_t width) {
   const std::vector<std::size_t> widths = WidthsOf(table);
   if (widths.empty()) {

@@ -19,6 +19,11 @@ struct TextTable {
 
 std::string TableText(const TextTable& table, std::size_t width = kTextWidth);
 
+// Every line of `text` longer than `width` broken at its last blank within
+// the width (a word longer than the width stays whole on a line of its own):
+// the prose lines of the text, which the tables' splitting does not reach.
+std::string WithinWidth(const std::string& text, std::size_t width = kTextWidth);
+
 // The width of a text in character cells: UTF-8 continuation bytes take none.
 std::size_t Columns(const std::string& text);
 

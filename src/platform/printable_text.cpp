@@ -44,6 +44,13 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& point) {
   return 0;
 }
 
+// The explicit direction controls (embeddings, overrides and isolates, U+202A
+// to U+202E and U+2066 to U+2069): shown raw, they reorder what follows on
+// the terminal, so that a name can read as another.
+bool Reorders(char32_t point) {
+  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
 void AppendEscaped(std::string& out, std::string_view bytes) {
   constexpr char kHex[] = "0123456789abcdef";
   for (const char c : bytes) {
@@ -72,7 +79,7 @@ std::string PrintableText(std::string_view text, std::size_t most) {
     }
     char32_t point = 0;
     std::size_t length = first < 0x80 ? 0 : Utf8Sequence(text, point);
-    const bool control = length == 0 || (point >= 0x80 && point <= 0x9F);
+    const bool control = length == 0 || (point >= 0x80 && point <= 0x9F) || Reorders(point);
     if (length == 0) {
       length = 1;
     }

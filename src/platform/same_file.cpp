@@ -67,10 +67,29 @@ FileIdentity IdentityOf(std::string path) {
   return {0, 0, path};
 }
 
+// The regular file open as `fd`; nothing for anything else or a closed one.
+std::optional<FileIdentity> StreamIdentity(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return FileIdentity{status.st_dev, status.st_ino, ""};
+}
+
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
   return a == b || IdentityOf(a) == IdentityOf(b);
+}
+
+bool IsStreamFile(const std::string& path, int fd) {
+  const std::optional<FileIdentity> stream = StreamIdentity(fd);
+  return stream && IdentityOf(path) == *stream;
+}
+
+bool SameStreamFile(int a, int b) {
+  const std::optional<FileIdentity> first = StreamIdentity(a);
+  return first && StreamIdentity(b) == first;
 }
 
 }  // namespace polyreg

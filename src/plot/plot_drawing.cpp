@@ -1,13 +1,17 @@
 #include "plot/plot_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plot/caption_text.h"
+#include "plot/date_ticks.h"
+#include "plot/dot_raster.h"
 #include "plot/nice_ticks.h"
 #include "plot/plot_fonts.h"
 #include "plot/plot_scene.h"
@@ -87,13 +91,24 @@ struct Panel {
 };
 
 struct Axis {
-  TickScale scale;
+  std::vector<double> values;  // of the ticks
   TickLabels labels;
 };
 
 Axis MakeAxis(AxisRange range, int maxTicks) {
   const TickScale scale = NiceTicks(range.low, range.high, maxTicks);
-  return {scale, LabelTicks(scale)};
+  return {TickValues(scale), LabelTicks(scale)};
+}
+
+// An axis of dates where x is dates and the range holds two calendar ticks.
+Axis MakeAxis(AxisRange range, int maxTicks, const std::optional<PlotDateAxis>& dates) {
+  if (dates) {
+    DateTicks ticks = NiceDateTicks(range.low, range.high, *dates, maxTicks);
+    if (!ticks.values.empty()) {
+      return {std::move(ticks.values), TickLabels{std::move(ticks.texts), 0}};
+    }
+  }
+  return MakeAxis(range, maxTicks);
 }
 
 // Text.
@@ -204,11 +219,13 @@ constexpr double kPowerRoom = 10;    // above a panel whose axis has a factor
 constexpr double kPanelGap = 7;      // between the main panel and the residual panel
 constexpr double kMainShare = 0.72;  // of the height both panels share
 
-int FittingTickCount(cairo_t* cairo, AxisRange range, double width) {
+Axis FittingXAxis(cairo_t* cairo, AxisRange range, double width,
+                  const std::optional<PlotDateAxis>& dates) {
   for (int most = 9;; --most) {
-    const Axis axis = MakeAxis(range, most);
-    if (most == 3 || (WidestLabel(cairo, axis) + 10) * axis.scale.count <= width) {
-      return most;
+    Axis axis = MakeAxis(range, most, dates);
+    if (most == 3 ||
+        (WidestLabel(cairo, axis) + 10) * static_cast<double>(axis.values.size()) <= width) {
+      return axis;
     }
   }
 }
@@ -224,7 +241,7 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
       std::max(WidestLabel(cairo, layout.y), WidestLabel(cairo, layout.residualAxis));
   const double left = kOuterMargin + kTitleFontSize + 6 + labelWidth + kLabelGap;
   const double width = kPageWidthPoints - left - 2 * kOuterMargin;
-  layout.x = MakeAxis(scene.x, FittingTickCount(cairo, scene.x, width));
+  layout.x = FittingXAxis(cairo, scene.x, width, input.xDates);
 
   cairo_set_font_size(cairo, kCaptionFontSize);
   const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
@@ -270,24 +287,24 @@ void DrawTicks(cairo_t* cairo, const Panel& panel, const Axis& x, const Axis& y,
   SetColour(cairo, kInk);
   cairo_set_line_width(cairo, kFrameWidth);
   cairo_set_font_size(cairo, kTickFontSize);
-  for (int i = 0; i < x.scale.count; ++i) {
-    const double at = panel.X(TickValue(x.scale, i));
+  for (std::size_t i = 0; i < x.values.size(); ++i) {
+    const double at = panel.X(x.values[i]);
     cairo_move_to(cairo, at, box.Bottom());
     cairo_rel_line_to(cairo, 0, -kTickLength);
     cairo_move_to(cairo, at, box.top);
     cairo_rel_line_to(cairo, 0, kTickLength);
     if (xLabels) {
       const double labelMiddle = box.Bottom() + kLabelGap + kTickFontSize * 0.8;
-      ShowText(cairo, x.labels.texts[static_cast<std::size_t>(i)], at, labelMiddle, 0.5);
+      ShowText(cairo, x.labels.texts[i], at, labelMiddle, 0.5);
     }
   }
-  for (int i = 0; i < y.scale.count; ++i) {
-    const double at = panel.Y(TickValue(y.scale, i));
+  for (std::size_t i = 0; i < y.values.size(); ++i) {
+    const double at = panel.Y(y.values[i]);
     cairo_move_to(cairo, box.left, at);
     cairo_rel_line_to(cairo, kTickLength, 0);
     cairo_move_to(cairo, box.Right(), at);
     cairo_rel_line_to(cairo, -kTickLength, 0);
-    ShowText(cairo, y.labels.texts[static_cast<std::size_t>(i)], box.left - kLabelGap, at, 1);
+    ShowText(cairo, y.labels.texts[i], box.left - kLabelGap, at, 1);
   }
   cairo_stroke(cairo);
   if (y.labels.power != 0) {
@@ -326,103 +343,36 @@ void DrawMarker(cairo_t* cairo, double x, double y, MarkerStyle style = {}) {
   cairo_stroke(cairo);
 }
 
-// Beyond this many points the markers of a panel are dots put straight into a
+// Beyond kRasterPoints the markers of a panel are dots put straight into a
 // picture of it, kRasterScale pixels a point (about 290 dpi), painted in one
 // piece: a vector file then holds one image, not a path a point (a million
-// points would be half a gigabyte of SVG), and a dot costs a few dozen pixel
-// blends instead of a cairo path (a million points: 0.2 s, not 7 s).
-constexpr std::size_t kRasterPoints = 20'000;
+// points would be half a gigabyte of SVG), and a dot costs a count in a grid
+// instead of a cairo path (a million points: 0.2 s, not 7 s). The picture
+// blends all the dots at once (plot/dot_raster.h), so that the points need
+// not be held: one pass over them fills the grids of both panels.
 constexpr double kRasterScale = 4;
 
-// The coverage of a dot of `radius` pixels, as 0..255 at kDotAlpha, on a square
-// of 2 reach + 1 pixels around its centre, from 4 x 4 samples a pixel.
-struct DotMask {
-  int reach = 0;
-  std::vector<unsigned> alpha;
-};
-
-DotMask MakeDotMask(double radius) {
-  DotMask mask;
-  mask.reach = static_cast<int>(std::ceil(radius));
-  const int side = 2 * mask.reach + 1;
-  for (int row = 0; row < side; ++row) {
-    for (int column = 0; column < side; ++column) {
-      int inside = 0;
-      for (int sample = 0; sample < 16; ++sample) {
-        const double dx = column - mask.reach + (sample % 4 - 1.5) / 4;
-        const double dy = row - mask.reach + (sample / 4 - 1.5) / 4;
-        inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
-      }
-      mask.alpha.push_back(static_cast<unsigned>(std::lround(255 * kDotAlpha * inside / 16)));
-    }
-  }
-  return mask;
+// A bar a pixel wide (a quarter of a point) at the dots' ink.
+DotRaster PanelRaster(const Box& box, std::size_t count) {
+  return DotRaster(static_cast<int>(std::ceil(box.width * kRasterScale)),
+                   static_cast<int>(std::ceil(box.height * kRasterScale)),
+                   MarkerStyleFor(count).radius * kRasterScale, kDotAlpha, kDotAlpha);
 }
 
-// Blends the point colour over the picture's premultiplied ARGB pixels under
-// the mask centred at pixel (cx, cy).
-void PutDot(unsigned char* data, int stride, int width, int height, const DotMask& mask, int cx,
-            int cy) {
-  const unsigned colour[] = {static_cast<unsigned>(std::lround(255 * kPointColour.blue)),
-                             static_cast<unsigned>(std::lround(255 * kPointColour.green)),
-                             static_cast<unsigned>(std::lround(255 * kPointColour.red)), 255};
-  const int side = 2 * mask.reach + 1;
-  for (int row = 0; row < side; ++row) {
-    const int y = cy + row - mask.reach;
-    if (y < 0 || y >= height) {
-      continue;
-    }
-    auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int column = 0; column < side; ++column) {
-      const int x = cx + column - mask.reach;
-      const unsigned a = mask.alpha[static_cast<std::size_t>(row * side + column)];
-      if (x < 0 || x >= width || a == 0) {
-        continue;
-      }
-      std::uint32_t out = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        const unsigned d = (pixels[x] >> (8 * channel)) & 0xFF;
-        const unsigned blended = (colour[channel] * a + d * (255 - a) + 127) / 255;
-        out |= static_cast<std::uint32_t>(blended) << (8 * channel);
-      }
-      pixels[x] = out;
-    }
-  }
+void AddDot(DotRaster& raster, const Box& box, double x, double y) {
+  raster.Add((x - box.left) * kRasterScale, (y - box.top) * kRasterScale);
 }
 
-// The markers of a panel: at(i, x, y) sets the page position of marker i and
-// tells whether it is drawn.
-template <typename At>
-void DrawMarkers(cairo_t* cairo, const Box& box, std::size_t count, At at) {
-  const MarkerStyle style = MarkerStyleFor(count);
-  double x = 0;
-  double y = 0;
-  if (count <= kRasterPoints) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (at(i, x, y)) {
-        DrawMarker(cairo, x, y, style);
-      }
-    }
-    return;
-  }
+void PaintRaster(cairo_t* cairo, const Box& box, const DotRaster& raster) {
   const int width = static_cast<int>(std::ceil(box.width * kRasterScale));
   const int height = static_cast<int>(std::ceil(box.height * kRasterScale));
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_flush(picture);
-  unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  const DotMask mask = MakeDotMask(style.radius * kRasterScale);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (at(i, x, y)) {
-      const double px = (x - box.left) * kRasterScale;
-      const double py = (y - box.top) * kRasterScale;
-      if (px > -mask.reach && px < width + mask.reach && py > -mask.reach &&
-          py < height + mask.reach) {
-        PutDot(data, stride, width, height, mask, static_cast<int>(std::lround(px)),
-               static_cast<int>(std::lround(py)));
-      }
-    }
-  }
+  const auto byte = [](double value) {
+    return static_cast<std::uint8_t>(std::lround(255 * value));
+  };
+  raster.Paint(cairo_image_surface_get_data(picture), cairo_image_surface_get_stride(picture),
+               {byte(kPointColour.red), byte(kPointColour.green), byte(kPointColour.blue)});
   cairo_surface_mark_dirty(picture);
   cairo_save(cairo);
   cairo_translate(cairo, box.left, box.top);
@@ -431,6 +381,20 @@ void DrawMarkers(cairo_t* cairo, const Box& box, std::size_t count, At at) {
   cairo_paint(cairo);
   cairo_restore(cairo);
   cairo_surface_destroy(picture);
+}
+
+// The markers of a panel from the points held (at most kRasterPoints): at(i,
+// x, y) sets the page position of marker i and tells whether it is drawn.
+template <typename At>
+void DrawMarkers(cairo_t* cairo, std::size_t count, At at) {
+  const MarkerStyle style = MarkerStyleFor(count);
+  double x = 0;
+  double y = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at(i, x, y)) {
+      DrawMarker(cairo, x, y, style);
+    }
+  }
 }
 
 void StrokeCurve(cairo_t* cairo, bool dashed, Colour colour) {
@@ -501,14 +465,48 @@ void DrawBands(cairo_t* cairo, const Panel& panel, const PlotBands& bands) {
   cairo_close_path(cairo);
   ConfidenceShade(cairo);
   cairo_fill(cairo);
+  if (bands.predictionLow.size() != bands.x.size()) {
+    return;  // no prediction band (a weighted fit without a new observation's sigma)
+  }
   for (const std::vector<double>* edge : {&bands.predictionLow, &bands.predictionHigh}) {
     BandEdge(cairo, panel, bands.x, *edge);
     StrokePredictionLine(cairo);
   }
 }
 
+bool HasPredictionBand(const PlotInput& input) {
+  return input.bands && !input.bands->predictionLow.empty();
+}
+
+// The +-sigma bars of a weighted fit's points held (at most kRasterPoints),
+// under their markers: as opaque as a ring, as light as a dot.
+constexpr double kBarWidth = 0.5;
+void DrawBars(cairo_t* cairo, const Panel& panel, const std::vector<PlotPoint>& points) {
+  const MarkerStyle style = MarkerStyleFor(points.size());
+  cairo_set_source_rgba(cairo, kPointColour.red, kPointColour.green, kPointColour.blue,
+                        style.dot ? kDotAlpha : 1.0);
+  cairo_set_line_width(cairo, style.dot ? kBarWidth * 0.6 : kBarWidth);
+  for (const PlotPoint& point : points) {
+    const double x = panel.X(point.x);
+    cairo_move_to(cairo, x, panel.Y(point.y - point.sigma));
+    cairo_line_to(cairo, x, panel.Y(point.y + point.sigma));
+    // One path a bar, as each marker is, so that no path grows with the points.
+    cairo_stroke(cairo);
+  }
+}
+
+// The markers of more than kRasterPoints points, from one pass over them:
+// each panel's picture and how many points lie under each place the legend
+// may take.
+constexpr std::size_t kLegendPlaces = 9;
+struct ManyMarkers {
+  DotRaster main;
+  DotRaster residual;
+  std::array<long, kLegendPlaces> legendPoints{};
+};
+
 void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
-                   const PlotScene& scene, bool reference) {
+                   const PlotScene& scene, bool reference, const ManyMarkers* many) {
   const Panel& panel = layout.main;
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
@@ -516,11 +514,18 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   if (input.bands) {
     DrawBands(cairo, panel, *input.bands);
   }
-  DrawMarkers(cairo, panel.box, input.points.size(), [&](std::size_t i, double& x, double& y) {
-    x = panel.X(input.points[i].x);
-    y = panel.Y(input.points[i].y);
-    return true;
-  });
+  if (many != nullptr) {
+    PaintRaster(cairo, panel.box, many->main);
+  } else {
+    if (input.weighted) {
+      DrawBars(cairo, panel, input.points);
+    }
+    DrawMarkers(cairo, input.points.size(), [&](std::size_t i, double& x, double& y) {
+      x = panel.X(input.points[i].x);
+      y = panel.Y(input.points[i].y);
+      return true;
+    });
+  }
   DrawCurve(cairo, panel, scene.fit, false, kFitColour);
   if (reference) {
     DrawCurve(cairo, panel, scene.reference, true, kReferenceColour);
@@ -533,7 +538,7 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
 // The residuals against the fit; where the exact curve is drawn too, it is
 // drawn here as well, as its distance from the fit.
 void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
-                       const PlotScene& scene, bool reference) {
+                       const PlotScene& scene, bool reference, const ManyMarkers* many) {
   const Panel& panel = layout.residual;
   cairo_save(cairo);
   ClipTo(cairo, panel.box);
@@ -543,11 +548,16 @@ void DrawResidualPanel(cairo_t* cairo, const Layout& layout, const PlotInput& in
   if (reference) {
     DrawCurve(cairo, panel, scene.referenceOffset, true, kReferenceColour);
   }
-  DrawMarkers(cairo, panel.box, scene.residuals.size(), [&](std::size_t i, double& x, double& y) {
-    x = panel.X(input.points[i].x);
-    y = panel.Y(scene.residuals[i]);
-    return !std::isnan(scene.residuals[i]);
-  });
+  if (many != nullptr) {
+    PaintRaster(cairo, panel.box, many->residual);
+  } else if (input.coefficients) {
+    DrawMarkers(cairo, input.points.size(), [&](std::size_t i, double& x, double& y) {
+      const double residual = ResidualOf(input, input.points[i]);
+      x = panel.X(input.points[i].x);
+      y = panel.Y(residual);
+      return !std::isnan(residual);
+    });
+  }
   cairo_restore(cairo);
   DrawFrame(cairo, panel.box);
   if (input.coefficients) {
@@ -583,7 +593,8 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input
   ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
                  main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
-  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
+  ShowUpwardText(cairo, input.weighted ? "residual / \u03c3" : "residual", titleLeft,
+                 residual.top + residual.height / 2);
   if (!input.title.empty()) {
     cairo_set_font_size(cairo, kPlotTitleFontSize);
     const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
@@ -606,7 +617,8 @@ constexpr double kLegendSymbolWidth = 16;
 constexpr double kLegendInset = 5;
 
 std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
-  std::vector<LegendEntry> entries{{LegendSymbol::Marker, "points"}};
+  std::vector<LegendEntry> entries{
+      {LegendSymbol::Marker, input.weighted ? "points, \u00b1\u03c3" : "points"}};
   if (input.coefficients) {
     entries.push_back({LegendSymbol::Line, "fit, order " + IntegerText(input.order)});
   }
@@ -615,32 +627,74 @@ std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
   }
   if (input.bands) {
     entries.push_back({LegendSymbol::Shade, "confidence band, " + input.bands->level});
-    entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    if (HasPredictionBand(input)) {
+      entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    }
   }
   return entries;
 }
 
-// The place in the main panel where the legend covers the fewest points, and of
-// those the one where it covers the fewest curve samples: a corner if one is
-// as good as any, else the middle of a side or the centre.
-Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& scene, double width,
-              double height) {
+struct LegendSize {
+  double width = 0;
+  double height = 0;
+};
+
+LegendSize LegendSizeOf(cairo_t* cairo, const std::vector<LegendEntry>& entries) {
+  cairo_set_font_size(cairo, kLegendFontSize);
+  double textWidth = 0;
+  for (const LegendEntry& entry : entries) {
+    textWidth = std::max(textWidth, TextWidth(cairo, entry.text));
+  }
+  return {3 * kLegendPadding + kLegendSymbolWidth + textWidth,
+          2 * kLegendPadding + kLegendRow * static_cast<double>(entries.size())};
+}
+
+// The places the legend may take in the main panel, in the order they are
+// preferred: the corners, the middles of the sides, the centre.
+std::array<Box, kLegendPlaces> LegendPlaces(const Layout& layout, LegendSize size) {
+  const Box& panel = layout.main.box;
+  const double lefts[] = {panel.left + kLegendInset, panel.Right() - kLegendInset - size.width,
+                          panel.left + (panel.width - size.width) / 2};
+  const double tops[] = {panel.top + kLegendInset, panel.Bottom() - kLegendInset - size.height,
+                         panel.top + (panel.height - size.height) / 2};
+  constexpr int kPlaces[kLegendPlaces][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0},
+                                             {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  std::array<Box, kLegendPlaces> places;
+  for (std::size_t i = 0; i < kLegendPlaces; ++i) {
+    places[i] = {lefts[kPlaces[i][0]], tops[kPlaces[i][1]], size.width, size.height};
+  }
+  return places;
+}
+
+// The points under each place.
+void CountUnderLegend(const std::array<Box, kLegendPlaces>& places, double x, double y,
+                      std::array<long, kLegendPlaces>& counts) {
+  for (std::size_t i = 0; i < kLegendPlaces; ++i) {
+    counts[i] += places[i].Contains(x, y) ? 1 : 0;
+  }
+}
+
+// The place where the legend covers the fewest points, and of those the one
+// where it covers the fewest curve samples: a corner if one is as good as
+// any, else the middle of a side or the centre.
+Box LegendBox(const Layout& layout, const PlotInput& input, const PlotScene& scene, LegendSize size,
+              const ManyMarkers* many) {
   const Panel& panel = layout.main;
-  const double lefts[] = {panel.box.left + kLegendInset, panel.box.Right() - kLegendInset - width,
-                          panel.box.left + (panel.box.width - width) / 2};
-  const double tops[] = {panel.box.top + kLegendInset, panel.box.Bottom() - kLegendInset - height,
-                         panel.box.top + (panel.box.height - height) / 2};
-  constexpr int kPlaces[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0},
-                                {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  const std::array<Box, kLegendPlaces> places = LegendPlaces(layout, size);
+  std::array<long, kLegendPlaces> points{};
+  if (many != nullptr) {
+    points = many->legendPoints;
+  } else {
+    for (const PlotPoint& point : input.points) {
+      CountUnderLegend(places, panel.X(point.x), panel.Y(point.y), points);
+    }
+  }
   constexpr long kPointWeight = 1'000'000;  // more than all the samples together
   Box best;
   long bestCovered = -1;
-  for (const auto& place : kPlaces) {
-    const Box box{lefts[place[0]], tops[place[1]], width, height};
-    long covered = 0;
-    for (const PlotPoint& point : input.points) {
-      covered += box.Contains(panel.X(point.x), panel.Y(point.y)) ? kPointWeight : 0;
-    }
+  for (std::size_t i = 0; i < kLegendPlaces; ++i) {
+    const Box& box = places[i];
+    long covered = points[i] * kPointWeight;
     for (const std::vector<PlotPoint>* curve : {&scene.fit, &scene.reference}) {
       for (const PlotPoint& sample : *curve) {
         covered += box.Contains(panel.X(sample.x), panel.Y(sample.y)) ? 1 : 0;
@@ -680,16 +734,9 @@ void DrawLegendSymbol(cairo_t* cairo, LegendSymbol symbol, double left, double m
 }
 
 void DrawLegend(cairo_t* cairo, const Layout& layout, const PlotInput& input,
-                const PlotScene& scene, bool reference) {
+                const PlotScene& scene, bool reference, const ManyMarkers* many) {
   const std::vector<LegendEntry> entries = LegendEntries(input, reference);
-  cairo_set_font_size(cairo, kLegendFontSize);
-  double textWidth = 0;
-  for (const LegendEntry& entry : entries) {
-    textWidth = std::max(textWidth, TextWidth(cairo, entry.text));
-  }
-  const double width = 3 * kLegendPadding + kLegendSymbolWidth + textWidth;
-  const double height = 2 * kLegendPadding + kLegendRow * static_cast<double>(entries.size());
-  const Box box = LegendBox(layout, input, scene, width, height);
+  const Box box = LegendBox(layout, input, scene, LegendSizeOf(cairo, entries), many);
   cairo_rectangle(cairo, box.left, box.top, box.width, box.height);
   cairo_set_source_rgba(cairo, 1, 1, 1, 0.85);
   cairo_fill_preserve(cairo);
@@ -698,7 +745,7 @@ void DrawLegend(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   cairo_stroke(cairo);
   double middle = box.top + kLegendPadding + kLegendRow / 2;
   for (const LegendEntry& entry : entries) {
-    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle, input.points.size());
+    DrawLegendSymbol(cairo, entry.symbol, box.left + kLegendPadding, middle, PointCount(input));
     SetColour(cairo, kInk);
     ShowText(cairo, entry.text, box.left + 2 * kLegendPadding + kLegendSymbolWidth, middle, 0);
     middle += kLegendRow;
@@ -729,16 +776,43 @@ void UseSmoothFonts(cairo_t* cairo) {
   cairo_font_options_destroy(options);
 }
 
-}  // namespace
+// One pass over the points for their markers.
+std::optional<ManyMarkers> MarkManyPoints(cairo_t* cairo, const Layout& layout,
+                                          const PlotInput& input, bool reference) {
+  const std::size_t count = PointCount(input);
+  ManyMarkers many{
+      PanelRaster(layout.main.box, count), PanelRaster(layout.residual.box, count), {}};
+  const std::array<Box, kLegendPlaces> places =
+      LegendPlaces(layout, LegendSizeOf(cairo, LegendEntries(input, reference)));
+  const Panel& main = layout.main;
+  const Panel& residual = layout.residual;
+  const bool read = ForEachPoint(input, [&](const PlotPoint& point) {
+    const double x = main.X(point.x);
+    const double y = main.Y(point.y);
+    if (input.weighted) {
+      many.main.AddBar((x - main.box.left) * kRasterScale,
+                       (main.Y(point.y - point.sigma) - main.box.top) * kRasterScale,
+                       (main.Y(point.y + point.sigma) - main.box.top) * kRasterScale);
+    }
+    AddDot(many.main, main.box, x, y);
+    CountUnderLegend(places, x, y, many.legendPoints);
+    const double r = ResidualOf(input, point);
+    if (!std::isnan(r)) {
+      AddDot(many.residual, residual.box, x, residual.Y(r));
+    }
+  });
+  if (!read) {
+    return std::nullopt;
+  }
+  return many;
+}
 
-void DrawPlot(cairo_t* cairo, const PlotInput& input) {
-  cairo_set_antialias(cairo, CAIRO_ANTIALIAS_GOOD);
-  const PlotFonts fonts;
-  cairo_set_font_face(cairo, fonts.Regular());
-  UseSmoothFonts(cairo);
-  cairo_set_source_rgb(cairo, 1, 1, 1);
-  cairo_paint(cairo);
-  const PlotScene scene = BuildScene(input);
+bool DrawPoints(cairo_t* cairo, const PlotInput& input, const PlotFonts& fonts) {
+  const std::optional<PlotScene> built = BuildScene(input);
+  if (!built) {
+    return false;
+  }
+  const PlotScene& scene = *built;
   // Where the exact curve is drawn is decided on the layout without it; the
   // caption's longer line may take a line more, but the decision stands.
   Layout layout = MakeLayout(cairo, input, scene, false);
@@ -749,11 +823,41 @@ void DrawPlot(cairo_t* cairo, const PlotInput& input) {
   if (reference) {
     layout = MakeLayout(cairo, input, scene, true);
   }
-  DrawMainPanel(cairo, layout, input, scene, shown.main);
-  DrawResidualPanel(cairo, layout, input, scene, shown.residual);
+  std::optional<ManyMarkers> many;
+  if (PointCount(input) > kRasterPoints) {
+    many = MarkManyPoints(cairo, layout, input, reference);
+    if (!many) {
+      return false;
+    }
+  }
+  const ManyMarkers* marks = many ? &*many : nullptr;
+  DrawMainPanel(cairo, layout, input, scene, shown.main, marks);
+  DrawResidualPanel(cairo, layout, input, scene, shown.residual, marks);
   DrawAxisTitles(cairo, layout, input, fonts);
-  DrawLegend(cairo, layout, input, scene, reference);
+  DrawLegend(cairo, layout, input, scene, reference, marks);
   DrawCaption(cairo, layout);
+  return true;
+}
+
+}  // namespace
+
+bool DrawPlot(cairo_t* cairo, const PlotInput& input) {
+  cairo_set_antialias(cairo, CAIRO_ANTIALIAS_GOOD);
+  const PlotFonts fonts;
+  cairo_set_font_face(cairo, fonts.Regular());
+  UseSmoothFonts(cairo);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  cairo_paint(cairo);
+  if (!input.replayed || input.replayed->count > kRasterPoints) {
+    return DrawPoints(cairo, input, fonts);
+  }
+  // A few points replayed are held, and drawn one by one.
+  PlotInput held = input;
+  held.replayed.reset();
+  held.points.reserve(input.replayed->count);
+  return input.replayed->replay([&held](const PlotPoint& point) {
+    held.points.push_back(point);
+  }) && DrawPoints(cairo, held, fonts);
 }
 
 }  // namespace polyreg

@@ -3,6 +3,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "plot/plot_input.h"
 
 namespace polyreg {
@@ -15,7 +17,11 @@ inline constexpr int kPngWidth = 1200;
 inline constexpr int kPngHeight = 900;
 inline constexpr double kPixelsPerPoint = kPngWidth / kPageWidthPoints;
 
-// Draws the whole page, background included, at user units of one point.
-void DrawPlot(cairo_t* cairo, const PlotInput& input);
+// Beyond this many points the markers are dots in a picture of each panel.
+inline constexpr std::size_t kRasterPoints = 20'000;
+
+// Draws the whole page, background included, at user units of one point;
+// false when the points of a replay could not be given again.
+bool DrawPlot(cairo_t* cairo, const PlotInput& input);
 
 }  // namespace polyreg

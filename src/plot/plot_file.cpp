@@ -41,7 +41,7 @@ Surface VectorSurface(PlotFormat format, std::string& bytes) {
 bool Draw(cairo_surface_t* surface, double scale, const PlotInput& input, std::string& error) {
   cairo_t* cairo = cairo_create(surface);
   cairo_scale(cairo, scale, scale);
-  DrawPlot(cairo, input);
+  const bool drawn = DrawPlot(cairo, input);
   cairo_status_t status = cairo_status(cairo);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
@@ -52,7 +52,10 @@ bool Draw(cairo_surface_t* surface, double scale, const PlotInput& input, std::s
     error = cairo_status_to_string(status);
     return false;
   }
-  return true;
+  if (!drawn) {
+    error = "its points could not be read again";
+  }
+  return drawn;
 }
 
 }  // namespace

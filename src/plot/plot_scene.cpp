@@ -41,15 +41,35 @@ struct Extent {
   }
 };
 
-AxisRange XRange(const PlotInput& input) {
+// What the ranges take of the points, in one pass over them.
+struct PointExtents {
+  Extent x;
+  Extent y;
+  double largestResidual = 0;
+};
+
+std::optional<PointExtents> ExtentsOf(const PlotInput& input) {
+  PointExtents extents;
+  const bool read = ForEachPoint(input, [&](const PlotPoint& point) {
+    extents.x.Add(point.x);
+    extents.y.Add(point.y);
+    if (input.weighted) {  // the bars show whole
+      extents.y.Add(point.y - point.sigma);
+      extents.y.Add(point.y + point.sigma);
+    }
+    const double residual = std::fabs(ResidualOf(input, point));
+    if (residual <= kLargestInRange) {
+      extents.largestResidual = std::max(extents.largestResidual, residual);
+    }
+  });
+  return read ? std::optional(extents) : std::nullopt;
+}
+
+AxisRange XRange(const PlotInput& input, const Extent& points) {
   if (std::isfinite(input.xMin) && std::isfinite(input.xMax) && input.xMin < input.xMax) {
     return {input.xMin, input.xMax};
   }
-  Extent extent;
-  for (const PlotPoint& point : input.points) {
-    extent.Add(point.x);
-  }
-  return extent.Empty() ? AxisRange{-1, 1} : Widened(extent.low, extent.high);
+  return points.Empty() ? AxisRange{-1, 1} : Widened(points.low, points.high);
 }
 
 std::vector<PlotPoint> Sample(const std::vector<double>& coefficients, AxisRange x) {
@@ -61,11 +81,7 @@ std::vector<PlotPoint> Sample(const std::vector<double>& coefficients, AxisRange
   return samples;
 }
 
-AxisRange YRange(const PlotInput& input, const PlotScene& scene) {
-  Extent extent;
-  for (const PlotPoint& point : input.points) {
-    extent.Add(point.y);
-  }
+AxisRange YRange(const PlotInput& input, const PlotScene& scene, Extent extent) {
   for (const std::vector<PlotPoint>* curve : {&scene.fit, &scene.reference}) {
     for (const PlotPoint& sample : *curve) {
       extent.Add(sample.y);
@@ -87,13 +103,7 @@ AxisRange YRange(const PlotInput& input, const PlotScene& scene) {
   return {range.low - margin, range.high + margin};
 }
 
-AxisRange ResidualRange(const std::vector<double>& residuals) {
-  double largest = 0;
-  for (const double residual : residuals) {
-    if (std::fabs(residual) <= kLargestInRange) {
-      largest = std::max(largest, std::fabs(residual));
-    }
-  }
+AxisRange ResidualRange(double largest) {
   if (largest == 0) {
     largest = 1;
   }
@@ -112,20 +122,40 @@ double PolynomialAt(const std::vector<double>& coefficients, double x) {
   return std::isfinite(value) ? value : kNaN;
 }
 
-PlotScene BuildScene(const PlotInput& input) {
+std::size_t PointCount(const PlotInput& input) {
+  return input.replayed ? input.replayed->count : input.points.size();
+}
+
+bool ForEachPoint(const PlotInput& input, const PlotPointVisitor& visit) {
+  if (input.replayed) {
+    return input.replayed->replay(visit);
+  }
+  for (const PlotPoint& point : input.points) {
+    visit(point);
+  }
+  return true;
+}
+
+double ResidualOf(const PlotInput& input, const PlotPoint& point) {
+  if (!input.coefficients) {
+    return kNaN;
+  }
+  const double residual = input.residualOf ? input.residualOf(point)
+                                           : point.y - PolynomialAt(*input.coefficients, point.x);
+  return input.weighted ? residual / point.sigma : residual;
+}
+
+std::optional<PlotScene> BuildScene(const PlotInput& input) {
+  const std::optional<PointExtents> extents = ExtentsOf(input);
+  if (!extents) {
+    return std::nullopt;
+  }
   PlotScene scene;
-  scene.x = XRange(input);
+  scene.x = XRange(input, extents->x);
   if (input.curve) {
     scene.fit = *input.curve;
   } else if (input.coefficients) {
     scene.fit = Sample(*input.coefficients, scene.x);
-  }
-  if (input.residuals) {
-    scene.residuals = *input.residuals;
-  } else if (input.coefficients) {
-    for (const PlotPoint& point : input.points) {
-      scene.residuals.push_back(point.y - PolynomialAt(*input.coefficients, point.x));
-    }
   }
   if (input.referenceCoefficients) {
     scene.reference = Sample(*input.referenceCoefficients, scene.x);
@@ -136,8 +166,8 @@ PlotScene BuildScene(const PlotInput& input) {
       scene.referenceOffset.push_back({scene.fit[i].x, std::isfinite(offset) ? offset : kNaN});
     }
   }
-  scene.y = YRange(input, scene);
-  scene.residual = ResidualRange(scene.residuals);
+  scene.y = YRange(input, scene, extents->y);
+  scene.residual = ResidualRange(extents->largestResidual);
   return scene;
 }
 

@@ -2,6 +2,8 @@
 // the ranges, the sampled curves and the residuals.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "plot/plot_input.h"
@@ -25,14 +27,23 @@ struct PlotScene {
   // The exact solution less the fit, at the same x: the exact curve as the
   // residual panel shows it; empty without both.
   std::vector<PlotPoint> referenceOffset;
-  std::vector<double> residuals;  // of the points against the fit; empty without a fit
 };
 
 // The polynomial with coefficients of x^0, x^1, ... at x, by Horner's scheme in
 // extended precision; NaN where the value is not a finite double.
 double PolynomialAt(const std::vector<double>& coefficients, double x);
 
-PlotScene BuildScene(const PlotInput& input);
+// The points held or replayed: how many, and each in order to `visit` (false
+// when a replay could not give them again).
+std::size_t PointCount(const PlotInput& input);
+bool ForEachPoint(const PlotInput& input, const PlotPointVisitor& visit);
+
+// The residual of a point against the fit, in sigmas for a weighted fit; NaN
+// without a fit, or where it is not a finite double.
+double ResidualOf(const PlotInput& input, const PlotPoint& point);
+
+// Nothing when the points could not be replayed.
+std::optional<PlotScene> BuildScene(const PlotInput& input);
 
 // Whether the reference curve is worth drawing beside the fit on a panel
 // heightPixels high: it lies more than a pixel from the fit somewhere, or

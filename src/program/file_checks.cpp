@@ -1,5 +1,7 @@
 #include "program/file_checks.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "platform/same_file.h"
@@ -30,6 +32,20 @@ std::optional<std::string> CheckFiles(const Options& options, PointsFile& points
                **earlierPath + "'";
       }
     }
+    if (IsStreamFile(**path, STDIN_FILENO)) {
+      return std::string("the ") + what + " '" + **path +
+             "' would overwrite the file of standard input";
+    }
+    if (IsStreamFile(**path, STDOUT_FILENO)) {
+      return std::string("the ") + what + " '" + **path +
+             "' would overwrite the file of standard output";
+    }
+  }
+  if (options.points && IsStreamFile(*options.points, STDOUT_FILENO)) {
+    return "standard output would be written over the points file '" + *options.points + "'";
+  }
+  if (SameStreamFile(STDIN_FILENO, STDOUT_FILENO)) {
+    return "standard output would be written over the file of standard input";
   }
   return std::nullopt;
 }

@@ -138,6 +138,7 @@ TEST(MomentMerge, AnySplitMergedAnyWayGivesTheSumsOfOnePass) {
       parts.push_back(SumsOf(rows, cuts[i], cuts[i + 1], order, weighted, mostGroups));
     }
     SCOPED_TRACE("trial " + std::to_string(trial));
+    EXPECT_TRUE(PossibleSums(whole));
     EXPECT_TRUE(SameMoments(MergeMoments(parts), whole));
     EXPECT_TRUE(SameMoments(MergedInRandomShape(random, parts), whole));
   }
@@ -173,6 +174,21 @@ TEST(MomentMerge, TheMergeServesTheLeastOrderOfItsParts) {
   EXPECT_TRUE(SameMoments(MergeMoments(empty, merged), merged));
   EXPECT_TRUE(SameMoments(MergeMoments(EmptyMoments(2, false), EmptyMoments(4, false)),
                           SumsOf(rows, 0, 0, 2, false)));
+}
+
+TEST(MomentMerge, SumsNoPointsHaveAreNotPossible) {
+  const std::vector<Row> rows = {{"1", "2", ""}, {"2", "3", ""}, {"4", "1", ""}};
+  const IntegerMoments sums = SumsOf(rows, 0, rows.size(), 2, false);
+  ASSERT_TRUE(PossibleSums(sums));
+  IntegerMoments cauchy = sums;  // sum x^2 below (sum x)^2 / n
+  cauchy.xPowerSums[2] = 10;
+  IntegerMoments residual = sums;  // sum y^2 below what the parabola leaves
+  residual.ySquareSum -= 1;
+  IntegerMoments range = sums;  // sum x beyond n times the greatest x
+  range.xGreatest = 2;
+  for (const IntegerMoments& m : {cauchy, residual, range}) {
+    EXPECT_FALSE(PossibleSums(m));
+  }
 }
 
 TEST(MomentMerge, TheXRangeIsExactInTheMergedUnit) {

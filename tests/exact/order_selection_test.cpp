@@ -73,8 +73,9 @@ TEST(OrderSelection, EveryCriterionOfEveryOrderAgainstTheExactFits) {
     const long double k = m + 2;
     const long double deviance = n * (std::log(2 * std::numbers::pi_v<long double>) +
                                       std::log(LongDouble(exact.rss) / n) + 1);
-    ASSERT_TRUE(row.bic);
+    ASSERT_TRUE(row.bic && row.aic);
     ExpectTwelveDigits(*row.bic, deviance + k * std::log(n), "BIC");
+    ExpectTwelveDigits(*row.aic, deviance + 2 * k, "AIC");
     if (m <= 2) {
       ASSERT_TRUE(row.aicc);
       ExpectTwelveDigits(*row.aicc, deviance + 2 * k + 2 * k * (k + 1) / (n - k - 1), "AICc");
@@ -174,6 +175,49 @@ TEST(OrderSelection, WeightedPressAndNoPressWithoutPoints) {
   const OrderSelection none = SelectOrder(*basis, 0, {}, {});
   EXPECT_FALSE(none.rows[1].press);
   EXPECT_FALSE(none.pressChoice);
+}
+
+// Each criterion's choice from one table whose criteria disagree; F's rule
+// from the top down at two levels (order 3's test significant at 5 % but not
+// at 1 %, order 4's at neither); order 4, without an AICc, never chosen
+// (though its BIC is least).
+TEST(OrderSelection, EachCriterionChoosesItsOwnOrder) {
+  OrderSelection table;
+  const std::optional<double> none;
+  // order, aic, aicc, bic, press, F-test p
+  const std::vector<std::vector<std::optional<double>>> values = {{0, 50, 51, 52, 90, none},
+                                                                  {1, 20, 21, 19, 30, 1e-6},
+                                                                  {2, 18, 22, 20, 25, 0.3},
+                                                                  {3, 16, 23, 21, 28, 0.02},
+                                                                  {4, 17, none, 22, 26, 0.4}};
+  for (const auto& v : values) {
+    OrderRow row;
+    row.order = static_cast<int>(*v[0]);
+    row.aic = v[1];
+    row.aicc = v[2];
+    row.bic = v[3];
+    row.press = v[4];
+    row.fTestPValue = v[5];
+    table.rows.push_back(row);
+  }
+  table.chosen = 1;  // the least AICc
+  struct Case {
+    Criterion criterion;
+    double alpha;
+    int order;
+  };
+  const std::vector<Case> cases = {{Criterion::kAicc, 0.05, 1}, {Criterion::kAic, 0.05, 3},
+                                   {Criterion::kBic, 0.05, 1},  {Criterion::kPress, 0.05, 2},
+                                   {Criterion::kF, 0.05, 3},    {Criterion::kF, 0.01, 1},
+                                   {Criterion::kF, 1e-7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.criterion));
+    EXPECT_EQ(ChooseOrder(table, c.criterion, c.alpha), c.order) << c.alpha;
+  }
+  // An exact fit the table chose stays chosen.
+  table.rows[2].exactFit = true;
+  table.chosen = 2;
+  EXPECT_EQ(ChooseOrder(table, Criterion::kBic, 0.05), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +44,9 @@ long double LongDouble(const mpq_class& q) {
 
 // Runs a shell command; its standard output.
 std::string RunShell(const std::string& command) {
-  const std::string out = ::testing::TempDir() + "polyreg_export.out";
+  // Named by the process: the machine's other test runs share the folder.
+  const std::string out =
+      ::testing::TempDir() + "polyreg_export-" + std::to_string(getpid()) + ".out";
   const int status = std::system((command + " > " + out).c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return testing::Slurp(out);
@@ -68,7 +71,7 @@ void ExpectValues(const std::string& output, const std::vector<long double>& exa
 }
 
 TEST(PolynomialExport, CPythonAndJavaScriptAgreeWithTheExactPolynomialOnTheNistSets) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ::testing::TempDir() + "polyreg_export-" + std::to_string(getpid()) + "-";
   for (const auto& [name, order] : std::vector<std::pair<std::string, int>>{{"Pontius", 2},
                                                                             {"Wampler1", 5},
                                                                             {"Wampler2", 5},

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_contents.h"
@@ -75,12 +78,6 @@ TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
             std::string::npos)
       << narrow.output;
   EXPECT_NE(narrow.output.find("[1.0010955631399316, 1.0010955631399316]"), std::string::npos);
-  const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
-  EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
-                            "prediction_low,prediction_high\n5,"),
-            std::string::npos)
-      << csv.output;
-  EXPECT_NE(csv.output.find("\n\ny,x,low,high\n1,"), std::string::npos);
 }
 
 // 40 points of a cubic with a small scatter.
@@ -135,17 +132,67 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
 TEST(FitAnalysisCommand, ValuesAtXFromTheExactPolynomial) {
   const std::string spread = "1e-300,1\n1e-100,2\n1,3\n1e100,4\n1e300,5\n";
   const ProgramRun run =
-      RunProgram("fit --order 4 --format csv --predict 1,1e100,0.1,1e300 --inverse 4", spread);
+      RunProgram("fit --order 4 --predict 1,1e100,0.1,1e300 --inverse 4", spread);
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_NE(run.output.find("\n1,3,,,,,\n1e100,4,,,,,\n0.1,"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\n1e300,5,,,,,\n"), std::string::npos);
+  EXPECT_NE(run.output.find("x      value  standard error  confidence interval  prediction "
+                            "interval\n1      3      none  "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\n1e100  4      none  "), std::string::npos);
+  EXPECT_NE(run.output.find("\n0.1    9e+98  none  "), std::string::npos);
+  EXPECT_NE(run.output.find("\n1e300  5      none  "), std::string::npos);
   // p = 4 at 3e-100, at 1 - 1e-100 (which rounds to 1) and at 1e100.
-  EXPECT_NE(run.output.find("y,x,low,high\n4,3e-100,,\n4,1,,\n4,1e+100,,\n"), std::string::npos);
+  EXPECT_NE(run.output.find("y  x       interval\n4  3e-100  none (no degrees of freedom)\n"
+                            "4  1       none (no degrees of freedom)\n"
+                            "4  1e+100  none (no degrees of freedom)\n"),
+            std::string::npos);
   const ProgramRun thirty = RunProgram("fit --order 4 --format json --predict 1e30",
                                        "1e-30,1\n1e-10,2\n1,3\n1e10,4\n1e30,5\n");
   ASSERT_EQ(thirty.status, 0) << thirty.error;
   EXPECT_EQ(nlohmann::json::parse(thirty.output)["predictions"][0]["value"], 5.0);
   EXPECT_EQ(nlohmann::json::parse(thirty.output)["predictions"][0]["x"], 1e30);
+}
+
+// A wave with a scatter, on which the criteria disagree: AICc and BIC want
+// order 3, AIC 7, PRESS 9.
+const char* const kWave =
+    "0 7\n1 14\n2 1\n3 38\n4 20\n5 36\n6 50\n7 44\n8 43\n9 49\n10 41\n11 24\n12 24\n"
+    "13 17\n14 -1\n15 19\n16 -7\n17 -1\n18 -3\n19 -30\n20 -34\n21 -29\n22 -47\n23 -49\n"
+    "24 -40\n25 -42\n26 -35\n27 -27\n28 -25\n29 -28\n";
+
+// --criterion picks the order of least value in the table it shows.
+TEST(FitAnalysisCommand, TheCriterionChosen) {
+  std::vector<int> chosen;
+  for (const std::string criterion : {"aicc", "aic", "bic", "press"}) {
+    SCOPED_TRACE(criterion);
+    const ProgramRun run =
+        RunProgram("fit --order auto --format json --criterion " + criterion, kWave);
+    ASSERT_EQ(run.status, 0) << run.error;
+    const nlohmann::json document = nlohmann::json::parse(run.output);
+    const nlohmann::json& selection = document["order_selection"];
+    EXPECT_EQ(selection["criterion"], criterion);
+    double least = INFINITY;
+    int best = -1;
+    for (const nlohmann::json& row : selection["orders"]) {
+      if (row[criterion].is_number() && row[criterion].get<double>() < least) {
+        least = row[criterion];
+        best = row["order"];
+      }
+    }
+    EXPECT_EQ(selection["chosen"], best);
+    EXPECT_EQ(document["order"], best);
+    chosen.push_back(best);
+  }
+  EXPECT_EQ(chosen, (std::vector<int>{3, 7, 3, 9}));
+  const ProgramRun f = RunProgram("fit --orders 0-5 --criterion f --level 0.99", Cubic());
+  EXPECT_NE(f.output.find(" chosen: the lowest beyond which no higher order's F test is\n"
+                          "significant at 1 %.\n"),
+            std::string::npos)
+      << f.output;
+  const ProgramRun alone = RunProgram("fit --criterion bic", Cubic());
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.error.rfind("polyreg fit: --criterion chooses the order of --order auto", 0), 0u);
+  EXPECT_EQ(RunProgram("fit --order auto --criterion gcv", Cubic()).status, 2);
 }
 
 TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
@@ -154,7 +201,7 @@ TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
                                     "time,demand\n1,8.3\n2,10.3\n3,19.0\n4,16.0\n5,15.6\n7,19.8\n");
   ASSERT_EQ(bod.status, 0) << bod.error;
   EXPECT_NE(bod.output.find("Order 0 chosen: the least AICc.\nOrders 3 to 5 have no AICc (it "
-                            "needs 3 degrees of freedom or more): never chosen.\n"),
+                            "needs 3 degrees of freedom or more): never\nchosen.\n"),
             std::string::npos)
       << bod.output;
   // Points exactly on a line, with points to spare: the line.
@@ -192,6 +239,76 @@ TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
   const ProgramRun plain = RunProgram("fit --order 2 --format json", "0,1\n1,3\n2,2\n3,5\n");
   EXPECT_EQ(nlohmann::json::parse(equal.output)["standard_errors"],
             nlohmann::json::parse(plain.output)["standard_errors"]);
+}
+
+// The points' sigmas say nothing of a new observation's: a weighted fit has
+// prediction intervals only with --new-sigma S, as se² + (reduced χ²) S²
+// scaled or se² + S² with the sigmas known; without it they are none, and the
+// text and the document say why.
+TEST(FitAnalysisCommand, AWeightedFitsNewObservationNeedsItsSigma) {
+  const std::string data = "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const std::string asked = "fit --order 2 --sigma u --predict 0,2 --inverse 5 ";
+  const ProgramRun without = RunProgram(asked + "--format json", data);
+  ASSERT_EQ(without.status, 0) << without.error;
+  const nlohmann::json none = nlohmann::json::parse(without.output);
+  EXPECT_EQ(none["new_sigma"], nullptr);
+  EXPECT_TRUE(none["prediction_note"].is_string());
+  for (const nlohmann::json& at : none["predictions"]) {
+    EXPECT_TRUE(at["confidence_interval"].is_array());
+    EXPECT_EQ(at["prediction_interval"], nullptr);
+    EXPECT_EQ(at["prediction_error"], nullptr);
+  }
+  EXPECT_EQ(none["inverse_predictions"]["readings"][0]["x"][0]["low"], nullptr);
+  EXPECT_FALSE(none["inverse_predictions"]["readings"][0]["x"][0]["low_unbounded"]);
+  const ProgramRun text = RunProgram(asked, data);
+  EXPECT_NE(text.output.find("No prediction intervals: the σ of a new observation is not known"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("none (no --new-sigma)"), std::string::npos);
+
+  for (const std::string convention : {"", "--absolute-sigma "}) {
+    SCOPED_TRACE(convention);
+    const ProgramRun given = RunProgram(asked + convention + "--new-sigma 0.3 --format json", data);
+    ASSERT_EQ(given.status, 0) << given.error;
+    const nlohmann::json document = nlohmann::json::parse(given.output);
+    EXPECT_EQ(document["new_sigma"], 0.3);
+    EXPECT_FALSE(document.contains("prediction_note"));
+    const double factor = convention.empty() ? document["reduced_chi_square"].get<double>() : 1;
+    for (const nlohmann::json& at : document["predictions"]) {
+      const double se = at["standard_error"];
+      const double expected = std::sqrt(se * se + factor * 0.09);
+      EXPECT_NEAR(at["prediction_error"].get<double>(), expected, 1e-12 * expected);
+      const double half = document["critical_value"].get<double>() * expected;
+      EXPECT_NEAR(at["prediction_interval"][1].get<double>() - at["value"].get<double>(), half,
+                  1e-9 * half);
+    }
+    const nlohmann::json& root = document["inverse_predictions"]["readings"][0]["x"][0];
+    EXPECT_TRUE(root["high"].is_number() && (root["low"].is_number() || root["low_unbounded"]));
+  }
+  for (const std::string refused :
+       {"fit --new-sigma 0.3", "fit --sigma u --new-sigma 0", "fit --sigma u --new-sigma -1",
+        "fit --sigma u --new-sigma x"}) {
+    EXPECT_EQ(RunProgram(refused, data).status, 2) << refused;
+  }
+}
+
+// A weighted fit's text names what it prints: χ² and the reduced χ²; a χ²
+// beyond the doubles (σ of 1e-308) is said so, its degrees of freedom kept.
+TEST(FitAnalysisCommand, AWeightedFitSaysChiSquare) {
+  const ProgramRun run = RunProgram("fit --sigma 3", "0,1,0.5\n1,3,0.5\n2,4,1\n3,7,0.5\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(run.output.find("\nχ²                            "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nreduced χ²                    "), std::string::npos);
+  EXPECT_EQ(run.output.find("residual sum of squares"), std::string::npos);
+  EXPECT_EQ(run.output.find("residual standard deviation"), std::string::npos);
+  const ProgramRun tiny =
+      RunProgram("fit --sigma 3", "0,1,1e-308\n1,3,1e-308\n2,4,1e-308\n3,7,1e-308\n");
+  ASSERT_EQ(tiny.status, 0) << tiny.error;
+  EXPECT_NE(tiny.output.find("χ²                            inf (beyond the largest double)\n"),
+            std::string::npos)
+      << tiny.output;
+  EXPECT_EQ(tiny.output.find("no degrees of freedom"), std::string::npos);
+  EXPECT_NE(tiny.output.find("degrees of freedom            2\n"), std::string::npos);
 }
 
 // A straight line's F on 1 degree is its slope's t squared, with the same
@@ -269,6 +386,226 @@ TEST(FitAnalysisCommand, AFitThroughTheOrigin) {
   const ProgramRun zero = RunProgram("fit --no-intercept --order 0", data);
   EXPECT_EQ(zero.status, 2);
   EXPECT_EQ(zero.error.rfind("polyreg fit: --no-intercept fits the terms x to x^N", 0), 0u);
+}
+
+// The width of a line in character cells.
+std::size_t Cells(const std::string& line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Every line of the text within 80 columns, whatever is asked for; --digits
+// rounds the text's numbers and leaves JSON and CSV whole.
+TEST(FitAnalysisCommand, TheTextFitsEightyColumnsAndDigitsRoundIt) {
+  const std::string weighted =
+      "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  struct Case {
+    std::string arguments;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"fit --order auto", kWave},
+      {"fit --predict 5,12,1e-300 --inverse 1.0,3", kCalibration},
+      {"fit --order 2 --sigma u --absolute-sigma --predict 2 --inverse 5", weighted},
+      {"fit --order auto --no-intercept --criterion f", kWave},
+      {"fit --order 5", Cubic()},
+  };
+  for (const Case& c : cases) {
+    for (const std::string digits : {"", " --digits 6"}) {
+      SCOPED_TRACE(c.arguments + digits);
+      const ProgramRun run = RunProgram(c.arguments + digits, c.input);
+      ASSERT_EQ(run.status, 0) << run.error;
+      std::size_t start = 0;
+      while (start < run.output.size()) {
+        const std::size_t end = run.output.find('\n', start);
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_LE(Cells(line), 80u) << line;
+        start = end + 1;
+      }
+    }
+  }
+  const ProgramRun rounded = RunProgram("fit --digits 4 --predict 5", kCalibration);
+  EXPECT_NE(rounded.output.find("    1  0.1997       0.001125        177.4    1.079e-10\n"),
+            std::string::npos)
+      << rounded.output;
+  EXPECT_NE(rounded.output.find("\n5  1.001  0.003945"), std::string::npos);
+  for (const std::string format : {"json", "csv"}) {
+    EXPECT_EQ(RunProgram("fit --digits 4 --predict 5 --format " + format, kCalibration).output,
+              RunProgram("fit --predict 5 --format " + format, kCalibration).output);
+  }
+  for (const std::string wrong : {"0", "18", "x"}) {
+    const ProgramRun refused = RunProgram("fit --digits " + wrong, kCalibration);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error.rfind("polyreg fit: --digits takes a whole number from 1 to 17", 0),
+              0u);
+  }
+}
+
+// Runs a shell command; its standard output, and whether it succeeded.
+std::pair<bool, std::string> Shell(const std::string& command) {
+  const std::string out = ::testing::TempDir() + "polyreg_csv-" + std::to_string(getpid());
+  const int status = std::system((command + " > " + out).c_str());
+  std::string text = testing::Slurp(out);
+  std::remove(out.c_str());
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, text};
+}
+
+// --format csv is one rectangular table, with or without the tables of
+// --order auto, --predict and --inverse, that pandas and R load with no
+// arguments, every number of the JSON in it.
+TEST(FitAnalysisCommand, TheCsvIsOneTableThatPandasAndRLoad) {
+  const std::string weighted =
+      "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const std::string path = ::testing::TempDir() + "polyreg_table-" + std::to_string(getpid());
+  struct Case {
+    std::string options;
+    std::string input;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"", kCalibration, 2},
+      {"--predict 5,12 --inverse 1.0,3 --orders 0-2", kCalibration, 2 + 3 + 2 + 2},
+      {"--order 2 --sigma u --absolute-sigma --predict 2", weighted, 3 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const ProgramRun csv = RunProgram("fit --format csv " + c.options, c.input);
+    ASSERT_EQ(csv.status, 0) << csv.error;
+    std::ofstream(path) << csv.output;
+    // Every line as many fields as the header.
+    std::istringstream lines(csv.output);
+    std::string header;
+    std::getline(lines, header);
+    const auto fields = std::count(header.begin(), header.end(), ',');
+    std::size_t rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
+    }
+    EXPECT_EQ(rows, c.rows);
+    // The coefficients as the JSON has them, read back to the last bit.
+    const nlohmann::json document =
+        nlohmann::json::parse(RunProgram("fit --format json " + c.options, c.input).output);
+    // The shape, then each coefficient to the last bit.
+    const auto expectLoaded = [&](const std::string& loaded) {
+      std::istringstream values(loaded);
+      std::size_t loadedRows = 0;
+      long loadedColumns = 0;
+      values >> loadedRows >> loadedColumns;
+      EXPECT_EQ(loadedRows, c.rows);
+      EXPECT_EQ(loadedColumns, fields + 1);
+      for (const auto& coefficient : document["coefficients"]) {
+        double value = 0;
+        values >> value;
+        EXPECT_EQ(value, coefficient.get<double>());
+      }
+      EXPECT_TRUE(values) << loaded;
+    };
+    const auto [pandasRan, pandas] =
+        Shell("/usr/bin/python3 -c \"import pandas; d = pandas.read_csv('" + path +
+              "', float_precision='round_trip'); print(*d.shape); "
+              "[print(repr(v)) for v in d[d.row == 'coefficient'].coefficient]\"");
+    ASSERT_TRUE(pandasRan) << "pandas is needed (python3-pandas)";
+    expectLoaded(pandas);
+    const auto [rRan, r] = Shell("Rscript -e \"d <- read.csv('" + path +
+                                 "'); cat(dim(d), '\\n'); cat(sprintf('%.17g', "
+                                 "d[d[['row']] == 'coefficient', 'coefficient']), sep = '\\n')\"");
+    ASSERT_TRUE(rRan) << "R's Rscript is needed (r-base-core)";
+    expectLoaded(r);
+  }
+  std::remove(path.c_str());
+}
+
+// The rows of a CSV text after its header, each split at its commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text, std::string& header) {
+  std::istringstream lines(text);
+  std::getline(lines, header);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) {
+      rows.back().push_back(field);
+    }
+    if (line.back() == ',') {
+      rows.back().emplace_back();
+    }
+  }
+  return rows;
+}
+
+// --residuals: a row per point in file order, whose leverages add up to the
+// coefficients fitted and whose residuals are y less the fitted values; the
+// point far off the curve named in the text with its line.
+TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
+  const std::string data = "x,y\n0,1.2\n1,2.9\n2,5.1\n3,8.8\n4,13.1\n5,24.5\n6.5,28.9\n8,41.7\n";
+  const std::string path = ::testing::TempDir() + "polyreg_residuals-" + std::to_string(getpid());
+  const ProgramRun run = RunProgram("fit --order 2 --residuals " + path, data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  std::string header;
+  const auto rows = CsvRows(testing::Slurp(path), header);
+  EXPECT_EQ(header,
+            "x,y,fitted,residual,leverage,standardized_residual,studentized_residual,"
+            "cooks_distance");
+  ASSERT_EQ(rows.size(), 8u);
+  double leverages = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    leverages += std::stod(row[4]);
+    EXPECT_NEAR(std::stod(row[1]) - std::stod(row[2]), std::stod(row[3]), 1e-13);
+  }
+  EXPECT_NEAR(leverages, 3, 1e-13);
+  // R's rstudent and cooks.distance of lm(y ~ x + I(x^2)) at the point 5, 24.5.
+  EXPECT_NEAR(std::stod(rows[5][6]), 32.293686394073319, 1e-12);
+  EXPECT_NEAR(std::stod(rows[5][7]), 0.594029680101747393, 1e-14);
+  EXPECT_NE(run.output.find("The largest |studentized residual| above 3:\n"
+                            "line  x  y     studentized residual\n"
+                            "   7  5  24.5  32.29368639407287\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("The largest Cook's distance above 4/n = 0.5:\n"), std::string::npos);
+  const nlohmann::json noted = nlohmann::json::parse(
+      RunProgram("fit --order 2 --format json --residuals " + path, data).output)["points_of_note"];
+  EXPECT_EQ(noted["studentized"].size(), 1u);
+  EXPECT_EQ(noted["studentized"][0]["line"], 7);
+  EXPECT_EQ(noted["cooks_distance_mark"], 0.5);
+  const std::string csv = RunProgram("fit --order 2 --format csv --residuals " + path, data).output;
+  EXPECT_NE(csv.find("\npoint_of_note,"), std::string::npos) << csv;
+
+  // In place of the result; weighted, with the sigmas; from a pipe, read
+  // twice through its spool.
+  const ProgramRun out =
+      RunProgram("fit --residuals - --sigma 3", "x,y,u\n0,1,0.5\n1,3.1,0.5\n2,4.9,1\n3,7.2,2\n");
+  ASSERT_EQ(out.status, 0) << out.error;
+  const auto weighted = CsvRows(out.output, header);
+  EXPECT_EQ(header.substr(header.rfind(",cooks_distance")),
+            ",cooks_distance,sigma,normalized_residual");
+  ASSERT_EQ(weighted.size(), 4u);
+  EXPECT_EQ(weighted[3][8], "2");
+  EXPECT_NEAR(std::stod(weighted[3][9]), std::stod(weighted[3][3]) / 2, 1e-15);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) {
+    many += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  }
+  const ProgramRun piped = RunProgram(
+      "fit --help > /dev/null; cat | " + std::string(POLYREG_PROGRAM) + " fit --residuals -", many);
+  EXPECT_EQ(std::count(piped.output.begin(), piped.output.end(), '\n'), 20001);
+  EXPECT_EQ(run.output.find("No point of note"), std::string::npos);
+  EXPECT_NE(RunProgram("fit --residuals " + path, "0 0.1\n1 0.9\n2 2.1\n3 2.9\n4 4.1\n5 4.9\n")
+                .output.find("\nNo point of note: none has |studentized residual| > 3,\nnone "
+                             "Cook's distance > 4/n = 0.6666666666666666.\n"),
+            std::string::npos);
+
+  for (const auto& [arguments, error] : std::vector<std::pair<std::string, std::string>>{
+           {"fit --residuals - --format json", "--residuals - writes the table of the points"},
+           {"fit --residuals " + path + " " + path, "the residuals '"},
+           {"fit --residuals", "option '--residuals' needs a value"}}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun refused = RunProgram(arguments, kCalibration);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error.rfind("polyreg fit: " + error, 0), 0u) << refused.error;
+  }
+  std::remove(path.c_str());
 }
 
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {

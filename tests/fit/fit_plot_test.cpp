@@ -40,33 +40,31 @@ TEST(FitPlot, TheCurveAndTheResidualsOfFilipFromTheExactPolynomial) {
   const std::optional<AnalysedFit> fit = AnalyseFit(data, 10, options.analysis, pass, refusal);
   ASSERT_TRUE(fit);
 
-  PlotInput plot = FitPlotOf(options, data, *fit);
+  PlotInput plot;
+  plot.xMin = -9.1;
+  plot.xMax = -2.9;
+  AddExactCurve(*fit, plot);
   ASSERT_TRUE(plot.curve);
   ASSERT_EQ(plot.curve->size(), static_cast<std::size_t>(kCurveSamples));
-  EXPECT_EQ(plot.curve->front().x, plot.xMin);
-  EXPECT_EQ(plot.curve->back().x, plot.xMax);
+  EXPECT_EQ(plot.curve->front().x, -9.1);
+  EXPECT_EQ(plot.curve->back().x, -2.9);
   for (const PlotPoint& sample : *plot.curve) {
     ASSERT_EQ(sample.y, NearestDouble(ExactValue(fit->solution, mpq_class(sample.x))))
         << "at " << sample.x;
   }
-  ASSERT_TRUE(plot.bands);
-  EXPECT_EQ(plot.bands->x.size(), 401u);
 
-  PlotResiduals residuals(*fit);
+  ASSERT_TRUE(plot.residualOf);
+  int points = 0;
   ASSERT_FALSE(input.Replay([&](const ScannedPoint& point) {
     const PointValues at = ValuesOf(point);
-    residuals.Add(at.x, at.y, plot);
-  }));
-  ASSERT_TRUE(plot.residuals);
-  ASSERT_EQ(plot.residuals->size(), 82u);
-  ASSERT_EQ(plot.points.size(), 82u);
-  for (std::size_t i = 0; i < plot.points.size(); ++i) {
-    const mpq_class x(plot.points[i].x);
-    const mpq_class exact = mpq_class(plot.points[i].y) - ExactValue(fit->solution, x);
+    const double residual = plot.residualOf({at.x, at.y});
+    const mpq_class exact = mpq_class(at.y) - ExactValue(fit->solution, mpq_class(at.x));
     // Its rounding to a double and 10^-25 (of a y near 0.8).
-    const double error = NearestDouble(mpq_class(abs(mpq_class((*plot.residuals)[i]) - exact)));
-    EXPECT_LE(error, std::fabs(NearestDouble(exact)) * 0x1p-52 + 1e-25) << "point " << i;
-  }
+    const double error = NearestDouble(mpq_class(abs(mpq_class(residual) - exact)));
+    EXPECT_LE(error, std::fabs(NearestDouble(exact)) * 0x1p-52 + 1e-25) << "line " << point.line;
+    ++points;
+  }));
+  EXPECT_EQ(points, 82);
 }
 
 }  // namespace

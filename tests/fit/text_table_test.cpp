@@ -31,5 +31,13 @@ TEST(TextTable, AWideTableSplitIntoBlocksThatFitEachHeadedByTheFirstColumn) {
   EXPECT_EQ(TableText(wide, 10), "k  a\n1  2\n\nk  a very long heading\n1  3\n");
 }
 
+TEST(TextTable, ProseLinesBrokenAtTheirLastBlankWithinTheWidth) {
+  EXPECT_EQ(WithinWidth("short\nthe quick brown fox jumps\n", 10),
+            "short\nthe quick\nbrown fox\njumps\n");
+  // A word wider than the page keeps a line of its own; χ² is 2 columns.
+  EXPECT_EQ(WithinWidth("a /a/very/long/path b", 6), "a\n/a/very/long/path\nb");
+  EXPECT_EQ(WithinWidth("χ² χ² χ²", 5), "χ² χ²\nχ²");
+}
+
 }  // namespace
 }  // namespace polyreg

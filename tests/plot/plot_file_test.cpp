@@ -189,6 +189,50 @@ TEST(PlotFile, ManyPointsAsDots) {
   EXPECT_EQ(testing::ReadSvgPlot(Render(input, PlotFormat::Svg)).markers, 0);
 }
 
+// Points replayed, read as the plot draws them, give the picture the same
+// points held give, whether few (drawn one by one) or many (one picture a
+// panel); a replay that fails draws nothing.
+TEST(PlotFile, ReplayedPointsDrawAsHeld) {
+  for (const int count : {12, 30000}) {
+    PlotInput held = WellConditioned();
+    held.points.clear();
+    for (int i = 0; i < count; ++i) {
+      const double x = -3 + 12.0 * i / count;
+      held.points.push_back({x, 0.6 + 3 * x + 0.5 * x * x + std::sin(i * 0.7)});
+    }
+    PlotInput replayed = held;
+    replayed.points.clear();
+    int replays = 0;
+    replayed.replayed = PlotPointReplay{held.points.size(), [&](const PlotPointVisitor& visit) {
+                                          ++replays;
+                                          for (const PlotPoint& point : held.points) {
+                                            visit(point);
+                                          }
+                                          return true;
+                                        }};
+    EXPECT_TRUE(Render(replayed, PlotFormat::Png) == Render(held, PlotFormat::Png)) << count;
+    EXPECT_EQ(replays, count > 20000 ? 2 : 1) << "two passes, or one to hold them";
+    replayed.replayed->replay = [](const PlotPointVisitor&) { return false; };
+    std::string error;
+    EXPECT_FALSE(RenderPlot(replayed, PlotFormat::Png, error));
+    EXPECT_EQ(error, "its points could not be read again");
+  }
+}
+
+// A weighted fit's points each with a +-sigma bar (a path of the points'
+// colour more a point), whether held or replayed.
+TEST(PlotFile, WeightedPointsWithTheirBars) {
+  PlotInput plain = WellConditioned();
+  const int unweighted = testing::ReadSvgPlot(Render(plain, PlotFormat::Svg)).markers;
+  EXPECT_EQ(unweighted, 12 + 12 + 1);  // the panels' rings and the legend's
+  PlotInput weighted = plain;
+  weighted.weighted = true;
+  for (PlotPoint& point : weighted.points) {
+    point.sigma = 0.3;
+  }
+  EXPECT_EQ(testing::ReadSvgPlot(Render(weighted, PlotFormat::Svg)).markers, unweighted + 12);
+}
+
 TEST(PlotFile, PngSizeAndColours) {
   const fs::path file = TempFile("plot.png");
   WriteTo(file, Render(WellConditioned(), PlotFormat::Png));

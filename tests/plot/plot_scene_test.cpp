@@ -33,16 +33,16 @@ TEST(PlotScene, ReferenceShownWhereItIsMoreThanAPixelAway) {
       {0, 1.004, true, true},
   };
   for (const auto& c : cases) {
-    const PlotScene scene = BuildScene(Line(c.intercept, c.slope));
+    const PlotScene scene = *BuildScene(Line(c.intercept, c.slope));
     EXPECT_EQ(ShowsReference(scene, 600), c.shown) << c.intercept << " + " << c.slope << " x";
     EXPECT_EQ(ShowsReferenceOffset(scene, 200), c.offsetShown)
         << c.intercept << " + " << c.slope << " x";
   }
   PlotInput withoutFit = Line(0, 1);
   withoutFit.coefficients.reset();
-  EXPECT_TRUE(ShowsReference(BuildScene(withoutFit), 600));
-  EXPECT_FALSE(ShowsReferenceOffset(BuildScene(withoutFit), 200));
-  EXPECT_TRUE(BuildScene(withoutFit).residuals.empty());
+  EXPECT_TRUE(ShowsReference(*BuildScene(withoutFit), 600));
+  EXPECT_FALSE(ShowsReferenceOffset(*BuildScene(withoutFit), 200));
+  EXPECT_TRUE(std::isnan(ResidualOf(withoutFit, withoutFit.points[1])));
 }
 
 // One point at order 0: no width in x or y, yet a scale around the point; the
@@ -52,13 +52,27 @@ TEST(PlotScene, RangesWithoutWidth) {
   input.points = {{5, 1}};
   input.coefficients = std::vector<double>{1};
   input.xMin = input.xMax = 5;
-  const PlotScene scene = BuildScene(input);
+  const PlotScene scene = *BuildScene(input);
   EXPECT_EQ(scene.x.low, 4.5);
   EXPECT_EQ(scene.x.high, 5.5);
   EXPECT_LT(scene.y.low, 1);
   EXPECT_GT(scene.y.high, 1);
-  EXPECT_EQ(scene.residuals, std::vector<double>{0});
+  EXPECT_EQ(ResidualOf(input, input.points[0]), 0);
   EXPECT_EQ(scene.residual.low, -1.15);
+}
+
+// A weighted fit's residuals are in sigmas, and its bars widen the y range.
+TEST(PlotScene, WeightedResidualsInSigmasAndBarsInTheRange) {
+  PlotInput input = Line(0, 1);
+  input.referenceCoefficients.reset();
+  input.weighted = true;
+  input.points = {{0, 1, 0.5}, {10, 10, 4}};
+  EXPECT_EQ(ResidualOf(input, input.points[0]), 2);
+  EXPECT_EQ(ResidualOf(input, input.points[1]), 0);
+  const PlotScene scene = *BuildScene(input);
+  EXPECT_LT(scene.y.high, 15);
+  EXPECT_GT(scene.y.high, 14);  // 10 + 4 and a margin
+  EXPECT_EQ(scene.residual.high, 2 * 1.15);
 }
 
 // A curve that leaves the doubles is broken there and leaves the range alone.
@@ -66,7 +80,7 @@ TEST(PlotScene, CurveBeyondTheDoubles) {
   PlotInput input = Line(0, 1);
   input.coefficients = std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1e306};
   input.referenceCoefficients.reset();
-  const PlotScene scene = BuildScene(input);
+  const PlotScene scene = *BuildScene(input);
   EXPECT_TRUE(std::isnan(scene.fit.back().y));
   EXPECT_EQ(scene.fit.front().y, 1e306);
   EXPECT_LE(scene.y.high, 1e301);
@@ -76,12 +90,14 @@ TEST(PlotScene, CurveBeyondTheDoubles) {
 TEST(PlotScene, TheCallersCurveAndResiduals) {
   PlotInput input = Line(0, 1);
   input.curve = std::vector<PlotPoint>{{0, 5}, {0.5, 7}, {1, 6}};
-  input.residuals = std::vector<double>(input.points.size(), 0.25);
-  const PlotScene scene = BuildScene(input);
-  ASSERT_EQ(scene.fit.size(), 3u);
-  EXPECT_EQ(scene.fit[1].y, 7);
-  EXPECT_EQ(scene.residuals, *input.residuals);
-  EXPECT_GE(scene.y.high, 7);
+  input.residualOf = [](const PlotPoint&) { return 0.25; };
+  const std::optional<PlotScene> scene = BuildScene(input);
+  ASSERT_TRUE(scene);
+  ASSERT_EQ(scene->fit.size(), 3u);
+  EXPECT_EQ(scene->fit[1].y, 7);
+  EXPECT_EQ(ResidualOf(input, input.points.front()), 0.25);
+  EXPECT_GE(scene->y.high, 7);
+  EXPECT_EQ(scene->residual.high, 0.25 * 1.15);
 }
 
 TEST(CaptionText, Numbers) {
@@ -106,6 +122,9 @@ TEST(CaptionText, Numbers) {
   EXPECT_EQ(StatisticsLine(input, true),
             "Order 1 \u00b7 2 points \u00b7 no fit \u00b7 exact least squares: R\u00b2 = 0.9800 "
             "\u00b7 residual standard deviation n/a");
+  input.skippedLines = 37;
+  EXPECT_EQ(StatisticsLine(input, false).substr(0, 61),
+            "Order 1 \u00b7 2 points (37 lines skipped for a missing value) \u00b7");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // refused before anything is shown; a report that cannot be written is said
 // once, and the session goes on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,44 @@ TEST(ReportOption, NeverOverThePointsFile) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.error, "polyreg: the report '" + path + "' would overwrite the points file\n");
   EXPECT_EQ(Slurp(path), "1,2\n2,4\n");
+}
+
+// Standard input (the keys) and standard output (the transcript) are files
+// too, when they are regular files: no side output and no transcript is
+// written over them or over the points.
+TEST(ReportOption, NeverOverTheStandardStreams) {
+  const std::string folder = WriteFile("streams", "");
+  std::remove(folder.c_str());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    std::string redirected;  // in the folder
+    std::string error;
+  } cases[] = {
+      {"--report keys.txt < keys.txt",
+       "the report 'keys.txt' would overwrite the file of standard input"},
+      {"--report /proc/self/fd/0 < keys.txt",
+       "the report '/proc/self/fd/0' would overwrite the file of standard input"},
+      {"--report t.txt < keys.txt >> t.txt",
+       "the report 't.txt' would overwrite the file of standard output"},
+      {"--points p.csv < keys.txt >> p.csv",
+       "standard output would be written over the points file 'p.csv'"},
+      {"< keys.txt >> keys.txt",
+       "standard output would be written over the file of standard input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirected);
+    std::ofstream(folder + "/keys.txt") << "1\n e";
+    std::ofstream(folder + "/p.csv") << "1,2\n2,4\n";
+    std::ofstream(folder + "/t.txt") << "old";
+    const int status = std::system(
+        ("cd " + folder + " && " + POLYREG_PROGRAM + " " + c.redirected + " 2> error").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(Slurp(folder + "/error"), "polyreg: " + c.error + "\n");
+    EXPECT_EQ(Slurp(folder + "/keys.txt"), "1\n e");
+    EXPECT_EQ(Slurp(folder + "/p.csv"), "1,2\n2,4\n");
+    EXPECT_EQ(Slurp(folder + "/t.txt"), "old");
+  }
+  std::system(("rm -r " + folder).c_str());
 }
 
 TEST(ReportOption, WrittenBesideTheUnchangedTranscript) {

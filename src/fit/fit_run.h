@@ -1,0 +1,27 @@
+// The fit of a data set as `polyreg fit` makes it, for every face that shows
+// it (the command, the Python module): the analysis the options ask for and
+// the report its outputs print, or why there is none.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fit/data_input.h"
+#include "fit/fit_options.h"
+#include "fit/fit_output.h"
+#include "fit/fit_uncertainty.h"
+
+namespace polyreg {
+
+struct FitRun {
+  std::optional<AnalysedFit> fit;
+  FitReport report;     // with the columns and the fit; the file is the caller's to name
+  std::string problem;  // why there is no fit
+  int status = 0;       // without a fit: 1 the points cannot carry it, 2 a pass failed
+};
+
+// `source` names the points in the messages ("data.csv", "standard input").
+FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
+              const std::string& source);
+
+}  // namespace polyreg
