@@ -22,8 +22,10 @@
 #include "fit/iso_time.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "fit/residuals_output.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
+#include "platform/write_all.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -78,6 +80,9 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   if (options.analysis.absoluteSigma && !moments.weighted) {
     return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
   }
+  if (options.analysis.newSigma && !moments.weighted) {
+    return "--new-sigma needs weighted sums: those of the moments files are unweighted";
+  }
   return std::nullopt;
 }
 
@@ -126,7 +131,55 @@ std::string AxisTitle(const std::string& name, const std::string& unit,
 
 // Whether anything reads the points again after their sums.
 bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || NeedsPass(options.analysis);
+  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
+}
+
+// The table of the points' diagnostics, to its file or standard output, and
+// the summary for the text; the message and the status when it fails.
+struct ResidualsWritten {
+  std::optional<std::string> problem;
+  int status = 0;
+};
+
+ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit& fit,
+                                   const PointPass& pass, ResidualSummary& summary) {
+  const bool weighted = options.analysis.sigma.has_value();
+  std::optional<std::string> passError;
+  if (*options.residuals == "-") {
+    bool written = true;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&written](std::string_view piece) {
+          written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+          return written;
+        },
+        summary);
+    if (passError) {
+      return {passError, 2};
+    }
+    if (std::fflush(stdout) != 0 || !written) {
+      return {std::string("cannot write the residuals to standard output"), 1};
+    }
+    return {};
+  }
+  const std::optional<std::string> error = WriteWholeFileWith(*options.residuals, [&](int fd) {
+    int writeError = 0;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&](std::string_view piece) {
+          writeError = WriteAll(fd, piece);
+          return writeError == 0;
+        },
+        summary);
+    return passError ? ECANCELED : writeError;
+  });
+  if (passError) {
+    return {passError, 2};
+  }
+  if (error) {
+    return {"cannot write the residuals '" + Escaped(*options.residuals, 1000) + "': " + *error, 1};
+  }
+  return {};
 }
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
@@ -153,6 +206,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   }
   input.title = options.title.value_or("");
   input.caption = options.caption;
+  input.weighted = data.moments.weighted;
   return input;
 }
 
@@ -167,6 +221,10 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
               kBandSamples);
   if (!bands) {
     return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
   }
   input.bands = PlotBands{bands->x,
                           bands->confidenceLow,
@@ -285,7 +343,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     }
   }
 
-  if (options.analysis.exportLanguage) {
+  if (options.residuals) {
+    ResidualSummary summary;
+    const ResidualsWritten residuals = WriteResidualsOut(options, *fit, pass, summary);
+    if (residuals.problem) {
+      Say(*residuals.problem);
+      if (residuals.status == 2 || *options.residuals == "-") {
+        return residuals.status;
+      }
+      written = false;
+    } else {
+      report.residuals = summary;
+    }
+  }
+  if (options.residuals == "-") {
+    // The table of the points is the result.
+  } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(
         ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
@@ -309,6 +382,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   if (options.plot) {
     std::string error;
     PlotInput plot = PlotOf(options, data, report.statistics);
+    plot.reducedChiSquare = fit->report.reducedChiSquare;
     AddBands(options, *fit, plot);
     // The plot reads the points as it draws them: a pass over the data each.
     std::optional<std::string> passError;
@@ -316,7 +390,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
                                     [&](const PlotPointVisitor& visit) {
                                       passError = pass([&visit](const ScannedPoint& point) {
                                         const PointValues values = ValuesOf(point);
-                                        visit({values.x, values.y});
+                                        visit({values.x, values.y, point.sigma ? values.sigma : 0});
                                       });
                                       return !passError;
                                     }};
