@@ -1,5 +1,6 @@
 #include "fit/fit_command.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +86,17 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   return std::nullopt;
 }
 
+// The cores this process may run on (its affinity: a container's or
+// taskset's limit, not the machine's count).
+int AvailableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    return 1;
+  }
+  return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+}
+
 DataOptions DataOptionsOf(const FitOptions& options) {
   DataOptions data;
   data.x = options.x;
@@ -94,6 +106,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
+  data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
   return data;
 }
 
