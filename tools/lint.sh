@@ -83,6 +83,17 @@ for name in import report plot exact; do
   forbid "$name" "fit/.*" "a feature includes the fit command"
 done
 
+# The Python module is a face of the batch fit: it uses the exact engine, the
+# fit command's reader, options and writers, never the screens or the
+# program; and nothing of the program uses it.
+forbid python "$frontend.*" "the Python module includes a frontend header"
+forbid python "(workflow|$services|program|import|plot)/.*" \
+  "the Python module includes the screens, the program or the plot"
+for name in platform extended console keyboard graphics services workflow import report plot fit \
+  program exact; do
+  forbid "$name" "python/.*" "a part of the program includes the Python module"
+done
+
 # Includes are rooted at src/.
 if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
   echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2

@@ -78,22 +78,6 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   return std::nullopt;
 }
 
-DataOptions DataOptionsOf(const FitOptions& options) {
-  DataOptions data;
-  data.x = options.x;
-  data.y = options.y;
-  data.sigma = options.analysis.sigma;
-  data.delimiter = options.delimiter;
-  data.decimalComma = options.decimalComma;
-  data.order = HighestOrderRead(options.order, options.analysis);
-  return data;
-}
-
-// Whether anything reads the points again after their sums.
-bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || NeedsPass(options.analysis);
-}
-
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
   input.order = statistics.order;

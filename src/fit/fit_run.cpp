@@ -22,6 +22,21 @@ std::string Undetermined(const FitOptions& options, int order, const IntegerMome
 
 }  // namespace
 
+DataOptions DataOptionsOf(const FitOptions& options) {
+  DataOptions data;
+  data.x = options.x;
+  data.y = options.y;
+  data.sigma = options.analysis.sigma;
+  data.delimiter = options.delimiter;
+  data.decimalComma = options.decimalComma;
+  data.order = HighestOrderRead(options.order, options.analysis);
+  return data;
+}
+
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || NeedsPass(options.analysis);
+}
+
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
               const std::string& source) {
   FitRun run;

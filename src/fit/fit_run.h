@@ -20,6 +20,11 @@ struct FitRun {
   int status = 0;       // without a fit: 1 the points cannot carry it, 2 a pass failed
 };
 
+// What the data file is read with, and whether the points are read again
+// after their sums (the PRESS of --order auto, the plot).
+DataOptions DataOptionsOf(const FitOptions& options);
+bool NeedsReplay(const FitOptions& options);
+
 // `source` names the points in the messages ("data.csv", "standard input").
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
               const std::string& source);
