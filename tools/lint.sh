@@ -87,8 +87,8 @@ done
 # fit command's reader, options and writers, never the screens or the
 # program; and nothing of the program uses it.
 forbid python "$frontend.*" "the Python module includes a frontend header"
-forbid python "(workflow|$services|program|import|plot)/.*" \
-  "the Python module includes the screens, the program or the plot"
+forbid python "(workflow|$services|program|import)/.*" \
+  "the Python module includes the screens or the program"
 for name in platform extended console keyboard graphics services workflow import report plot fit \
   program exact; do
   forbid "$name" "python/.*" "a part of the program includes the Python module"

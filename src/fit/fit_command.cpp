@@ -78,44 +78,6 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   return std::nullopt;
 }
 
-PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
-  PlotInput input;
-  input.order = statistics.order;
-  input.coefficients = statistics.coefficients;
-  // A margin of 2 % either side, so that the outermost markers show whole
-  // (of each end, so that it stays finite for x up to 1e308 either way).
-  const XRange x = XRangeOf(data.moments);
-  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
-  input.xMin = x.low - margin;
-  input.xMax = x.high + margin;
-  input.rSquared = statistics.rSquared;
-  input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
-  input.title = options.title.value_or("");
-  return input;
-}
-
-// The bands over the plot's x range, when the fit has them and they are wanted.
-void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
-  if (!options.analysis.bands) {
-    return;
-  }
-  constexpr int kBandSamples = 401;
-  const std::optional<Bands> bands =
-      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
-              kBandSamples);
-  if (!bands) {
-    return;
-  }
-  input.bands = PlotBands{bands->x,
-                          bands->confidenceLow,
-                          bands->confidenceHigh,
-                          bands->predictionLow,
-                          bands->predictionHigh,
-                          LevelPercent(options.analysis.level)};
-}
-
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
   if (const std::optional<std::string> error = WriteWholeFile(path, contents)) {
     Say("cannot write the " + what + " '" + Escaped(path, 1000) + "': " + *error);
@@ -235,8 +197,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   if (options.plot) {
     std::string error;
-    PlotInput plot = PlotOf(options, data, report.statistics);
-    AddBands(options, *fit, plot);
+    PlotInput plot = PlotInputOf(options, data, *fit);
     // The plot reads the points as it draws them: a pass over the data each.
     std::optional<std::string> passError;
     plot.replayed = PlotPointReplay{static_cast<std::size_t>(data.moments.count),

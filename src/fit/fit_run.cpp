@@ -20,6 +20,44 @@ std::string Undetermined(const FitOptions& options, int order, const IntegerMome
          std::to_string(moments.distinctX);
 }
 
+PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
+  PlotInput input;
+  input.order = statistics.order;
+  input.coefficients = statistics.coefficients;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
+  input.rSquared = statistics.rSquared;
+  input.residualStandardDeviation = statistics.residualStandardDeviation;
+  input.xLabel = options.xLabel.value_or(data.xName);
+  input.yLabel = options.yLabel.value_or(data.yName);
+  input.title = options.title.value_or("");
+  return input;
+}
+
+// The bands over the plot's x range, when the fit has them and they are wanted.
+void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
+  if (!options.analysis.bands) {
+    return;
+  }
+  constexpr int kBandSamples = 401;
+  const std::optional<Bands> bands =
+      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
+              kBandSamples);
+  if (!bands) {
+    return;
+  }
+  input.bands = PlotBands{bands->x,
+                          bands->confidenceLow,
+                          bands->confidenceHigh,
+                          bands->predictionLow,
+                          bands->predictionHigh,
+                          LevelPercent(options.analysis.level)};
+}
+
 }  // namespace
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -71,6 +109,12 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
   report.digits = options.digits;
   report.uncertainty = run.fit->report;
   return run;
+}
+
+PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const AnalysedFit& fit) {
+  PlotInput input = PlotOf(options, data, fit.statistics);
+  AddBands(options, fit, input);
+  return input;
 }
 
 }  // namespace polyreg

@@ -10,6 +10,7 @@
 #include "fit/fit_options.h"
 #include "fit/fit_output.h"
 #include "fit/fit_uncertainty.h"
+#include "plot/plot_input.h"
 
 namespace polyreg {
 
@@ -28,5 +29,9 @@ bool NeedsReplay(const FitOptions& options);
 // `source` names the points in the messages ("data.csv", "standard input").
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
               const std::string& source);
+
+// The plot of a fit, its points aside (a pass over the data draws them): the
+// curve, the bands the options ask for, the axes' titles.
+PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const AnalysedFit& fit);
 
 }  // namespace polyreg

@@ -22,8 +22,11 @@
 #include "fit/fit_run.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "platform/file_output.h"
+#include "plot/plot_format.h"
 #include "python/exact_columns.h"
 #include "python/exact_evaluation.h"
+#include "python/plot_module_loader.h"
 
 namespace polyreg::python {
 namespace {
@@ -101,8 +104,13 @@ using ResidualTable = std::function<PointResiduals(const std::vector<Ratio>&)>;
 
 class Fit {
  public:
-  Fit(FitRun run, ResidualTable residuals)
-      : run_(std::move(run)), residuals_(std::move(residuals)) {}
+  // `pass` is empty for a fit of sums without their points.
+  Fit(FitRun run, FitOptions options, DataSet data, PointPass pass, ResidualTable residuals)
+      : run_(std::move(run)),
+        options_(std::move(options)),
+        data_(std::move(data)),
+        pass_(std::move(pass)),
+        residuals_(std::move(residuals)) {}
 
   std::string Json() const {
     return FitJson(run_.report);
@@ -138,6 +146,59 @@ class Fit {
     return ExportPolynomial(
         ExportFormOf(fit.solution.coefficients, fit.report.xMin, fit.report.xMax), *chosen);
   }
+  // The plot `polyreg fit --plot` draws, into `path` (.svg, .pdf, .png).
+  void Plot(const std::string& path, const std::optional<std::string>& xLabel,
+            const std::optional<std::string>& yLabel, const std::optional<std::string>& title,
+            bool bands) const {
+    const std::optional<PlotFormat> format = PlotFormatOf(path);
+    if (!format) {
+      throw py::value_error("plot takes a file name ending in .svg, .pdf or .png, not '" + path +
+                            "'");
+    }
+    if (!pass_) {
+      throw py::value_error("the plot needs the points themselves: moments hold only their sums");
+    }
+    std::string problem;
+    const RenderPlotEntry render = LoadPlotRenderer(problem);
+    if (render == nullptr) {
+      throw py::value_error("cannot draw the plot: " + problem);
+    }
+    FitOptions options = options_;
+    options.xLabel = xLabel;
+    options.yLabel = yLabel;
+    options.title = title;
+    options.analysis.bands = bands;
+    std::string bytes;
+    std::string error;
+    std::optional<std::string> passError;
+    bool drawn = false;
+    {
+      const py::gil_scoped_release released;
+      PlotInput input = PlotInputOf(options, data_, *run_.fit);
+      input.replayed = PlotPointReplay{static_cast<std::size_t>(data_.moments.count),
+                                       [&](const PlotPointVisitor& visit) {
+                                         passError = pass_([&visit](const ScannedPoint& point) {
+                                           const PointValues values = ValuesOf(point);
+                                           visit({values.x, values.y});
+                                         });
+                                         return !passError;
+                                       }};
+      drawn = render(input, *format, &bytes, &error);
+      if (drawn && !passError) {
+        if (const std::optional<std::string> failed = WriteWholeFile(path, bytes)) {
+          error = "cannot write the plot '" + path + "': " + *failed;
+          drawn = false;
+        }
+      }
+    }
+    if (passError) {
+      throw py::value_error(*passError);
+    }
+    if (!drawn) {
+      throw py::value_error(error.starts_with("cannot write") ? error
+                                                              : "cannot draw the plot: " + error);
+    }
+  }
   py::dict Residuals() const {
     if (!residuals_) {
       throw py::value_error("residuals need the points themselves: moments hold only their sums");
@@ -161,6 +222,9 @@ class Fit {
   }
 
   FitRun run_;
+  FitOptions options_;
+  DataSet data_;
+  PointPass pass_;
   ResidualTable residuals_;
 };
 
@@ -196,10 +260,8 @@ Fit FitOf(const MomentsDocument& document, std::shared_ptr<const Points> points,
         std::to_string(options.order) +
         " (make them with max_order=" + std::to_string(options.order) + " or more)");
   }
-  const DataSet data = DataSetOf(document);
-  PointPass pass = [](const PointSink&) -> std::optional<std::string> {
-    return "the moments hold no points";
-  };
+  DataSet data = DataSetOf(document);
+  PointPass pass;
   ResidualTable residuals;
   if (points) {
     pass = [points](const PointSink& visit) -> std::optional<std::string> {
@@ -213,9 +275,13 @@ Fit FitOf(const MomentsDocument& document, std::shared_ptr<const Points> points,
       return ResidualsOf(coefficients, points->x, points->y);
     };
   }
-  FitRun run = Run(options, data, pass, "the values given");
+  const PointPass noPoints = [](const PointSink&) -> std::optional<std::string> {
+    return "the moments hold no points";
+  };
+  FitRun run = Run(options, data, pass ? pass : noPoints, "the values given");
   run.report.pointsName = "the values given";
-  return Fit(std::move(run), residuals);
+  return Fit(std::move(run), std::move(options), std::move(data), std::move(pass),
+             std::move(residuals));
 }
 
 // The residuals of the points of a data file, read again.
@@ -252,9 +318,11 @@ Fit FileFit(std::vector<std::string> arguments, const py::object& predict,
   FitRun run = Run(options, input->Data(), pass,
                    options.file == "-" ? kStandardInputName : Escaped(options.file, 1000));
   run.report.file = options.file == "-" ? "" : options.file;
-  return Fit(std::move(run), [input](const std::vector<Ratio>& coefficients) {
-    return FileResiduals(*input, coefficients);
-  });
+  DataSet data = input->Data();
+  return Fit(std::move(run), std::move(options), std::move(data), pass,
+             [input](const std::vector<Ratio>& coefficients) {
+               return FileResiduals(*input, coefficients);
+             });
 }
 
 MomentsDocument FromJson(const std::string& text) {
@@ -341,7 +409,10 @@ PYBIND11_MODULE(_polyreg, module) {
            "The exact coefficients as (numerator, denominator) decimal strings.")
       .def("predict", &Fit::Predict, "The fitted values at x, each exact and rounded once.")
       .def("export", &Fit::Export, "The polynomial as code, as `--export` writes it.")
-      .def("residuals", &Fit::Residuals, "x, y, the fitted value and the residual of each point.");
+      .def("residuals", &Fit::Residuals, "x, y, the fitted value and the residual of each point.")
+      .def("plot", &Fit::Plot, "The plot of `polyreg fit --plot` into a file.", py::arg("path"),
+           py::arg("xlabel") = py::none(), py::arg("ylabel") = py::none(),
+           py::arg("title") = py::none(), py::arg("bands") = true);
 
   py::class_<MomentsDocument>(module, "Moments")
       .def_static("from_json", &FromJson, "The sums of a moments document.")

@@ -5,6 +5,7 @@ import decimal
 import json
 import pickle
 import random
+import re
 import subprocess
 from fractions import Fraction
 
@@ -248,3 +249,23 @@ def test_residuals_and_the_readable_forms():
     assert "<table>" in fit._repr_html_()
     assert fit.polynomial().coef.tolist() == fit.coefficients
     assert polyreg.fit_file.__doc__ and "exact" in polyreg.fit.__doc__
+
+
+def test_the_plot_is_the_commands(tmp_path):
+    text = "".join(f"{a},{b}\n" for a, b in zip(X, Y))
+    data = tmp_path / "data.csv"
+    data.write_text(text)
+    subprocess.run([PROGRAM, "fit", "--order", "2", "--plot", str(tmp_path / "command.svg"),
+                    str(data)], check=True, capture_output=True)
+    polyreg.fit_file(data, order=2).plot(tmp_path / "file.svg")
+    polyreg.fit(X, Y, 2).plot(tmp_path / "values.svg")
+    # cairo numbers its surfaces in a process: the second plot's is another.
+    def svg(name):
+        return re.sub(rb'id="surface[0-9]+"', b'id="surface"', (tmp_path / name).read_bytes())
+
+    command = svg("command.svg")
+    assert command.startswith(b"<?xml")
+    assert svg("file.svg") == command
+    assert svg("values.svg") == command
+    with pytest.raises(ValueError, match="ending in .svg, .pdf or .png"):
+        polyreg.fit(X, Y, 2).plot(tmp_path / "plot.gif")

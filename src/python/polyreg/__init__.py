@@ -192,6 +192,13 @@ class Fit:
         it: c, python, js, spreadsheet, latex or json."""
         return self._native.export(language)
 
+    def plot(self, path, *, xlabel=None, ylabel=None, title=None, bands=True):
+        """The plot ``polyreg fit --plot`` draws, into ``path`` (.svg, .pdf or
+        .png): the points, the curve, the residuals and, with ``bands``, the
+        confidence and prediction bands; through the program's plot module
+        (cairo) where it is installed. Fits of moments have no points."""
+        self._native.plot(_os.fspath(path), xlabel, ylabel, title, bands)
+
     def polynomial(self):
         """The coefficients as a ``numpy.polynomial.Polynomial``."""
         import numpy.polynomial
