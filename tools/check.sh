@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds polyreg and runs the whole test suite: lint, a plain build with its
+# tests, then (where emscripten is installed) the browser build with its
 # tests, then an address and undefined-behaviour sanitizer build with its
 # tests (in the software x87 format), then a fuzz build (clang's libFuzzer)
 # whose targets each run for POLYREG_FUZZ_SECONDS (50 by default, all at the
@@ -14,6 +15,18 @@ jobs=${POLYREG_JOBS:-$(nproc)}  # POLYREG_JOBS limits the parallel jobs
 cmake -S . -B build -DPOLYREG_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
+
+# The browser build and its tests, where emscripten is installed
+# (tools/install-deps.sh --web): the engine's tests on wasm32, every session
+# script through polyreg-cli.js, and the pages in headless chromium against the
+# native program just built. GMP and MPFR for WebAssembly are built once into
+# build-web/deps/.
+if command -v emcc >/dev/null; then
+  tools/install-deps.sh --web
+  POLYREG_JOBS=$jobs tools/build-web.sh build-web
+  ctest --test-dir build-web/cmake --no-tests=error --output-on-failure -j "$jobs"
+  POLYREG_WEB=build-web POLYREG_PROGRAM=build/polyreg node --test tests/web/
+fi
 
 # The sanitizer build evaluates in the software x87 format: every test and
 # session script runs with it too, at no build of its own.

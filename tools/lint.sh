@@ -46,8 +46,13 @@ for name in $frontends; do
   fi
 done
 
+# What the standard library lacks somewhere (portable/) is below everything:
+# it includes nothing of the program's.
+forbid portable "(extended|platform|frontends|$services|workflow|$features|web)/.*" \
+  "the portable layer includes something of the program's"
+
 # The x87 extended format in software is arithmetic alone: it includes
-# nothing of the program's.
+# nothing of the program's but the portable layer.
 forbid extended "(platform|frontends|$services|workflow|$features)/.*" "the extended type includes a layer"
 
 # The exact engine is arithmetic alone, shared by every face: it includes
@@ -83,19 +88,27 @@ for name in import report plot exact; do
   forbid "$name" "fit/.*" "a feature includes the fit command"
 done
 
+# The browser's faces (src/web/) stand at the top beside main.cpp: they
+# compose the session or the fit for a page or node, and nothing includes them.
+for name in platform portable extended exact console keyboard graphics services workflow import \
+  report plot fit program python $(printf 'frontends/%s ' $frontends); do
+  forbid "$name" "web/.*" "a layer includes the browser's faces"
+done
+
 # The Python module is a face of the batch fit: it uses the exact engine, the
 # fit command's reader, options and writers, never the screens or the
 # program; and nothing of the program uses it.
 forbid python "$frontend.*" "the Python module includes a frontend header"
 forbid python "(workflow|$services|program|import)/.*" \
   "the Python module includes the screens or the program"
-for name in platform extended console keyboard graphics services workflow import report plot fit \
-  program exact; do
+for name in platform portable extended exact console keyboard graphics services workflow import \
+  report plot fit program web $(printf 'frontends/%s ' $frontends); do
   forbid "$name" "python/.*" "a part of the program includes the Python module"
 done
 
 # Includes are rooted at src/.
-if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests bench; then
+if grep -rnE --exclude-dir=node_modules '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' src tests \
+  bench; then
   echo "lint: an include climbs out of its folder; name it from src/ or tests/" >&2
   status=1
 fi

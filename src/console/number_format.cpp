@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "portable/bit_cast.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -66,8 +68,8 @@ Rounding RoundingOf(std::string_view tail, bool tailIsExact) {
 // digits, rounded to nearest ("d.ddd...e-XX"); enough digits make it exact.
 template <std::size_t size>
 std::string_view Scientific(double magnitude, int digits, std::array<char, size>& buffer) {
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::scientific, digits - 1);
+  const auto result = ToChars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                              std::chars_format::scientific, digits - 1);
   return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
@@ -193,7 +195,7 @@ std::string FormatNumber(std::int16_t value) {
 
 std::string FormatNumber(float value) {
   if (!std::isfinite(value)) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = BitCast<std::uint32_t>(value);
     return NonFiniteText(std::signbit(value), std::isinf(value), bits == 0xFFC00000u);
   }
   return FormatFloating(value, kSinglePrecision, 'E');
@@ -201,7 +203,7 @@ std::string FormatNumber(float value) {
 
 std::string FormatNumber(double value) {
   if (!std::isfinite(value)) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     return NonFiniteText(std::signbit(value), std::isinf(value), bits == 0xFFF8000000000000ull);
   }
   return FormatFloating(value, kDoublePrecision, 'D');

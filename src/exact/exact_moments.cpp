@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace polyreg {
 namespace {
@@ -15,8 +16,12 @@ namespace {
 // products with a one-limb factor are written out below; GMP's mpn layer
 // takes the rarer ones of longer factors (numbers of more than 19 digits).
 
-constexpr int kLimbDigits = 19;  // decimal digits that always fit in a limb
-static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
+// GMP's limbs: 64 bits, or 32 (wasm32 and other 32-bit builds); whole limbs,
+// with no nail bits.
+constexpr int kLimbBits = GMP_LIMB_BITS;
+static_assert(GMP_NAIL_BITS == 0 && (kLimbBits == 64 || kLimbBits == 32), "64- or 32-bit limbs");
+static_assert(sizeof(mp_limb_t) * 8 == kLimbBits);
+constexpr int kLimbDigits = kLimbBits == 64 ? 19 : 9;  // decimal digits that always fit in a limb
 
 constexpr std::array<mp_limb_t, kLimbDigits + 1> kPowersOfTen = [] {
   std::array<mp_limb_t, kLimbDigits + 1> powers{};
@@ -34,7 +39,8 @@ bool IsZero(const DecimalNumber& number) {
 
 // The arithmetic of a point on one-limb factors is written out here, inline:
 // GMP's calls cost more than the few limbs they work on.
-__extension__ using Wide = unsigned __int128;
+// A Wide holds the product of two limbs.
+__extension__ using Wide = std::conditional_t<kLimbBits == 64, unsigned __int128, std::uint64_t>;
 
 // v[0..n) *= factor; the new length (v has room for one limb more).
 inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
@@ -42,7 +48,7 @@ inline std::size_t MultiplyBy(mp_limb_t* v, std::size_t n, mp_limb_t factor) {
   for (std::size_t i = 0; i < n; ++i) {
     const Wide t = static_cast<Wide>(v[i]) * factor + carry;
     v[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
+    carry = static_cast<mp_limb_t>(t >> kLimbBits);
   }
   if (carry != 0) {
     v[n++] = carry;
@@ -66,7 +72,7 @@ mpz_class ToMpz(const WideLimbs& sum) {
   std::vector<mp_limb_t> high(sum.size() + 1, 0);
   for (std::size_t i = 0; i < sum.size(); ++i) {
     low[i] = static_cast<mp_limb_t>(sum[i]);
-    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> 64);
+    high[i + 1] = static_cast<mp_limb_t>(sum[i] >> kLimbBits);
   }
   return LimbsToMpz(low) + LimbsToMpz(high);
 }
@@ -105,21 +111,21 @@ mpz_class PowerOfTen(unsigned long exponent) {
   for (std::size_t i = 0; i < n; ++i) {
     const Wide t = static_cast<Wide>(value[i]) * factor;
     s[i] += static_cast<mp_limb_t>(t);
-    s[i + 1] += static_cast<mp_limb_t>(t >> 64);
+    s[i + 1] += static_cast<mp_limb_t>(t >> kLimbBits);
   }
 }
 
-// Every entry below 2^64 again, the carries moved up.
+// Every entry below 2^L again, the carries moved up.
 void Normalise(WideLimbs& sum) {
   Wide carry = 0;
   for (Wide& entry : sum) {
-    const Wide total = entry + carry;  // entry < 2^127 and carry < 2^64: no overflow
+    const Wide total = entry + carry;  // entry < 2^(2L - 1) and carry < 2^L: no overflow
     entry = static_cast<mp_limb_t>(total);
-    carry = total >> 64;
+    carry = total >> kLimbBits;
   }
   while (carry != 0) {
     sum.push_back(static_cast<mp_limb_t>(carry));
-    carry >>= 64;
+    carry >>= kLimbBits;
   }
 }
 
@@ -180,11 +186,18 @@ void ShiftedInteger(std::uint64_t mantissa, int shift, std::vector<mp_limb_t>& o
     return;
   }
   assert(shift >= 0);
-  out.assign(static_cast<std::size_t>(shift / 64), 0);
-  const int bits = shift % 64;
-  out.push_back(mantissa << bits);
-  if (bits > 0 && (mantissa >> (64 - bits)) != 0) {
-    out.push_back(mantissa >> (64 - bits));
+  out.assign(static_cast<std::size_t>(shift / kLimbBits), 0);
+  const int bits = shift % kLimbBits;
+  // mantissa 2^bits as the two 64-bit words high:low, in limbs of L bits.
+  const std::uint64_t low = mantissa << bits;
+  const std::uint64_t high = bits > 0 ? mantissa >> (64 - bits) : 0;
+  for (const std::uint64_t word : {low, high}) {
+    for (int at = 0; at < 64; at += kLimbBits) {
+      out.push_back(static_cast<mp_limb_t>(word >> at));
+    }
+  }
+  while (out.back() == 0) {
+    out.pop_back();  // stops at the mantissa's top limb, which is not 0
   }
 }
 
@@ -417,7 +430,8 @@ void MomentAccumulator::Add(double x, double y) {
 }
 
 void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
-  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << 40;
+  // A point adds less than 2^(L + 1) to an entry, which holds 2^(2L).
+  constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << (kLimbBits / 2);
   if (count_ % kNormaliseEvery == 0) {
     NormaliseAll();
   }

@@ -8,7 +8,8 @@
 //   up to `order` can be solved from them (exact/least_squares.h).
 // - MomentAccumulator: takes points as the decimals they are written in
 //   (DecimalNumber: digits and a power of ten) and keeps the sums exact as it
-//   goes, in integers of 64-bit limbs (carry-save sums) scaled by the finest
+//   goes, in integers of GMP's limbs (carry-save sums; 64 bits, 32 in wasm32
+//   and other 32-bit builds) scaled by the finest
 //   power of ten seen so far. Memory does not grow with the number of points;
 //   a point of order 10 costs some 250 ns.
 //
@@ -23,8 +24,10 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "exact/ratio.h"
@@ -98,10 +101,11 @@ class MomentAccumulator {
  private:
   // A sum of signed terms, as the sums of its positive and of its negative
   // terms' magnitudes, each in carry-save form: the value is the sum of
-  // entry i times 2^(64 i), and an entry of 128 bits takes the limbs added to
-  // it without a carry to the next one (2^62 points and more before it could
-  // overflow; Normalise carries long before that).
-  __extension__ using Wide = unsigned __int128;
+  // entry i times 2^(L i) for limbs of L bits, and an entry of 2 L bits takes
+  // the limbs added to it without a carry to the next one (2^(L - 2) points
+  // and more before it could overflow; Normalise carries long before that).
+  __extension__ using Wide =
+      std::conditional_t<GMP_LIMB_BITS == 64, unsigned __int128, std::uint64_t>;
   using WideLimbs = std::vector<Wide>;
   struct Sum {
     WideLimbs positive;

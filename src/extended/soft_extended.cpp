@@ -1,7 +1,6 @@
 #include "extended/soft_extended.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -218,11 +217,11 @@ SoftExtended SoftExtended::FromInteger(bool negative, std::uint64_t magnitude) {
 }
 
 SoftExtended::Bits SoftExtended::FromSingle(float value) {
-  return FromBinary<std::uint32_t, 23, 8>(std::bit_cast<std::uint32_t>(value)).ToBits();
+  return FromBinary<std::uint32_t, 23, 8>(BitCast<std::uint32_t>(value)).ToBits();
 }
 
 SoftExtended::Bits SoftExtended::FromDouble(double value) {
-  return FromBinary<std::uint64_t, 52, 11>(std::bit_cast<std::uint64_t>(value)).ToBits();
+  return FromBinary<std::uint64_t, 52, 11>(BitCast<std::uint64_t>(value)).ToBits();
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
@@ -255,11 +254,11 @@ SoftExtended::SoftExtended(long double value) {
 #endif
 
 float SoftExtended::ToSingle() const {
-  return std::bit_cast<float>(ToBinary<std::uint32_t, 23, 8>(*this, kBinary32));
+  return BitCast<float>(ToBinary<std::uint32_t, 23, 8>(*this, kBinary32));
 }
 
 double SoftExtended::ToDouble() const {
-  return std::bit_cast<double>(ToBinary<std::uint64_t, 52, 11>(*this, kBinary64));
+  return BitCast<double>(ToBinary<std::uint64_t, 52, 11>(*this, kBinary64));
 }
 
 std::int64_t SoftExtended::Truncate() const {

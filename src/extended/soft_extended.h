@@ -15,12 +15,13 @@
 #error "the software x87 format needs the 128-bit integers of a 64-bit target"
 #endif
 
-#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+
+#include "portable/bit_cast.h"
 
 namespace polyreg {
 
@@ -210,7 +211,7 @@ class SoftExtended {
 // A double's biased exponent plus 15360 is the x87's, a single's plus 16256;
 // the significand moves to the top with its integer bit.
 inline SoftExtended::SoftExtended(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const auto biased = static_cast<unsigned>(bits >> 52 & 0x7FF);
   if (biased - 1 < 0x7FE) [[likely]] {
     bits_ = {static_cast<std::uint16_t>((bits >> 48 & 0x8000) | (biased + 15360)),
@@ -221,7 +222,7 @@ inline SoftExtended::SoftExtended(double value) {
 }
 
 inline SoftExtended::SoftExtended(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = BitCast<std::uint32_t>(value);
   const auto biased = bits >> 23 & 0xFF;
   if (biased - 1 < 0xFE) [[likely]] {
     bits_ = {static_cast<std::uint16_t>((bits >> 16 & 0x8000) | (biased + 16256)),
@@ -241,7 +242,7 @@ inline SoftExtended::operator double() const {
     const std::uint64_t rest = bits_.significand & 0x7FF;
     kept += soft_extended::RoundsUp(rest, 0x400, kept);
     const auto sign = static_cast<std::uint64_t>(bits_.signExponent & soft_extended::kSign) << 48;
-    return std::bit_cast<double>(sign | (((std::uint64_t{biased} - 1) << 52) + kept));
+    return BitCast<double>(sign | (((std::uint64_t{biased} - 1) << 52) + kept));
   }
   return ToDouble();
 }
@@ -254,7 +255,7 @@ inline SoftExtended::operator float() const {
     const std::uint64_t half = std::uint64_t{1} << 39;
     kept += static_cast<std::uint32_t>(soft_extended::RoundsUp(rest, half, kept));
     const auto sign = static_cast<std::uint32_t>(bits_.signExponent & soft_extended::kSign) << 16;
-    return std::bit_cast<float>(sign | (((biased - 1) << 23) + kept));
+    return BitCast<float>(sign | (((biased - 1) << 23) + kept));
   }
   return ToSingle();
 }

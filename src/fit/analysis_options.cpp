@@ -65,19 +65,6 @@ std::string CriterionName(Criterion criterion) {
   return "aicc";
 }
 
-mpq_class ExactValue(const DecimalNumber& number) {
-  const std::string digits = SignificantDigits(number);
-  if (digits.empty()) {
-    return 0;
-  }
-  mpz_class value(digits, 10);
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
-  mpq_class exact = number.exponent >= 0 ? mpq_class(value * power) : mpq_class(value, power);
-  exact.canonicalize();
-  return number.negative ? mpq_class(-exact) : exact;
-}
-
 bool IsAnalysisValueOption(std::string_view name) {
   return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
 }

@@ -52,7 +52,4 @@ std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
 // The name of a criterion as --criterion takes it, and as the outputs say it.
 std::string CriterionName(Criterion criterion);
 
-// The exact value of a number as written.
-mpq_class ExactValue(const DecimalNumber& number);
-
 }  // namespace polyreg

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "fit/fit_output.h"
 #include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/iso_time.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
 #include "platform/file_output.h"
@@ -76,6 +78,11 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
     return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
   }
   return std::nullopt;
+}
+
+// "3 lines skipped for a missing value".
+std::string SkippedText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -142,7 +149,20 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
-    Say(data.error);
+    // A message a line: each bad line told.
+    for (std::size_t start = 0; start <= data.error.size();) {
+      const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
+      Say(data.error.substr(start, end - start));
+      start = end + 1;
+    }
+    return 2;
+  }
+  if (data.skippedLines > 0) {
+    Say(FileName(options) + ": " + SkippedText(data.skippedLines));
+  }
+  if (options.saveMoments && data.xOrigin) {
+    Say("--save-moments: the x of " + FileName(options) +
+        " are dates, and a moments file holds no origin for them: write x as numbers");
     return 2;
   }
   if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {

@@ -86,24 +86,30 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",      "--delimiter", "--format",       "--plot",
-    "--report", "--xlabel", "--ylabel", "--title",     "--save-moments", "--digits"};
+    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",   "--report",
+    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
-const std::vector<std::string_view> kReadingOptions = {"--x", "--y", "--sigma", "--delimiter",
-                                                       "--decimal-comma"};
+const std::vector<std::string_view> kReadingOptions = {
+    "--x",        "--y",         "--sigma",      "--delimiter",    "--decimal-comma",
+    "--header",   "--no-header", "--skip-lines", "--skip-missing", "--missing",
+    "--x-origin", "--time-unit"};
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format",  "--report",  "--plot",           "--xlabel", "--ylabel",   "--title", "--level",
-    "--predict", "--inverse", "--absolute-sigma", "--export", "--no-bands", "--digits"};
+    "--format", "--report",   "--plot",    "--xlabel",  "--ylabel",
+    "--title",  "--level",    "--predict", "--inverse", "--absolute-sigma",
+    "--export", "--no-bands", "--digits",  "--caption"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
                                  FitOptions& options) {
   if (ChoosesOrder(name, value) || IsAnalysisValueOption(name)) {
     return ApplyAnalysisOption(name, value, options.analysis);
+  }
+  if (IsReadingValueOption(name)) {
+    return ApplyReadingOption(name, value, options.reading);
   }
   const std::string shown = Quoted(value);
   if (name == "--order") {
@@ -146,6 +152,15 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--save-moments takes a file name, or - for standard output";
     }
     options.saveMoments = value;
+  } else if (name == "--caption") {
+    constexpr std::pair<std::string_view, PlotCaption> kCaptions[] = {
+        {"none", PlotCaption::None}, {"short", PlotCaption::Short}, {"full", PlotCaption::Full}};
+    const auto* found = std::find_if(std::begin(kCaptions), std::end(kCaptions),
+                                     [&](const auto& c) { return c.first == value; });
+    if (found == std::end(kCaptions)) {
+      return "--caption takes none, short or full, not " + shown;
+    }
+    options.caption = found->second;
   } else if (name == "--digits") {
     const std::optional<int> digits = WholeNumber(value);
     if (!digits || *digits < 1 || *digits > kMostDigits) {
@@ -313,6 +328,15 @@ std::string FitUsageText() {
          "                     found from the first line by default\n"
          "  --decimal-comma    read 1,5 as one and a half (the separator is then not\n"
          "                     a comma)\n"
+         "  --header           the first line is the header, whatever it holds\n"
+         "  --no-header        the first line is data\n"
+         "  --skip-lines N     pass over the first N lines (a preamble) before reading\n"
+         "  --skip-missing     skip a line whose x, y or sigma is empty or a missing\n"
+         "                     value: NA, N/A, NaN, nan, null, NULL, - or .\n"
+         "  --missing W,...    skip lines with these missing values instead\n"
+         "  --x-origin DATE    dates as x: x is the time since DATE (default: since the\n"
+         "                     first point's)\n"
+         "  --time-unit U      dates as x in days (default), hours, seconds or years\n"
          "  --format F         text (default), json or csv on standard output\n"
          "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
          "                     (default: every digit; JSON and CSV keep them all)\n"
@@ -321,6 +345,8 @@ std::string FitUsageText() {
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
          "  --title TEXT       the plot's title\n"
+         "  --caption WHAT     the plot's caption: full (the default), short (the\n"
+         "                     statistics line alone) or none\n"
          "  --no-bands         leave the confidence and prediction bands off the plot\n"
          "  --no-intercept     fit through the origin: the terms x to x^N, no constant;\n"
          "                     R² is then the uncentred one\n"
@@ -341,10 +367,12 @@ std::string FitUsageText() {
          "                     as of all their points at once (no --plot, no auto)\n"
          "  -h, --help         show this help and exit\n"
          "\n"
-         "One point a line, fields separated by commas, semicolons, tabs or blanks; lines\n"
-         "starting with '#' and blank lines are skipped, and so is a first line none of\n"
-         "whose chosen fields is a number (a header). Every number is taken as the exact\n"
-         "decimal it writes.\n"
+         "One point a line, fields separated by commas, semicolons, tabs or blanks, and\n"
+         "quoted with \" where they hold those; lines starting with '#' and blank lines\n"
+         "are skipped. A first line none of whose chosen fields reads as a number is\n"
+         "the header, and a line right after it that reads no better holds the units.\n"
+         "Every number is taken as the exact decimal it writes; x may be ISO 8601 dates\n"
+         "(1958-03-29, 2024-05-01T12:30:00Z).\n"
          "\n"
          "Exit status: 0 when the fit is made and every file written; 1 when the fit\n"
          "cannot be made or a file cannot be written; 2 for a refused command line,\n"
@@ -389,10 +417,17 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
       ApplyAnalysisOption(argument, "", options.analysis);
       continue;
     }
+    if (IsReadingFlag(argument)) {
+      if (const std::optional<std::string> problem =
+              ApplyReadingOption(argument, "", options.reading)) {
+        return Refused(*problem);
+      }
+      continue;
+    }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end() &&
-        !IsAnalysisValueOption(name)) {
+        !IsAnalysisValueOption(name) && !IsReadingValueOption(name)) {
       return Refused("unknown option " + Quoted(name));
     }
     std::string_view value;

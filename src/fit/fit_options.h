@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "fit/analysis_options.h"
-#include "fit/data_reader.h"
+#include "fit/data_options.h"
+#include "fit/reading_options.h"
+#include "plot/plot_input.h"
 
 namespace polyreg {
 
@@ -28,7 +30,8 @@ struct FitOptions {
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
-  int digits = 0;  // --digits N; 0: every digit
+  int digits = 0;                           // --digits N; 0: every digit
+  PlotCaption caption = PlotCaption::Full;  // --caption none|short|full
   // --save-moments FILE: the exact sums of the points read, as a moments file
   // ("-": on standard output, in place of the fit).
   std::optional<std::string> saveMoments;
@@ -36,6 +39,7 @@ struct FitOptions {
   bool merge = false;
   std::vector<std::string> momentsFiles;
   AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
+  ReadingOptions reading;    // the header, lines skipped, missing values, dates
 };
 
 // The options, or what to print and the status to end with at once (the help,

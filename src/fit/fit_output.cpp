@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "fit/csv_table.h"
 #include "fit/decimal_field.h"
 #include "fit/text_number.h"
 #include "fit/text_table.h"
@@ -13,10 +14,6 @@ namespace polyreg {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string NumberText(double value) {
-  return ShortestDecimal(value);
-}
 
 std::string Padded(std::string text, std::size_t width) {
   // The width in characters: UTF-8 continuation bytes take no column.
@@ -29,16 +26,25 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string ColumnText(int column, const std::string& name) {
+// "column 1 'time' [s]"; for dates "column 1 'date', days since 1958-03-29".
+std::string ColumnText(int column, const std::string& name, const std::string& unit,
+                       const std::string& origin) {
   std::string text = "column " + std::to_string(column);
   if (!name.empty()) {
     text += " '" + Escaped(name) + "'";
   }
+  if (!origin.empty()) {
+    text += ", " + Escaped(unit) + " since " + origin;
+  } else if (!unit.empty()) {
+    text += " [" + Escaped(unit) + "]";
+  }
   return text;
 }
 
+// A value that does not exist is null; one beyond the doubles stays, for
+// JsonText to make null and list under "non_finite".
 Json Number(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;
@@ -117,11 +123,18 @@ std::string FitText(const FitReport& report) {
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
   const std::string kind = report.intercept ? "" : " (uncentred)";
-  std::string out = "Fit of order " + std::to_string(s.order) +
-                    (report.intercept ? "" : " through the origin") + " to " +
-                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
-                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
-                    ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
+  std::string out =
+      "Fit of order " + std::to_string(s.order) + (report.intercept ? "" : " through the origin") +
+      " to " + std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+      SourceText(report) +
+      "\n(x: " + ColumnText(report.xColumn, report.xName, report.xUnit, report.xOrigin) +
+      ", y: " + ColumnText(report.yColumn, report.yName, report.yUnit, "") + ")\n";
+  if (report.skippedLines > 0) {
+    out.append("(").append(std::to_string(report.skippedLines));
+    out.append(report.skippedLines == 1 ? " line" : " lines")
+        .append(" skipped for a missing value)\n");
+  }
+  out += "\n";
   out += CoefficientTable(s, report.significance, report.digits);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
@@ -158,6 +171,10 @@ std::string FitJson(const FitReport& report) {
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
   document["y_name"] = Text(report.yName);
+  document["x_unit"] = Text(report.xUnit);
+  document["y_unit"] = Text(report.yUnit);
+  document["x_origin"] = Text(report.xOrigin);
+  document["skipped_lines"] = report.skippedLines;
   document["point_count"] = s.count;
   document["order"] = s.order;
   document["intercept"] = report.intercept;
@@ -183,15 +200,33 @@ std::string FitJson(const FitReport& report) {
 std::string FitCsv(const FitReport& report) {
   const FitStatistics& s = report.statistics;
   const Significance& g = report.significance;
-  const auto cell = [](const std::optional<double>& value) {
-    return value ? NumberText(*value) : "";
-  };
-  std::string out = "power,coefficient,standard_error,t_value,p_value\n";
+  CsvTable table;
   for (std::size_t k = 0; k < s.coefficients.size(); ++k) {
-    out += std::to_string(k) + "," + NumberText(s.coefficients[k]) + "," +
-           cell(s.standardErrors[k]) + "," + cell(g.tValues[k]) + "," + cell(g.pValues[k]) + "\n";
+    table.StartRow("coefficient");
+    table.SetCount("power", static_cast<long long>(k));
+    table.SetNumber("coefficient", s.coefficients[k]);
+    table.SetNumber("standard_error", s.standardErrors[k]);
+    table.SetNumber("t_value", g.tValues[k]);
+    table.SetNumber("p_value", g.pValues[k]);
+    // The fit's statistics on every coefficient's row.
+    table.SetCount("order", s.order);
+    table.SetCount("points", s.count);
+    table.SetCount("degrees_of_freedom", s.degreesOfFreedom);
+    table.SetNumber("residual_sum_of_squares", s.residualSumOfSquares);
+    table.SetNumber("residual_standard_deviation", s.residualStandardDeviation);
+    table.SetNumber("r_squared", s.rSquared);
+    table.SetNumber("adjusted_r_squared", s.adjustedRSquared);
+    table.SetNumber("f_statistic", g.fStatistic);
+    table.Set("f_numerator_degrees", g.fStatistic ? std::to_string(g.fNumeratorDegrees) : "");
+    table.Set("f_denominator_degrees", !g.fStatistic ? ""
+                                       : g.fDenominatorDegrees
+                                           ? std::to_string(*g.fDenominatorDegrees)
+                                           : "inf");
+    table.SetNumber("f_p_value", g.fPValue);
+    AddUncertaintyCsvColumns(report.uncertainty, table);
   }
-  return out + UncertaintyCsv(report.uncertainty);
+  AddUncertaintyCsvRows(report.uncertainty, table);
+  return table.Text();
 }
 
 }  // namespace polyreg

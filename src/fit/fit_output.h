@@ -18,6 +18,10 @@ struct FitReport {
   int yColumn = 2;
   std::string xName;  // from the header; empty without one
   std::string yName;
+  std::string xUnit;  // from a units row, or x's time unit for dates; empty without one
+  std::string yUnit;
+  std::string xOrigin;         // x read as dates: the ISO 8601 moment of x = 0; empty otherwise
+  long long skippedLines = 0;  // lines skipped for a missing value
   FitStatistics statistics;
   Significance significance;
   bool intercept = true;          // false through the origin: R² uncentred

@@ -1,5 +1,9 @@
 #include "fit/fit_run.h"
 
+#include <charconv>
+
+#include "fit/iso_time.h"
+
 namespace polyreg {
 namespace {
 
@@ -20,6 +24,20 @@ std::string Undetermined(const FitOptions& options, int order, const IntegerMome
          std::to_string(moments.distinctX);
 }
 
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
+  }
+  return title;
+}
+
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
   PlotInput input;
   input.order = statistics.order;
@@ -32,9 +50,18 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
+  }
   input.title = options.title.value_or("");
+  input.caption = options.caption;
   return input;
 }
 
@@ -68,6 +95,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
+  data.reading = options.reading;
   return data;
 }
 
@@ -103,6 +131,10 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
   report.yColumn = data.yColumn;
   report.xName = data.xName;
   report.yName = data.yName;
+  report.xUnit = data.xUnit;
+  report.yUnit = data.yUnit;
+  report.xOrigin = data.xOrigin ? IsoText(*data.xOrigin) : "";
+  report.skippedLines = data.skippedLines;
   report.statistics = run.fit->statistics;
   report.significance = run.fit->significance;
   report.intercept = options.analysis.intercept;

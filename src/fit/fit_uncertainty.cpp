@@ -14,13 +14,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Every digit, for the CSV; empty where there is no value.
-std::string CsvNumber(std::optional<double> value) {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : "";
-}
-
+// Null where there is no value; one beyond the doubles stays, for JsonText to
+// make null and list under "non_finite".
 Json JsonNumber(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value) {
     return nullptr;
   }
   return *value;
@@ -384,44 +381,71 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
   }
 }
 
-std::string UncertaintyCsv(const UncertaintyReport& report) {
-  std::string out;
-  const auto cell = CsvNumber;
+void AddUncertaintyCsvColumns(const UncertaintyReport& report, CsvTable& table) {
+  if (report.weighted) {
+    table.SetNumber("chi_square", report.chiSquare);
+    table.SetNumber("reduced_chi_square", report.reducedChiSquare);
+  }
+  if (!report.predictions.empty() || !report.readings.empty()) {
+    table.SetNumber("level", report.level);
+    table.SetNumber("critical_value", report.criticalValue);
+  }
+}
+
+void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table) {
   if (report.orders) {
-    out +=
-        "\norder,degrees_of_freedom,residual_sum_of_squares,residual_standard_deviation,"
-        "r_squared,adjusted_r_squared,aic,aicc,bic,press,f_test_p_value\n";
     for (const OrderRow& row : report.orders->rows) {
-      out += std::to_string(row.order) + "," + std::to_string(row.degreesOfFreedom) + "," +
-             ShortestDecimal(row.residualSumOfSquares) + "," + cell(row.residualStandardDeviation) +
-             "," + cell(row.rSquared) + "," + cell(row.adjustedRSquared) + "," + cell(row.aic) +
-             "," + cell(row.aicc) + "," + cell(row.bic) + "," + cell(row.press) + "," +
-             cell(row.fTestPValue) + "\n";
+      table.StartRow("order");
+      table.SetCount("order", row.order);
+      table.SetCount("degrees_of_freedom", row.degreesOfFreedom);
+      table.SetNumber("residual_sum_of_squares", row.residualSumOfSquares);
+      table.SetNumber("residual_standard_deviation", row.residualStandardDeviation);
+      table.SetNumber("r_squared", row.rSquared);
+      table.SetNumber("adjusted_r_squared", row.adjustedRSquared);
+      table.SetNumber("aic", row.aic);
+      table.SetNumber("aicc", row.aicc);
+      table.SetNumber("bic", row.bic);
+      table.SetNumber("press", row.press);
+      table.SetNumber("f_test_p_value", row.fTestPValue);
+      table.SetFlag("exact_fit", row.exactFit);
+      table.SetFlag("chosen", report.orders->chosen == row.order);
     }
   }
-  if (!report.predictions.empty()) {
-    out +=
-        "\nx,value,standard_error,confidence_low,confidence_high,prediction_low,"
-        "prediction_high\n";
-    for (const ValueAt& at : report.predictions) {
-      const auto low = [&](const std::optional<Interval>& i) {
-        return i ? ShortestDecimal(i->first) + "," + ShortestDecimal(i->second) : ",";
-      };
-      out += ShortestDecimal(at.x) + "," + ShortestDecimal(at.value) + "," +
-             cell(at.standardError) + "," + low(at.confidence) + "," + low(at.prediction) + "\n";
-    }
+  for (const ValueAt& at : report.predictions) {
+    table.StartRow("prediction");
+    table.SetNumber("x", at.x);
+    table.SetNumber("value", at.value);
+    table.SetNumber("standard_error", at.standardError);
+    table.SetNumber("prediction_error", at.predictionError);
+    const auto bounds = [&](const std::string& name, const std::optional<Interval>& i) {
+      table.SetNumber(name + "_low", i ? std::optional<double>(i->first) : std::nullopt);
+      table.SetNumber(name + "_high", i ? std::optional<double>(i->second) : std::nullopt);
+    };
+    bounds("confidence", at.confidence);
+    bounds("prediction", at.prediction);
   }
-  if (!report.readings.empty()) {
-    out += "\ny,x,low,high\n";
-    for (const InverseReading& reading : report.readings) {
-      for (const InverseRoot& root : reading.roots) {
-        out += ShortestDecimal(reading.y) + "," + ShortestDecimal(root.x) + "," +
-               (root.low ? ShortestDecimal(*root.low) : "") + "," +
-               (root.high ? ShortestDecimal(*root.high) : "") + "\n";
+  for (const InverseReading& reading : report.readings) {
+    const auto start = [&](const std::string& note) {
+      table.StartRow("inverse");
+      table.SetNumber("y", reading.y);
+      table.SetNumber("x_min", report.xMin);
+      table.SetNumber("x_max", report.xMax);
+      table.Set("note", note);
+    };
+    if (reading.everyX || reading.roots.empty()) {
+      start(reading.everyX ? "every x" : "none in the range");
+    }
+    for (const InverseRoot& root : reading.roots) {
+      start(reading.intervals ? "" : "no degrees of freedom");
+      table.SetNumber("x", root.x);
+      table.SetNumber("low", root.low);
+      table.SetNumber("high", root.high);
+      if (reading.intervals) {
+        table.SetFlag("low_unbounded", !root.low);
+        table.SetFlag("high_unbounded", !root.high);
       }
     }
   }
-  return out;
 }
 
 }  // namespace polyreg

@@ -16,6 +16,7 @@
 #include "exact/orthogonal_basis.h"
 #include "exact/significance.h"
 #include "fit/analysis_options.h"
+#include "fit/csv_table.h"
 #include "fit/data_input.h"
 #include "fit/data_reader.h"
 
@@ -82,6 +83,9 @@ std::string LevelPercent(double level);
 // digits: as TextNumber takes them (0: every digit).
 std::string UncertaintyText(const UncertaintyReport& report, int digits);
 void AddUncertaintyJson(const UncertaintyReport& report, nlohmann::ordered_json& document);
-std::string UncertaintyCsv(const UncertaintyReport& report);
+// The CSV's columns of the fit's row (a coefficient's), and its rows of
+// orders, predictions and readings (fit/csv_table.h).
+void AddUncertaintyCsvColumns(const UncertaintyReport& report, CsvTable& table);
+void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table);
 
 }  // namespace polyreg

@@ -34,7 +34,7 @@ std::string TextNumber(double value, int digits) {
 }
 
 std::string TextNumber(const std::optional<double>& value, int digits, const std::string& none) {
-  return value && std::isfinite(*value) ? TextNumber(*value, digits) : none;
+  return value ? TextNumber(*value, digits) : none;
 }
 
 }  // namespace polyreg

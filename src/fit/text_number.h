@@ -15,7 +15,8 @@ inline constexpr int kMostDigits = 17;
 // digits 0: every digit; 1 .. 17: that many significant digits at most.
 std::string TextNumber(double value, int digits);
 
-// The same, or `none` for a value that does not exist or is not finite.
+// The same, or `none` for a value that does not exist; a value beyond the
+// doubles is inf or -inf, as the CSV and the JSON's "non_finite" say.
 std::string TextNumber(const std::optional<double>& value, int digits, const std::string& none);
 
 }  // namespace polyreg

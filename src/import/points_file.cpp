@@ -286,7 +286,7 @@ PointsFile ParsePointsText(std::string_view text, const std::string& name) {
     if (file.points.size() == kMaxPoints) {
       return Refuse(name, lineNumber,
                     "more than " + std::to_string(kMaxPoints) + " points (the table holds " +
-                        std::to_string(kMaxPoints) + ")");
+                        std::to_string(kMaxPoints) + "; 'polyreg fit FILE' takes any number)");
     }
     file.points.push_back(*point);
   }
@@ -327,7 +327,9 @@ PointsFile ReadPointsFile(const std::string& path) {
     text.append(buffer.data(), static_cast<std::size_t>(count));
     if (text.size() > kMaxFileBytes) {
       close(fd);
-      return FailedFile(path + ": larger than 16 MiB, too large for a file of at most 50 points");
+      return FailedFile(path +
+                        ": larger than 16 MiB, too large for a file of at most 50 points ('polyreg "
+                        "fit FILE' takes any number)");
     }
   }
   close(fd);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "console/termination.h"
+#include "portable/float_chars.h"
 
 // A line is read from left to right, one field per target, and each field is
 // converted to its target's type as soon as it has been read: the first problem
@@ -203,7 +204,7 @@ FieldValue DecimalValue(const Mantissa& mantissa, std::int64_t exponent, bool ne
     char* end = std::to_chars(text.data(), text.data() + 20, mantissa.digits).ptr;
     *end = 'e';
     end = std::to_chars(end + 1, text.data() + text.size(), exponent).ptr;
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = FromChars(text.data(), end, value);
     assert(ptr == end);
     if (ec == std::errc::result_out_of_range) {
       if (magnitude > 0) {

@@ -1,8 +1,6 @@
-// The screen as a picture, and PNG files of pictures.
+// The screen as a picture (platform/png_file.h writes pictures as PNG files).
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/colours.h"
@@ -26,11 +24,5 @@ struct Image {
 // wide and 16 high (the 8x16 glyphs), in its foreground and background colours;
 // blinking text shows steady.
 Image RenderScreen(const VirtualDisplay& display);
-
-// The PNG file of a picture (8-bit RGB); empty if it cannot be encoded.
-std::string EncodePng(const Image& image);
-
-// Writes the PNG file safely (WriteWholeFile); nothing on success, else the reason.
-std::optional<std::string> WritePng(const Image& image, const std::string& path);
 
 }  // namespace polyreg

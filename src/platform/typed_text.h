@@ -7,6 +7,8 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/key_press.h"
 
@@ -18,5 +20,16 @@ namespace polyreg {
 // never delivers, and for the control characters themselves (below U+0020 and
 // U+007F), which are no text.
 std::optional<KeyPress> TextKey(char32_t codePoint);
+
+// The presses for typed text (UTF-8), in order, by TextKey():
+// characters only, a refused key for a character without a glyph or whose
+// glyph's code is a control code; control characters, code 253 and malformed
+// bytes give nothing.
+std::vector<KeyPress> KeyPressesForText(std::string_view utf8);
+
+// The presses for pasted text (UTF-8), as a terminal's paste gives them: every
+// line end (CR, LF or CR LF) is Enter and Tab is Tab; the rest is text as
+// typed, so that nothing pasted acts as a control key.
+std::vector<KeyPress> KeyPressesForPaste(std::string_view utf8);
 
 }  // namespace polyreg

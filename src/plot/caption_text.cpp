@@ -74,6 +74,10 @@ std::string StatisticsLine(const PlotInput& input, bool exactShown) {
   }
   const std::size_t count = PointCount(input);
   line += std::string(kSeparator) + std::to_string(count) + (count == 1 ? " point" : " points");
+  if (input.skippedLines > 0) {
+    line += " (" + std::to_string(input.skippedLines) +
+            (input.skippedLines == 1 ? " line" : " lines") + " skipped for a missing value)";
+  }
   if (!input.coefficients) {
     line += std::string(kSeparator) + "no fit";
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/caption_text.h"
+#include "plot/date_ticks.h"
 #include "plot/dot_raster.h"
 #include "plot/nice_ticks.h"
 #include "plot/plot_fonts.h"
@@ -90,13 +91,24 @@ struct Panel {
 };
 
 struct Axis {
-  TickScale scale;
+  std::vector<double> values;  // of the ticks
   TickLabels labels;
 };
 
 Axis MakeAxis(AxisRange range, int maxTicks) {
   const TickScale scale = NiceTicks(range.low, range.high, maxTicks);
-  return {scale, LabelTicks(scale)};
+  return {TickValues(scale), LabelTicks(scale)};
+}
+
+// An axis of dates where x is dates and the range holds two calendar ticks.
+Axis MakeAxis(AxisRange range, int maxTicks, const std::optional<PlotDateAxis>& dates) {
+  if (dates) {
+    DateTicks ticks = NiceDateTicks(range.low, range.high, *dates, maxTicks);
+    if (!ticks.values.empty()) {
+      return {std::move(ticks.values), TickLabels{std::move(ticks.texts), 0}};
+    }
+  }
+  return MakeAxis(range, maxTicks);
 }
 
 // Text.
@@ -207,11 +219,13 @@ constexpr double kPowerRoom = 10;    // above a panel whose axis has a factor
 constexpr double kPanelGap = 7;      // between the main panel and the residual panel
 constexpr double kMainShare = 0.72;  // of the height both panels share
 
-int FittingTickCount(cairo_t* cairo, AxisRange range, double width) {
+Axis FittingXAxis(cairo_t* cairo, AxisRange range, double width,
+                  const std::optional<PlotDateAxis>& dates) {
   for (int most = 9;; --most) {
-    const Axis axis = MakeAxis(range, most);
-    if (most == 3 || (WidestLabel(cairo, axis) + 10) * axis.scale.count <= width) {
-      return most;
+    Axis axis = MakeAxis(range, most, dates);
+    if (most == 3 ||
+        (WidestLabel(cairo, axis) + 10) * static_cast<double>(axis.values.size()) <= width) {
+      return axis;
     }
   }
 }
@@ -227,7 +241,7 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
       std::max(WidestLabel(cairo, layout.y), WidestLabel(cairo, layout.residualAxis));
   const double left = kOuterMargin + kTitleFontSize + 6 + labelWidth + kLabelGap;
   const double width = kPageWidthPoints - left - 2 * kOuterMargin;
-  layout.x = MakeAxis(scene.x, FittingTickCount(cairo, scene.x, width));
+  layout.x = FittingXAxis(cairo, scene.x, width, input.xDates);
 
   cairo_set_font_size(cairo, kCaptionFontSize);
   const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
@@ -273,24 +287,24 @@ void DrawTicks(cairo_t* cairo, const Panel& panel, const Axis& x, const Axis& y,
   SetColour(cairo, kInk);
   cairo_set_line_width(cairo, kFrameWidth);
   cairo_set_font_size(cairo, kTickFontSize);
-  for (int i = 0; i < x.scale.count; ++i) {
-    const double at = panel.X(TickValue(x.scale, i));
+  for (std::size_t i = 0; i < x.values.size(); ++i) {
+    const double at = panel.X(x.values[i]);
     cairo_move_to(cairo, at, box.Bottom());
     cairo_rel_line_to(cairo, 0, -kTickLength);
     cairo_move_to(cairo, at, box.top);
     cairo_rel_line_to(cairo, 0, kTickLength);
     if (xLabels) {
       const double labelMiddle = box.Bottom() + kLabelGap + kTickFontSize * 0.8;
-      ShowText(cairo, x.labels.texts[static_cast<std::size_t>(i)], at, labelMiddle, 0.5);
+      ShowText(cairo, x.labels.texts[i], at, labelMiddle, 0.5);
     }
   }
-  for (int i = 0; i < y.scale.count; ++i) {
-    const double at = panel.Y(TickValue(y.scale, i));
+  for (std::size_t i = 0; i < y.values.size(); ++i) {
+    const double at = panel.Y(y.values[i]);
     cairo_move_to(cairo, box.left, at);
     cairo_rel_line_to(cairo, kTickLength, 0);
     cairo_move_to(cairo, box.Right(), at);
     cairo_rel_line_to(cairo, -kTickLength, 0);
-    ShowText(cairo, y.labels.texts[static_cast<std::size_t>(i)], box.left - kLabelGap, at, 1);
+    ShowText(cairo, y.labels.texts[i], box.left - kLabelGap, at, 1);
   }
   cairo_stroke(cairo);
   if (y.labels.power != 0) {

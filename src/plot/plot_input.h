@@ -33,6 +33,13 @@ struct PlotBands {
   std::string level;  // as the legend names it: "95 %"
 };
 
+// An x axis of dates: x = 0 at originSeconds (since 1970-01-01T00:00:00Z),
+// in units of unitSeconds (86400: days).
+struct PlotDateAxis {
+  double originSeconds = 0;
+  double unitSeconds = 86400;
+};
+
 // What the caption under the plot holds: nothing; the statistics line; the
 // statistics line and the warnings.
 enum class PlotCaption { None, Short, Full };
@@ -59,6 +66,10 @@ struct PlotInput {
   std::string title;
   // Drawn when set: the confidence band shaded, the prediction band as lines.
   std::optional<PlotBands> bands;
+  // Lines of the data skipped for a missing value: the caption counts them.
+  long long skippedLines = 0;
+  // Set when x is dates: the x axis is labelled with them.
+  std::optional<PlotDateAxis> xDates;
 };
 
 }  // namespace polyreg

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/screenshot.h"
+#include "platform/png_file.h"
 
 namespace polyreg {
 

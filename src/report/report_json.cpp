@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "portable/float_chars.h"
+
 namespace polyreg {
 namespace {
 
@@ -102,7 +104,9 @@ bool Flat(const Json& value) {
 void Write(const Json& value, int indent, std::string& out) {
   const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
   if (value.is_number_float()) {
-    out += ShortestDecimal(value.get<double>());
+    // JSON has no infinity: never a token that is not JSON.
+    const double number = value.get<double>();
+    out += std::isfinite(number) ? ShortestDecimal(number) : "null";
   } else if (value.is_object() && Flat(value)) {
     out += "{";
     for (auto member = value.begin(); member != value.end(); ++member) {
@@ -143,17 +147,58 @@ void Write(const Json& value, int indent, std::string& out) {
   }
 }
 
+// A member's name as a token of a JSON pointer (RFC 6901: ~ as ~0, / as ~1).
+std::string JsonPointerToken(const std::string& name) {
+  std::string token;
+  for (const char c : name) {
+    token += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  }
+  return token;
+}
+
 }  // namespace
 
 std::string ShortestDecimal(double value) {
   std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  const auto result = ToChars(text.data(), text.data() + text.size(), value);
   return std::string(text.data(), result.ptr);
 }
 
+namespace {
+
+// The numbers of `value` (at the JSON pointer `at`) that are not finite made
+// null, each told in `found`.
+void NullNonFinite(Json& value, const std::string& at, Json& found) {
+  if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+    const double number = value.get<double>();
+    found.push_back(
+        {{"at", at},
+         {"value", ShortestDecimal(number)},
+         {"reason", std::isnan(number) ? "not a number: made of values beyond the doubles"
+                                       : "its magnitude is beyond the largest double"}});
+    value = nullptr;
+  } else if (value.is_object()) {
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      NullNonFinite(*member, at + "/" + JsonPointerToken(member.key()), found);
+    }
+  } else if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      NullNonFinite(value[i], at + "/" + std::to_string(i), found);
+    }
+  }
+}
+
+}  // namespace
+
 std::string JsonText(const nlohmann::ordered_json& document) {
+  Json finite = document;
+  Json found = Json::array();
+  NullNonFinite(finite, "", found);
+  if (!found.empty()) {
+    finite["non_finite"] = found;
+  }
   std::string out;
-  Write(document, 0, out);
+  Write(finite, 0, out);
   out += "\n";
   return out;
 }

@@ -39,7 +39,10 @@ std::string ReportDocument(std::span<const std::string> fitTexts, std::string_vi
 
 // A document as the report writes it: every double through ShortestDecimal,
 // objects and arrays of objects a line per member, other arrays on one line,
-// and a line end after it.
+// and a line end after it. JSON has no infinity: a number that is not a finite
+// double is written null, and a member "non_finite" added at the end lists
+// each, with "at" (its JSON pointer, RFC 6901), "value" (inf, -inf or nan: the
+// word the text and the CSV print for it) and "reason".
 std::string JsonText(const nlohmann::ordered_json& document);
 
 // The shortest decimal that reads back to the same double.

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_contents.h"
@@ -76,12 +78,6 @@ TEST(FitAnalysisCommand, ACalibrationReadBackWithItsInterval) {
             std::string::npos)
       << narrow.output;
   EXPECT_NE(narrow.output.find("[1.0010955631399316, 1.0010955631399316]"), std::string::npos);
-  const ProgramRun csv = RunProgram("fit --format csv --predict 5 --inverse 1", kCalibration);
-  EXPECT_NE(csv.output.find("\n\nx,value,standard_error,confidence_low,confidence_high,"
-                            "prediction_low,prediction_high\n5,"),
-            std::string::npos)
-      << csv.output;
-  EXPECT_NE(csv.output.find("\n\ny,x,low,high\n1,"), std::string::npos);
 }
 
 // 40 points of a cubic with a small scatter.
@@ -348,6 +344,80 @@ TEST(FitAnalysisCommand, TheTextFitsEightyColumnsAndDigitsRoundIt) {
     EXPECT_EQ(refused.error.rfind("polyreg fit: --digits takes a whole number from 1 to 17", 0),
               0u);
   }
+}
+
+// Runs a shell command; its standard output, and whether it succeeded.
+std::pair<bool, std::string> Shell(const std::string& command) {
+  const std::string out = ::testing::TempDir() + "polyreg_csv-" + std::to_string(getpid());
+  const int status = std::system((command + " > " + out).c_str());
+  std::string text = testing::Slurp(out);
+  std::remove(out.c_str());
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, text};
+}
+
+// --format csv is one rectangular table, with or without the tables of
+// --order auto, --predict and --inverse, that pandas and R load with no
+// arguments, every number of the JSON in it.
+TEST(FitAnalysisCommand, TheCsvIsOneTableThatPandasAndRLoad) {
+  const std::string weighted =
+      "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const std::string path = ::testing::TempDir() + "polyreg_table-" + std::to_string(getpid());
+  struct Case {
+    std::string options;
+    std::string input;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"", kCalibration, 2},
+      {"--predict 5,12 --inverse 1.0,3 --orders 0-2", kCalibration, 2 + 3 + 2 + 2},
+      {"--order 2 --sigma u --absolute-sigma --predict 2", weighted, 3 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const ProgramRun csv = RunProgram("fit --format csv " + c.options, c.input);
+    ASSERT_EQ(csv.status, 0) << csv.error;
+    std::ofstream(path) << csv.output;
+    // Every line as many fields as the header.
+    std::istringstream lines(csv.output);
+    std::string header;
+    std::getline(lines, header);
+    const auto fields = std::count(header.begin(), header.end(), ',');
+    std::size_t rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
+    }
+    EXPECT_EQ(rows, c.rows);
+    // The coefficients as the JSON has them, read back to the last bit.
+    const nlohmann::json document =
+        nlohmann::json::parse(RunProgram("fit --format json " + c.options, c.input).output);
+    // The shape, then each coefficient to the last bit.
+    const auto expectLoaded = [&](const std::string& loaded) {
+      std::istringstream values(loaded);
+      std::size_t loadedRows = 0;
+      long loadedColumns = 0;
+      values >> loadedRows >> loadedColumns;
+      EXPECT_EQ(loadedRows, c.rows);
+      EXPECT_EQ(loadedColumns, fields + 1);
+      for (const auto& coefficient : document["coefficients"]) {
+        double value = 0;
+        values >> value;
+        EXPECT_EQ(value, coefficient.get<double>());
+      }
+      EXPECT_TRUE(values) << loaded;
+    };
+    const auto [pandasRan, pandas] =
+        Shell("/usr/bin/python3 -c \"import pandas; d = pandas.read_csv('" + path +
+              "', float_precision='round_trip'); print(*d.shape); "
+              "[print(repr(v)) for v in d[d.row == 'coefficient'].coefficient]\"");
+    ASSERT_TRUE(pandasRan) << "pandas is needed (python3-pandas)";
+    expectLoaded(pandas);
+    const auto [rRan, r] = Shell("Rscript -e \"d <- read.csv('" + path +
+                                 "'); cat(dim(d), '\\n'); cat(sprintf('%.17g', "
+                                 "d[d[['row']] == 'coefficient', 'coefficient']), sep = '\\n')\"");
+    ASSERT_TRUE(rRan) << "R's Rscript is needed (r-base-core)";
+    expectLoaded(r);
+  }
+  std::remove(path.c_str());
 }
 
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {

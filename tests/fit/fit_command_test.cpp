@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/pty_session.h"
@@ -64,7 +66,10 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
 
   const ProgramRun csv = RunProgram("fit --order 0 --format csv -", "1;2\n2;4\n");
   EXPECT_EQ(csv.output,
-            "power,coefficient,standard_error,t_value,p_value\n0,3,1,3,0.20483276469913345\n");
+            "row,power,coefficient,standard_error,t_value,p_value,order,points,degrees_of_freedom,"
+            "residual_sum_of_squares,residual_standard_deviation,r_squared,adjusted_r_squared,"
+            "f_statistic,f_numerator_degrees,f_denominator_degrees,f_p_value\n"
+            "coefficient,0,3,1,3,0.20483276469913345,0,2,1,2,1.4142135623730951,0,0,,,,\n");
   std::remove(data.c_str());
   std::remove(report.c_str());
 }
@@ -105,6 +110,18 @@ TEST(FitCommand, ExitStatusesAndMessages) {
        "polyreg fit: standard input:2: x (column 1) '9e308' is beyond the magnitudes this "
        "program takes (1e-308 to 1e308)\n"},
       {"fit --no-bands --no-bands", "", 2, "polyreg fit: --no-bands given twice\n"},
+      {"fit --header --no-header", "", 2,
+       "polyreg fit: --header and --no-header cannot go together\n"},
+      {"fit --skip-lines -1", "", 2, "polyreg fit: --skip-lines takes a number of lines from 0"},
+      {"fit --missing NA,,x", "", 2, "polyreg fit: --missing takes words separated by commas"},
+      {"fit --x-origin 2024-02-30", "", 2, "polyreg fit: --x-origin takes a date or a time"},
+      {"fit --time-unit weeks", "", 2,
+       "polyreg fit: --time-unit takes days, hours, seconds or years, not 'weeks'\n"},
+      {"fit --merge m.json --skip-missing", "", 2,
+       "polyreg fit: --skip-missing chooses what is read of a data file"},
+      {"fit --save-moments -", "d,v\n2024-05-01,1\n2024-05-02,2\n", 2,
+       "polyreg fit: --save-moments: the x of standard input are dates, and a moments file holds "
+       "no origin for them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -203,6 +220,36 @@ TEST(FitCommand, NoOutputOverTheStandardStreams) {
   fs::remove_all(folder);
 }
 
+// Values whose exact magnitude is beyond the doubles: inf in the text and the
+// CSV, null in valid JSON with the same word and the reason under non_finite.
+TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
+  const std::string data = "1e-300,1e300\n2e-300,-1e300\n3e-300,1e300\n4e-300,1e300\n";
+  const ProgramRun text = RunProgram("fit", data);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
+  const ProgramRun csv = RunProgram("fit --format csv", data);
+  EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
+  for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {
+    const ProgramRun json = RunProgram("fit " + options, data);
+    ASSERT_EQ(json.status, 0) << json.error;
+    const nlohmann::json document = nlohmann::json::parse(json.output);  // valid JSON
+    bool coefficient = false;
+    for (const nlohmann::json& entry : document["non_finite"]) {
+      const nlohmann::json::json_pointer at(entry["at"].get<std::string>());
+      EXPECT_EQ(document[at], nullptr) << at;
+      EXPECT_TRUE(entry["value"] == "inf" || entry["value"] == "-inf") << entry;
+      coefficient = coefficient || at.to_string() == "/coefficients/1" ||
+                    at.to_string() == "/coefficients_of_x/1";
+    }
+    EXPECT_TRUE(coefficient) << json.output;
+  }
+  const nlohmann::json document =
+      nlohmann::json::parse(RunProgram("fit --format json", data).output);
+  EXPECT_EQ(document["covariance"], nlohmann::json::parse("[[null, null], [null, null]]"));
+  EXPECT_EQ(document["non_finite"].size(), 7u);  // two coefficient values, RSS, the covariance
+}
+
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {
   const ProgramRun exact = RunProgram("fit", "0,0\n1,1\n");
   EXPECT_EQ(exact.status, 0);
@@ -227,6 +274,31 @@ TEST(FitCommand, PlotOfThePointsAndTheFit) {
   const ProgramRun unnamed = RunProgram("fit --order 2 --plot " + plot, LoggerFile());
   EXPECT_NE(Slurp(plot), svg);  // the title is drawn
   std::remove(plot.c_str());
+}
+
+// --caption as the session's --plot has it: the statistics line drawn, or
+// none at all (pdftotext reads the plot's text back).
+TEST(FitCommand, TheCaptionOfThePlot) {
+  const std::string plot = TempPath("caption.pdf");
+  const std::string text = TempPath("caption.txt");
+  for (const auto& [caption, statistics] :
+       std::vector<std::pair<std::string, bool>>{{"", true}, {"short", true}, {"none", false}}) {
+    SCOPED_TRACE(caption);
+    const ProgramRun run = RunProgram(
+        "fit --order 2 --plot " + plot + (caption.empty() ? "" : " --caption " + caption),
+        LoggerFile());
+    ASSERT_EQ(run.status, 0) << run.error;
+    ASSERT_EQ(std::system(("pdftotext " + plot + " " + text).c_str()), 0);
+    const std::string page = Slurp(text);
+    EXPECT_EQ(page.find("residual standard deviation") != std::string::npos, statistics) << page;
+    EXPECT_NE(page.find("temperature"), std::string::npos);  // the axis, in every case
+  }
+  const ProgramRun refused = RunProgram("fit --plot " + plot + " --caption all", LoggerFile());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.error.rfind("polyreg fit: --caption takes none, short or full, not 'all'", 0),
+            0u);
+  std::remove(plot.c_str());
+  std::remove(text.c_str());
 }
 
 // Without the fit module the command says so; without the plot module, --plot
@@ -256,6 +328,48 @@ TEST(FitCommand, MissingModulesSaidFirst) {
       << run.error;
   EXPECT_FALSE(std::filesystem::exists(report));
   std::filesystem::remove_all(folder);
+}
+
+// What the head of the file and its missing values tell reaches every
+// output: names and units, dates' origin and unit, the lines skipped.
+TEST(FitCommand, UnitsDatesAndSkippedLinesInEveryOutput) {
+  const std::string units = "time,temp\ns,degC\n0,20\n10,NA\n20,31\n30,40\n";
+  const ProgramRun text = RunProgram("fit --skip-missing", units);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.error, "polyreg fit: standard input: 1 line skipped for a missing value\n");
+  EXPECT_NE(text.output.find("(x: column 1 'time' [s], y: column 2 'temp' [degC])\n"
+                             "(1 line skipped for a missing value)\n"),
+            std::string::npos)
+      << text.output;
+  const nlohmann::json json =
+      nlohmann::json::parse(RunProgram("fit --skip-missing --format json", units).output);
+  EXPECT_EQ(json["x_unit"], "s");
+  EXPECT_EQ(json["y_unit"], "degC");
+  EXPECT_EQ(json["x_origin"], nullptr);
+  EXPECT_EQ(json["skipped_lines"], 1);
+
+  const std::string dates = "day,v\n2024-05-01,1\n2024-05-03,2\n2024-05-05T12:00Z,3.5\n";
+  const ProgramRun days = RunProgram("fit --format json", dates);
+  const nlohmann::json daysJson = nlohmann::json::parse(days.output);
+  EXPECT_EQ(daysJson["x_origin"], "2024-05-01");
+  EXPECT_EQ(daysJson["x_unit"], "days");
+  EXPECT_EQ(daysJson["skipped_lines"], 0);
+  EXPECT_NE(RunProgram("fit --time-unit hours --x-origin 2024-04-30T23:00Z", dates)
+                .output.find("(x: column 1 'day', hours since 2024-04-30T23:00:00Z, y: column "
+                             "2 'v')\n"),
+            std::string::npos);
+  const std::string plot = TempPath("dates.svg");
+  EXPECT_EQ(RunProgram("fit --skip-missing --plot " + plot, dates).status, 0);
+  std::remove(plot.c_str());
+
+  // Every bad line, each a message of its own; then the status of a refused file.
+  const ProgramRun bad = RunProgram("fit", "x,y\n1,a\n2,2\n3,\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.error,
+            "polyreg fit: standard input:2: y (column 2) is not a number: 'a'\n"
+            "polyreg fit: standard input:4: y (column 2) is empty (--skip-missing skips lines with "
+            "a missing value)\n");
+  EXPECT_EQ(bad.output, "");
 }
 
 // Standard input closed is a read error, not a file without points; on a

@@ -99,8 +99,9 @@ TEST(PointsFile, FiftyPointsAtMost) {
     text += std::to_string(i) + "," + std::to_string(i * i) + "\n";
   }
   EXPECT_EQ(ParsePointsText(text, "d.csv").points.size(), 50U);
-  EXPECT_EQ(ParsePointsText("x,y\n" + text + "51,1\n", "d.csv").error,
-            "d.csv:52: more than 50 points (the table holds 50)");
+  EXPECT_EQ(
+      ParsePointsText("x,y\n" + text + "51,1\n", "d.csv").error,
+      "d.csv:52: more than 50 points (the table holds 50; 'polyreg fit FILE' takes any number)");
 }
 
 TEST(PointsFile, FilesThatCannotBeRead) {
@@ -108,7 +109,8 @@ TEST(PointsFile, FilesThatCannotBeRead) {
             "/nonexistent/d.csv: cannot read it: No such file or directory");
   EXPECT_EQ(ReadPointsFile("/").error, "/: cannot read it: Is a directory");
   EXPECT_EQ(ReadPointsFile("/dev/zero").error,
-            "/dev/zero: larger than 16 MiB, too large for a file of at most 50 points");
+            "/dev/zero: larger than 16 MiB, too large for a file of at most 50 points "
+            "('polyreg fit FILE' takes any number)");
   const std::string path = ::testing::TempDir() + "points-" + std::to_string(getpid()) + ".csv";
   std::ofstream(path) << "1,2\n";
   EXPECT_EQ(Typed(ReadPointsFile(path)), std::vector<std::string>{"1, 2"});

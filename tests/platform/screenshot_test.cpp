@@ -1,10 +1,9 @@
-#include "platform/screenshot.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "console/text_screen.h"
+#include "platform/png_file.h"
 #include "services/screen.h"
 #include "support/golden_image.h"
 #include "support/png_reader.h"

@@ -94,6 +94,9 @@ TEST(CaptionText, Numbers) {
   EXPECT_EQ(StatisticsLine(input, true),
             "Order 1 \u00b7 2 points \u00b7 no fit \u00b7 exact least squares: R\u00b2 = 0.9800 "
             "\u00b7 residual standard deviation n/a");
+  input.skippedLines = 37;
+  EXPECT_EQ(StatisticsLine(input, false).substr(0, 61),
+            "Order 1 \u00b7 2 points (37 lines skipped for a missing value) \u00b7");
 }
 
 }  // namespace

@@ -26,6 +26,30 @@ TEST(ReportJson, ShortestDecimals) {
   }
 }
 
+// JSON has no infinity: what is not a finite double is null where it stands,
+// and listed by its JSON pointer with the word the text prints for it.
+TEST(ReportJson, NumbersBeyondTheDoublesAreNullAndListed) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  nlohmann::ordered_json document;
+  document["finite"] = 1.5;
+  document["matrix"] = {{1.0, -kInf}, {kInf, 2.0}};
+  document["a/b~c"] = {{"deep", std::nan("")}};
+  const std::string text = JsonText(document);
+  const nlohmann::json read = nlohmann::json::parse(text);  // throws on a token that is not JSON
+  EXPECT_EQ(read["finite"], 1.5);
+  EXPECT_EQ(read["matrix"], nlohmann::json::parse("[[1, null], [null, 2]]"));
+  EXPECT_EQ(read["a/b~c"]["deep"], nullptr);
+  const nlohmann::json expected = nlohmann::json::parse(R"([
+    {"at": "/matrix/0/1", "value": "-inf", "reason": "its magnitude is beyond the largest double"},
+    {"at": "/matrix/1/0", "value": "inf", "reason": "its magnitude is beyond the largest double"},
+    {"at": "/a~1b~0c/deep", "value": "nan",
+     "reason": "not a number: made of values beyond the doubles"}])");
+  EXPECT_EQ(read["non_finite"], expected) << text;
+  document.erase("matrix");
+  document.erase("a/b~c");
+  EXPECT_EQ(JsonText(document), "{\"finite\": 1.5}\n");  // nothing listed when all is finite
+}
+
 ReportedFit SmallFit() {
   ReportedFit fit;
   fit.points = {{1, 2}, {2, 4}, {3, 7}};

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/screenshot.h"
+#include "platform/png_file.h"
 #include "support/png_reader.h"
 
 namespace polyreg::testing {

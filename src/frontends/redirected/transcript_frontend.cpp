@@ -56,6 +56,7 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   if (keyboard.inputEnded || keyboard.buffer.size() >= kReadSize) {
     return;
   }
+#if !defined(__EMSCRIPTEN__)
   // The output is watched too: a reader that has gone (`| head`) shows there
   // as an error at once, while the next write may be far off.
   std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {stream_.fd(), 0, 0}}};
@@ -70,6 +71,12 @@ void TranscriptFrontend::TakeKeys(VirtualKeyboard& keyboard,
   if (watched[0].revents == 0) {
     return;
   }
+#else
+  // Under node (the browser build's polyreg-cli.js) there is no poll: the
+  // read waits for the next bytes or the end of the input, whatever the
+  // timeout. From a file that is no wait at all, as poll finds natively.
+  static_cast<void>(timeout);
+#endif
   std::array<char, kReadSize> bytes{};
   const ssize_t count = read(inputFd_, bytes.data(), bytes.size());
   if (count < 0 && errno == EINTR) {

@@ -323,7 +323,7 @@ bool SdlFrontend::BlinkShows() const {
 void SdlFrontend::Draw() {
   redrawWanted_ = false;
   drawnPhase_ = BlinkPhaseAt(SinceStart());
-  const WindowPicture picture = PaintPicture(*shown_, drawnPhase_);
+  const ShownPicture picture = PaintPicture(*shown_, drawnPhase_);
   if (picture_ == nullptr || picture.width != pictureWidth_ || picture.height != pictureHeight_) {
     picture_ = RemakeTexture(renderer_, picture_, SDL_TEXTUREACCESS_STREAMING, picture.width,
                              picture.height, SDL_ScaleModeNearest);

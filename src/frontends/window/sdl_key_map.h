@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/key_press.h"
+#include "platform/typed_text.h"
 
 namespace polyreg {
 
@@ -28,19 +29,8 @@ std::optional<KeyPress> KeyPressForKeyDown(const SDL_Keysym& key);
 // reports the plain character ("x" for Alt+x) as text.
 bool TakesText(Uint16 modifiers);
 
-// The presses for typed text (UTF-8), in order, by TextKey() (typed_text.h):
-// characters only, a refused key for a character without a glyph or whose
-// glyph's code is a control code; control characters, code 253 and malformed
-// bytes give nothing.
-std::vector<KeyPress> KeyPressesForText(std::string_view utf8);
-
 // Whether a key that went down pastes the clipboard: Ctrl+V (with Shift too;
 // the letter as the layout has it, as for every Ctrl+letter) or Shift+Insert.
 bool PastesClipboard(const SDL_Keysym& key);
-
-// The presses for pasted text (UTF-8), as a terminal's paste gives them: every
-// line end (CR, LF or CR LF) is Enter and Tab is Tab; the rest is text as
-// typed, so that nothing pasted acts as a control key.
-std::vector<KeyPress> KeyPressesForPaste(std::string_view utf8);
 
 }  // namespace polyreg

@@ -1,0 +1,132 @@
+// The exact sums against the same sums made in rationals point by point, on
+// decimals of one limb and of several, in GMP's limbs of either width (64
+// bits natively, 32 in the browser build, where these tests run too).
+#include "exact/exact_moments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace polyreg {
+namespace {
+
+struct TextNumber {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+DecimalNumber View(const TextNumber& number) {
+  return {number.negative, number.digits, {}, number.exponent};
+}
+
+mpq_class Value(const TextNumber& number) {
+  mpq_class value(mpz_class(number.digits.empty() ? "0" : number.digits, 10));
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
+  if (number.exponent < 0) {
+    value /= power;
+  } else {
+    value *= power;
+  }
+  return number.negative ? mpq_class(-value) : value;
+}
+
+mpq_class Scaled(const mpz_class& sum, const Ratio& scale, int power) {
+  mpq_class value(sum);
+  for (int i = 0; i < power; ++i) {
+    value *= mpq_class(scale.num, scale.den);
+  }
+  return value;
+}
+
+// Every sum of the accumulator equals the rational one.
+void ExpectSums(const std::vector<std::pair<TextNumber, TextNumber>>& points, int order) {
+  MomentAccumulator sums(order);
+  std::vector<mpq_class> x(static_cast<std::size_t>(2 * order + 1));
+  std::vector<mpq_class> xy(static_cast<std::size_t>(order + 1));
+  mpq_class y;
+  mpq_class y2;
+  for (const auto& [px, py] : points) {
+    sums.Add(View(px), View(py));
+    const mpq_class vx = Value(px);
+    const mpq_class vy = Value(py);
+    mpq_class power = 1;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      x[k] += power;
+      if (k < xy.size()) {
+        xy[k] += power * vy;
+      }
+      power *= vx;
+    }
+    y += vy;
+    y2 += vy * vy;
+  }
+  const IntegerMoments moments = sums.Moments();
+  ASSERT_EQ(moments.count, static_cast<long long>(points.size()));
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    EXPECT_EQ(Scaled(moments.xPowerSums[k], moments.xScale, static_cast<int>(k)), x[k])
+        << "sum x^" << k;
+  }
+  for (std::size_t k = 0; k < xy.size(); ++k) {
+    EXPECT_EQ(Scaled(moments.xyPowerSums[k], moments.xScale, static_cast<int>(k)) *
+                  mpq_class(moments.yScale.num, moments.yScale.den),
+              xy[k])
+        << "sum y x^" << k;
+  }
+  EXPECT_EQ(Scaled(moments.ySum, moments.yScale, 1), y);
+  EXPECT_EQ(Scaled(moments.ySquareSum, moments.yScale, 2), y2);
+}
+
+TextNumber RandomNumber(std::mt19937& random) {
+  // Mostly short mantissas, some of two to five limbs of either width.
+  const int length =
+      random() % 4 == 0 ? 1 + static_cast<int>(random() % 45) : 1 + static_cast<int>(random() % 9);
+  TextNumber number;
+  number.negative = random() % 2 == 0;
+  for (int i = 0; i < length; ++i) {
+    number.digits += static_cast<char>('0' + random() % 10);
+  }
+  number.exponent = static_cast<int>(random() % 25) - 18;
+  return number;
+}
+
+TEST(ExactMoments, RandomDecimalsOfOneLimbAndOfSeveral) {
+  std::mt19937 random(31);
+  for (const int order : {0, 1, 3, 6}) {
+    std::vector<std::pair<TextNumber, TextNumber>> points;
+    for (int i = 0; i < 300; ++i) {
+      points.emplace_back(RandomNumber(random), RandomNumber(random));
+    }
+    points.push_back({{false, "0", 0}, {true, "000", -3}});  // zeros, signed or not
+    SCOPED_TRACE(order);
+    ExpectSums(points, order);
+  }
+}
+
+// Limbs that are all ones, many times over: the carry-save entries take
+// sums of full limbs, and are carried up at the intervals they must be.
+TEST(ExactMoments, FullLimbsOverManyPointsCarryExactly) {
+  const TextNumber x{false, "18446744073709551615", 0};  // 2^64 - 1: all ones in either width
+  const TextNumber y{true, "4294967295", -5};            // 2^32 - 1
+  const long long count = (1LL << 17) + 3;
+  MomentAccumulator sums(2);
+  for (long long i = 0; i < count; ++i) {
+    sums.Add(View(x), View(y));
+  }
+  const IntegerMoments moments = sums.Moments();
+  const mpz_class vx(x.digits, 10);
+  const mpz_class vy(y.digits, 10);
+  const mpz_class n(static_cast<unsigned long>(count));
+  EXPECT_EQ(moments.xPowerSums[4], n * vx * vx * vx * vx);
+  EXPECT_EQ(moments.xyPowerSums[2], -n * vy * vx * vx);
+  EXPECT_EQ(moments.ySquareSum, n * vy * vy);
+  EXPECT_EQ(mpq_class(moments.yScale.num, moments.yScale.den), mpq_class(1, 100000));
+}
+
+}  // namespace
+}  // namespace polyreg
