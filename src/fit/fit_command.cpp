@@ -21,8 +21,10 @@
 #include "fit/iso_time.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "fit/residuals_output.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
+#include "platform/write_all.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -77,12 +79,63 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   if (options.analysis.absoluteSigma && !moments.weighted) {
     return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
   }
+  if (options.analysis.newSigma && !moments.weighted) {
+    return "--new-sigma needs weighted sums: those of the moments files are unweighted";
+  }
   return std::nullopt;
 }
 
 // "3 lines skipped for a missing value".
 std::string SkippedText(long long lines) {
   return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
+}
+
+// The table of the points' diagnostics, to its file or standard output, and
+// the summary for the text; the message and the status when it fails.
+struct ResidualsWritten {
+  std::optional<std::string> problem;
+  int status = 0;
+};
+
+ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit& fit,
+                                   const PointPass& pass, ResidualSummary& summary) {
+  const bool weighted = options.analysis.sigma.has_value();
+  std::optional<std::string> passError;
+  if (*options.residuals == "-") {
+    bool written = true;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&written](std::string_view piece) {
+          written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+          return written;
+        },
+        summary);
+    if (passError) {
+      return {passError, 2};
+    }
+    if (std::fflush(stdout) != 0 || !written) {
+      return {std::string("cannot write the residuals to standard output"), 1};
+    }
+    return {};
+  }
+  const std::optional<std::string> error = WriteWholeFileWith(*options.residuals, [&](int fd) {
+    int writeError = 0;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&](std::string_view piece) {
+          writeError = WriteAll(fd, piece);
+          return writeError == 0;
+        },
+        summary);
+    return passError ? ECANCELED : writeError;
+  });
+  if (passError) {
+    return {passError, 2};
+  }
+  if (error) {
+    return {"cannot write the residuals '" + Escaped(*options.residuals, 1000) + "': " + *error, 1};
+  }
+  return {};
 }
 
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
@@ -194,7 +247,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     }
   }
 
-  if (options.analysis.exportLanguage) {
+  if (options.residuals) {
+    ResidualSummary summary;
+    const ResidualsWritten residuals = WriteResidualsOut(options, *fit, pass, summary);
+    if (residuals.problem) {
+      Say(*residuals.problem);
+      if (residuals.status == 2 || *options.residuals == "-") {
+        return residuals.status;
+      }
+      written = false;
+    } else {
+      report.residuals = summary;
+    }
+  }
+  if (options.residuals == "-") {
+    // The table of the points is the result.
+  } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(
         ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
@@ -224,7 +292,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
                                     [&](const PlotPointVisitor& visit) {
                                       passError = pass([&visit](const ScannedPoint& point) {
                                         const PointValues values = ValuesOf(point);
-                                        visit({values.x, values.y});
+                                        visit({values.x, values.y, point.sigma ? values.sigma : 0});
                                       });
                                       return !passError;
                                     }};

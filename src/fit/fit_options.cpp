@@ -86,8 +86,8 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",   "--report",
-    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption"};
+    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",    "--report",
+    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption", "--residuals"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
@@ -98,9 +98,9 @@ const std::vector<std::string_view> kReadingOptions = {
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format", "--report",   "--plot",    "--xlabel",  "--ylabel",
-    "--title",  "--level",    "--predict", "--inverse", "--absolute-sigma",
-    "--export", "--no-bands", "--digits",  "--caption"};
+    "--format", "--report",  "--plot",      "--xlabel",         "--ylabel", "--title",
+    "--level",  "--predict", "--inverse",   "--absolute-sigma", "--export", "--no-bands",
+    "--digits", "--caption", "--residuals", "--new-sigma"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
@@ -147,6 +147,11 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--report takes a file name";
     }
     options.report = value;
+  } else if (name == "--residuals") {
+    if (value.empty()) {
+      return "--residuals takes a file name, or - for standard output";
+    }
+    options.residuals = value;
   } else if (name == "--save-moments") {
     if (value.empty()) {
       return "--save-moments takes a file name, or - for standard output";
@@ -199,6 +204,10 @@ std::optional<std::string> MomentsConflict(const FitOptions& options,
     if (options.plot) {
       return "--plot needs the points themselves: moments files hold only their sums (--merge)";
     }
+    if (options.residuals) {
+      return "--residuals needs the points themselves: moments files hold only their sums "
+             "(--merge)";
+    }
     if (options.analysis.chooseOrder) {
       return "--order auto needs the points themselves for its PRESS: moments files hold only "
              "their sums (--merge)";
@@ -223,7 +232,10 @@ std::optional<std::string> MomentsConflict(const FitOptions& options,
 std::vector<std::pair<std::string, std::string>> OutputFiles(const FitOptions& options) {
   std::vector<std::pair<std::string, std::string>> files;
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"plot", &options.plot}, {"report", &options.report}, {"moments file", &options.saveMoments}};
+      {"plot", &options.plot},
+      {"report", &options.report},
+      {"moments file", &options.saveMoments},
+      {"residuals", &options.residuals}};
   for (const auto& [what, path] : outputs) {
     if (*path && **path != "-") {
       files.emplace_back(what, **path);
@@ -253,6 +265,14 @@ std::optional<std::string> Conflict(const FitOptions& options,
   }
   if (const std::optional<std::string> problem = MomentsConflict(options, given)) {
     return problem;
+  }
+  if (options.residuals == "-") {
+    for (const std::string_view name : {"--format", "--export"}) {
+      if (Given(given, name)) {
+        return "--residuals - writes the table of the points in place of the result: " +
+               std::string(name) + " has no place";
+      }
+    }
   }
   if (!options.analysis.intercept && !options.analysis.chooseOrder && options.order == 0) {
     return "--no-intercept fits the terms x to x^N: it needs an order of 1 at least";
@@ -341,6 +361,9 @@ std::string FitUsageText() {
          "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
          "                     (default: every digit; JSON and CSV keep them all)\n"
          "  --report FILE      also write the JSON document to FILE\n"
+         "  --residuals FILE   write each point's fitted value, residual, leverage,\n"
+         "                     standardized and studentized residual and Cook's\n"
+         "                     distance to FILE as CSV ('-': in place of the result)\n"
          "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
@@ -353,6 +376,8 @@ std::string FitUsageText() {
          "  --sigma COL        the column of each y's standard uncertainty: a fit\n"
          "                     weighted by 1/sigma², errors scaled by the reduced chi²\n"
          "  --absolute-sigma   take the sigmas as known: errors not scaled\n"
+         "  --new-sigma S      the sigma of a new observation of a weighted fit, for its\n"
+         "                     prediction and inverse-prediction intervals and band\n"
          "  --predict X,...    the fitted value at each X, its standard error, the\n"
          "                     confidence and prediction intervals\n"
          "  --inverse Y,...    every x in the data's range where the fit equals Y, with\n"

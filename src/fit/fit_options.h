@@ -27,6 +27,7 @@ struct FitOptions {
   FitFormat format = FitFormat::Text;
   std::optional<std::string> plot;
   std::optional<std::string> report;
+  std::optional<std::string> residuals;  // --residuals FILE ("-": standard output)
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;

@@ -140,9 +140,21 @@ std::string FitText(const FitReport& report) {
     out += Padded(name, 30) + value + "\n";
   };
   out += "\n";
-  row("residual sum of squares", NumberText(s.residualSumOfSquares));
-  row("residual standard deviation",
-      s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  // A sum beyond the doubles is said as what happened, not as a number.
+  const auto sum = [&](double value) {
+    return NumberText(value) + (std::isfinite(value) ? "" : " (beyond the largest double)");
+  };
+  const UncertaintyReport& u = report.uncertainty;
+  if (u.weighted) {
+    // Weighted, the residuals' sum is chi² (sum of (residual/σ)²), and its
+    // mean per degree of freedom the reduced chi², not a variance of y.
+    row("χ²", sum(u.chiSquare.value_or(s.residualSumOfSquares)));
+    row("reduced χ²", u.reducedChiSquare ? sum(*u.reducedChiSquare) : noDegrees);
+  } else {
+    row("residual sum of squares", sum(s.residualSumOfSquares));
+    row("residual standard deviation",
+        s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  }
   row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
   row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
                             : s.degreesOfFreedom == 0 ? noDegrees
@@ -154,7 +166,11 @@ std::string FitText(const FitReport& report) {
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return WithinWidth(out + UncertaintyText(report.uncertainty, report.digits));
+  out += UncertaintyText(report.uncertainty, report.digits);
+  if (report.residuals) {
+    out += ResidualSummaryText(*report.residuals, report.digits);
+  }
+  return WithinWidth(out);
 }
 
 std::string FitJson(const FitReport& report) {
@@ -194,6 +210,19 @@ std::string FitJson(const FitReport& report) {
   document["degrees_of_freedom"] = s.degreesOfFreedom;
   AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);
+  if (report.residuals) {
+    const auto points = [](const std::vector<NotablePoint>& notable) {
+      Json list = Json::array();
+      for (const NotablePoint& p : notable) {
+        list.push_back({{"line", p.line}, {"x", p.x}, {"y", p.y}, {"value", p.value}});
+      }
+      return list;
+    };
+    document["points_of_note"] = {{"studentized_mark", kStudentizedMark},
+                                  {"cooks_distance_mark", report.residuals->cooksMark},
+                                  {"studentized", points(report.residuals->studentized)},
+                                  {"cooks_distance", points(report.residuals->cooksDistance)}};
+  }
   return JsonText(document);
 }
 

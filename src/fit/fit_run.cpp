@@ -62,6 +62,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   }
   input.title = options.title.value_or("");
   input.caption = options.caption;
+  input.weighted = data.moments.weighted;
   return input;
 }
 
@@ -76,6 +77,10 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
               kBandSamples);
   if (!bands) {
     return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
   }
   input.bands = PlotBands{bands->x,
                           bands->confidenceLow,
@@ -100,7 +105,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
 }
 
 bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || NeedsPass(options.analysis);
+  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
 }
 
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
@@ -145,6 +150,7 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
 
 PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const AnalysedFit& fit) {
   PlotInput input = PlotOf(options, data, fit.statistics);
+  input.reducedChiSquare = fit.report.reducedChiSquare;
   AddBands(options, fit, input);
   return input;
 }

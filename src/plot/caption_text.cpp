@@ -83,6 +83,12 @@ std::string StatisticsLine(const PlotInput& input, bool exactShown) {
   }
   line += std::string(kSeparator) + (exactShown ? "exact least squares: R\u00b2 " : "R\u00b2 ");
   line += input.rSquared ? "= " + RSquaredText(*input.rSquared) : std::string("n/a");
+  if (input.weighted) {
+    line += std::string(kSeparator) + "reduced \u03c7\u00b2 ";
+    line +=
+        input.reducedChiSquare ? SignificantText(*input.reducedChiSquare, 4) : std::string("n/a");
+    return line;
+  }
   line += std::string(kSeparator) + "residual standard deviation ";
   line += input.residualStandardDeviation ? SignificantText(*input.residualStandardDeviation, 4)
                                           : std::string("n/a");

@@ -352,10 +352,11 @@ void DrawMarker(cairo_t* cairo, double x, double y, MarkerStyle style = {}) {
 // not be held: one pass over them fills the grids of both panels.
 constexpr double kRasterScale = 4;
 
+// A bar a pixel wide (a quarter of a point) at the dots' ink.
 DotRaster PanelRaster(const Box& box, std::size_t count) {
   return DotRaster(static_cast<int>(std::ceil(box.width * kRasterScale)),
                    static_cast<int>(std::ceil(box.height * kRasterScale)),
-                   MarkerStyleFor(count).radius * kRasterScale, kDotAlpha);
+                   MarkerStyleFor(count).radius * kRasterScale, kDotAlpha, kDotAlpha);
 }
 
 void AddDot(DotRaster& raster, const Box& box, double x, double y) {
@@ -464,9 +465,33 @@ void DrawBands(cairo_t* cairo, const Panel& panel, const PlotBands& bands) {
   cairo_close_path(cairo);
   ConfidenceShade(cairo);
   cairo_fill(cairo);
+  if (bands.predictionLow.size() != bands.x.size()) {
+    return;  // no prediction band (a weighted fit without a new observation's sigma)
+  }
   for (const std::vector<double>* edge : {&bands.predictionLow, &bands.predictionHigh}) {
     BandEdge(cairo, panel, bands.x, *edge);
     StrokePredictionLine(cairo);
+  }
+}
+
+bool HasPredictionBand(const PlotInput& input) {
+  return input.bands && !input.bands->predictionLow.empty();
+}
+
+// The +-sigma bars of a weighted fit's points held (at most kRasterPoints),
+// under their markers: as opaque as a ring, as light as a dot.
+constexpr double kBarWidth = 0.5;
+void DrawBars(cairo_t* cairo, const Panel& panel, const std::vector<PlotPoint>& points) {
+  const MarkerStyle style = MarkerStyleFor(points.size());
+  cairo_set_source_rgba(cairo, kPointColour.red, kPointColour.green, kPointColour.blue,
+                        style.dot ? kDotAlpha : 1.0);
+  cairo_set_line_width(cairo, style.dot ? kBarWidth * 0.6 : kBarWidth);
+  for (const PlotPoint& point : points) {
+    const double x = panel.X(point.x);
+    cairo_move_to(cairo, x, panel.Y(point.y - point.sigma));
+    cairo_line_to(cairo, x, panel.Y(point.y + point.sigma));
+    // One path a bar, as each marker is, so that no path grows with the points.
+    cairo_stroke(cairo);
   }
 }
 
@@ -492,6 +517,9 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   if (many != nullptr) {
     PaintRaster(cairo, panel.box, many->main);
   } else {
+    if (input.weighted) {
+      DrawBars(cairo, panel, input.points);
+    }
     DrawMarkers(cairo, input.points.size(), [&](std::size_t i, double& x, double& y) {
       x = panel.X(input.points[i].x);
       y = panel.Y(input.points[i].y);
@@ -565,7 +593,8 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input
   ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
                  main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
-  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
+  ShowUpwardText(cairo, input.weighted ? "residual / \u03c3" : "residual", titleLeft,
+                 residual.top + residual.height / 2);
   if (!input.title.empty()) {
     cairo_set_font_size(cairo, kPlotTitleFontSize);
     const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
@@ -588,7 +617,8 @@ constexpr double kLegendSymbolWidth = 16;
 constexpr double kLegendInset = 5;
 
 std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
-  std::vector<LegendEntry> entries{{LegendSymbol::Marker, "points"}};
+  std::vector<LegendEntry> entries{
+      {LegendSymbol::Marker, input.weighted ? "points, \u00b1\u03c3" : "points"}};
   if (input.coefficients) {
     entries.push_back({LegendSymbol::Line, "fit, order " + IntegerText(input.order)});
   }
@@ -597,7 +627,9 @@ std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
   }
   if (input.bands) {
     entries.push_back({LegendSymbol::Shade, "confidence band, " + input.bands->level});
-    entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    if (HasPredictionBand(input)) {
+      entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    }
   }
   return entries;
 }
@@ -757,6 +789,11 @@ std::optional<ManyMarkers> MarkManyPoints(cairo_t* cairo, const Layout& layout,
   const bool read = ForEachPoint(input, [&](const PlotPoint& point) {
     const double x = main.X(point.x);
     const double y = main.Y(point.y);
+    if (input.weighted) {
+      many.main.AddBar((x - main.box.left) * kRasterScale,
+                       (main.Y(point.y - point.sigma) - main.box.top) * kRasterScale,
+                       (main.Y(point.y + point.sigma) - main.box.top) * kRasterScale);
+    }
     AddDot(many.main, main.box, x, y);
     CountUnderLegend(places, x, y, many.legendPoints);
     const double r = ResidualOf(input, point);

@@ -12,6 +12,7 @@ namespace polyreg {
 struct PlotPoint {
   double x = 0;
   double y = 0;
+  double sigma = 0;  // y's standard uncertainty, of a weighted fit's point
 };
 
 // The points of a plot that are not held: `replay` gives each to the visitor,
@@ -25,7 +26,8 @@ struct PlotPointReplay {
 };
 
 // The bands about a fit at increasing x: the confidence band of the mean and
-// the prediction band of a new observation, at one level.
+// the prediction band of a new observation (empty where the fit has none), at
+// one level.
 struct PlotBands {
   std::vector<double> x;
   std::vector<double> confidenceLow, confidenceHigh;
@@ -57,6 +59,11 @@ struct PlotInput {
   double xMax = 0;
   std::optional<double> rSquared;
   std::optional<double> residualStandardDeviation;
+  // A fit weighted by 1/sigma^2: each point with its +-sigma bar, the
+  // residuals in sigmas (residual / sigma), the caption's reduced chi^2 in
+  // place of the residual standard deviation.
+  bool weighted = false;
+  std::optional<double> reducedChiSquare;
   std::vector<std::string> warnings;  // one line each in the caption
   PlotCaption caption = PlotCaption::Full;
   // The axis titles and a title above the plot, UTF-8; empty: the axes are

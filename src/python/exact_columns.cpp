@@ -369,10 +369,46 @@ DecimalNumber PointScanner::NumberAt(const ExactColumn& column, std::size_t i, s
   if (column.kind == ColumnKind::Decimal) {
     return column.decimals[i];
   }
-  // The shortest decimal of the nearest double: what a pass reads of a point.
-  text = ShortestDecimal(column.NearestAt(i));
+  // A double is a decimal: its digits exactly. Another rational is none: its
+  // first kPassDigits significant digits, rounded (more than any pass keeps).
+  constexpr long kPassDigits = 80;
+  const mpq_class value = column.ExactAt(i);
   DecimalNumber number;
-  ScanDecimal(text, '.', number);
+  number.negative = value < 0;
+  if (value == 0) {
+    text = "0";
+  } else {
+    mpz_class den = value.get_den();
+    const long twos =
+        static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(2).get_mpz_t()));
+    const long fives =
+        static_cast<long>(mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(5).get_mpz_t()));
+    long decimals = std::max(twos, fives);
+    if (den != 1) {
+      const long magnitude = static_cast<long>(mpz_sizeinbase(value.get_num_mpz_t(), 10)) -
+                             static_cast<long>(mpz_sizeinbase(value.get_den_mpz_t(), 10));
+      decimals = kPassDigits - magnitude;
+    }
+    mpz_class scaled = abs(value.get_num());
+    mpz_class divisor = value.get_den();
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(decimals)));
+    if (decimals >= 0) {
+      scaled *= power;
+    } else {
+      divisor *= power;
+    }
+    mpz_class quotient;
+    mpz_class remainder;
+    mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaled.get_mpz_t(),
+                divisor.get_mpz_t());
+    if (2 * remainder >= divisor) {
+      ++quotient;
+    }
+    text = quotient.get_str(10);
+    number.exponent = static_cast<int>(-decimals);
+  }
+  number.integer = text;
   return number;
 }
 

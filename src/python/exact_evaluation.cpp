@@ -82,17 +82,4 @@ std::vector<double> ValuesAt(const std::vector<Ratio>& coefficients, const Exact
   return values;
 }
 
-PointResiduals ResidualsOf(const std::vector<Ratio>& coefficients, const ExactColumn& x,
-                           const ExactColumn& y) {
-  PointResiduals table;
-  for (std::size_t i = 0; i < x.Size(); ++i) {
-    const mpq_class fitted = ExactValueAt(coefficients, x.ExactAt(i));
-    table.x.push_back(x.NearestAt(i));
-    table.y.push_back(y.NearestAt(i));
-    table.fitted.push_back(Rounded(fitted));
-    table.residual.push_back(Rounded(y.ExactAt(i) - fitted));
-  }
-  return table;
-}
-
 }  // namespace polyreg::python

@@ -12,10 +12,4 @@ namespace polyreg::python {
 
 std::vector<double> ValuesAt(const std::vector<Ratio>& coefficients, const ExactColumn& x);
 
-struct PointResiduals {
-  std::vector<double> x, y, fitted, residual;  // residual = y - p(x), exact, rounded once
-};
-PointResiduals ResidualsOf(const std::vector<Ratio>& coefficients, const ExactColumn& x,
-                           const ExactColumn& y);
-
 }  // namespace polyreg::python

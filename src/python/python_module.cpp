@@ -22,6 +22,7 @@
 #include "fit/fit_run.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "fit/residuals_output.h"
 #include "platform/file_output.h"
 #include "plot/plot_format.h"
 #include "python/exact_columns.h"
@@ -99,18 +100,14 @@ std::vector<mpq_class> ExactNumbers(const py::object& values, const std::string&
   return numbers;
 }
 
-// The per-point table of a fit's coefficients, where the fit has points.
-using ResidualTable = std::function<PointResiduals(const std::vector<Ratio>&)>;
-
 class Fit {
  public:
   // `pass` is empty for a fit of sums without their points.
-  Fit(FitRun run, FitOptions options, DataSet data, PointPass pass, ResidualTable residuals)
+  Fit(FitRun run, FitOptions options, DataSet data, PointPass pass)
       : run_(std::move(run)),
         options_(std::move(options)),
         data_(std::move(data)),
-        pass_(std::move(pass)),
-        residuals_(std::move(residuals)) {}
+        pass_(std::move(pass)) {}
 
   std::string Json() const {
     return FitJson(run_.report);
@@ -175,14 +172,14 @@ class Fit {
     {
       const py::gil_scoped_release released;
       PlotInput input = PlotInputOf(options, data_, *run_.fit);
-      input.replayed = PlotPointReplay{static_cast<std::size_t>(data_.moments.count),
-                                       [&](const PlotPointVisitor& visit) {
-                                         passError = pass_([&visit](const ScannedPoint& point) {
-                                           const PointValues values = ValuesOf(point);
-                                           visit({values.x, values.y});
-                                         });
-                                         return !passError;
-                                       }};
+      input.replayed = PlotPointReplay{
+          static_cast<std::size_t>(data_.moments.count), [&](const PlotPointVisitor& visit) {
+            passError = pass_([&visit](const ScannedPoint& point) {
+              const PointValues values = ValuesOf(point);
+              visit({values.x, values.y, point.sigma ? values.sigma : 0});
+            });
+            return !passError;
+          }};
       drawn = render(input, *format, &bytes, &error);
       if (drawn && !passError) {
         if (const std::optional<std::string> failed = WriteWholeFile(path, bytes)) {
@@ -199,21 +196,28 @@ class Fit {
                                                               : "cannot draw the plot: " + error);
     }
   }
-  py::dict Residuals() const {
-    if (!residuals_) {
+  // The table `polyreg fit --residuals -` writes, CSV.
+  std::string Residuals() const {
+    if (!pass_) {
       throw py::value_error("residuals need the points themselves: moments hold only their sums");
     }
-    PointResiduals table;
+    std::string table;
+    std::optional<std::string> problem;
     {
       const py::gil_scoped_release released;
-      table = residuals_(run_.fit->solution.coefficients);
+      ResidualSummary summary;
+      problem = WriteResiduals(
+          *run_.fit, data_.moments.weighted, pass_,
+          [&table](std::string_view piece) {
+            table.append(piece);
+            return true;
+          },
+          summary);
     }
-    py::dict columns;
-    columns["x"] = Array(table.x);
-    columns["y"] = Array(table.y);
-    columns["fitted"] = Array(table.fitted);
-    columns["residual"] = Array(table.residual);
-    return columns;
+    if (problem) {
+      throw py::value_error(*problem);
+    }
+    return table;
   }
 
  private:
@@ -225,7 +229,6 @@ class Fit {
   FitOptions options_;
   DataSet data_;
   PointPass pass_;
-  ResidualTable residuals_;
 };
 
 // The fit of the options, as the command makes it; ValueError for options it
@@ -262,7 +265,6 @@ Fit FitOf(const MomentsDocument& document, std::shared_ptr<const Points> points,
   }
   DataSet data = DataSetOf(document);
   PointPass pass;
-  ResidualTable residuals;
   if (points) {
     pass = [points](const PointSink& visit) -> std::optional<std::string> {
       PointScanner scanner(points->x, points->y, points->sigma);
@@ -271,29 +273,13 @@ Fit FitOf(const MomentsDocument& document, std::shared_ptr<const Points> points,
       }
       return std::nullopt;
     };
-    residuals = [points](const std::vector<Ratio>& coefficients) {
-      return ResidualsOf(coefficients, points->x, points->y);
-    };
   }
   const PointPass noPoints = [](const PointSink&) -> std::optional<std::string> {
     return "the moments hold no points";
   };
   FitRun run = Run(options, data, pass ? pass : noPoints, "the values given");
   run.report.pointsName = "the values given";
-  return Fit(std::move(run), std::move(options), std::move(data), std::move(pass),
-             std::move(residuals));
-}
-
-// The residuals of the points of a data file, read again.
-PointResiduals FileResiduals(const DataInput& input, const std::vector<Ratio>& coefficients) {
-  ExactColumn x;
-  ExactColumn y;
-  x.kind = y.kind = ColumnKind::Rational;
-  input.Replay([&](const ScannedPoint& point) {
-    x.rationals.push_back(ExactValue(point.x));
-    y.rationals.push_back(ExactValue(point.y));
-  });
-  return ResidualsOf(coefficients, x, y);
+  return Fit(std::move(run), std::move(options), std::move(data), std::move(pass));
 }
 
 // polyreg.fit_file: the command's arguments (the file among them), read and
@@ -319,10 +305,7 @@ Fit FileFit(std::vector<std::string> arguments, const py::object& predict,
                    options.file == "-" ? kStandardInputName : Escaped(options.file, 1000));
   run.report.file = options.file == "-" ? "" : options.file;
   DataSet data = input->Data();
-  return Fit(std::move(run), std::move(options), std::move(data), pass,
-             [input](const std::vector<Ratio>& coefficients) {
-               return FileResiduals(*input, coefficients);
-             });
+  return Fit(std::move(run), std::move(options), std::move(data), pass);
 }
 
 MomentsDocument FromJson(const std::string& text) {
@@ -409,7 +392,7 @@ PYBIND11_MODULE(_polyreg, module) {
            "The exact coefficients as (numerator, denominator) decimal strings.")
       .def("predict", &Fit::Predict, "The fitted values at x, each exact and rounded once.")
       .def("export", &Fit::Export, "The polynomial as code, as `--export` writes it.")
-      .def("residuals", &Fit::Residuals, "x, y, the fitted value and the residual of each point.")
+      .def("residuals", &Fit::Residuals, "The table of `polyreg fit --residuals -`, as CSV.")
       .def("plot", &Fit::Plot, "The plot of `polyreg fit --plot` into a file.", py::arg("path"),
            py::arg("xlabel") = py::none(), py::arg("ylabel") = py::none(),
            py::arg("title") = py::none(), py::arg("bands") = true);

@@ -227,7 +227,8 @@ TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
   const ProgramRun text = RunProgram("fit", data);
   EXPECT_EQ(text.status, 0);
   EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
-  EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
+  EXPECT_NE(text.output.find("residual sum of squares       inf (beyond the largest double)\n"),
+            std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv", data);
   EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
   for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {

@@ -2,6 +2,7 @@
 sums that merge and pickle, and errors as exceptions."""
 
 import decimal
+import io
 import json
 import pickle
 import random
@@ -239,12 +240,25 @@ def test_what_moments_cannot_give_is_refused():
         polyreg.Moments.from_json(m.to_json().replace('"x_power_sums": ["3"', '"x_power_sums": [3'))
 
 
-def test_residuals_and_the_readable_forms():
+def test_residuals_are_the_commands_table(tmp_path):
+    text = "".join(f"{a},{b}\n" for a, b in zip(X, Y))
+    command = pd.read_csv(io.StringIO(run_command(["--order", "1", "--residuals", "-"], text)),
+                          dtype=float)
+    assert polyreg.fit(X, Y, 1).residuals().equals(command)
+    path = tmp_path / "data.csv"
+    path.write_text(text)
+    assert polyreg.fit_file(path, order=1).residuals().equals(command)
+    # Doubles as their binary values, read again by the table's pass: the same
+    # table as of those values as Fractions.
+    xf, yf = [float(v) / 3 for v in X], [float(v) + 0.1 for v in Y]
+    binary = polyreg.fit(np.array(xf), np.array(yf), 1, sigma=np.full(7, 0.3)).residuals()
+    exact = polyreg.fit([Fraction(v) for v in xf], [Fraction(v) for v in yf], 1,
+                        sigma=[Fraction(0.3)] * 7).residuals()
+    assert binary.equals(exact) and "normalized_residual" in binary
+
+
+def test_the_readable_forms():
     fit = polyreg.fit(X, Y, 1)
-    table = fit.residuals()
-    exact, _ = exact_fit([Fraction(v) for v in X], [Fraction(v) for v in Y], 1)
-    assert list(table["residual"]) == [
-        float(Fraction(b) - exact[0] - exact[1] * Fraction(a)) for a, b in zip(X, Y)]
     assert repr(fit).startswith("Fit of order 1 to 7 points of the values given\n")
     assert "<table>" in fit._repr_html_()
     assert fit.polynomial().coef.tolist() == fit.coefficients

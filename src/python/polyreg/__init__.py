@@ -180,12 +180,24 @@ class Fit:
         return _json.loads(self._refit(None, values, options).json())["inverse_predictions"]
 
     def residuals(self):
-        """Each point's x, y, fitted value and residual y - p(x) (exact,
-        rounded once): a pandas DataFrame when pandas is importable, else a
-        dict of numpy arrays. Fits of moments have no points."""
-        table = self._native.residuals()
+        """The table ``polyreg fit --residuals`` writes, a row per point in
+        order: x, y, fitted, residual, leverage, standardized_residual,
+        studentized_residual, cooks_distance (and sigma, normalized_residual
+        of a weighted fit), each from the exact fit, rounded once; NaN where a
+        value does not exist. A pandas DataFrame when pandas is importable,
+        else a dict of numpy arrays. Fits of moments have no points."""
+        text = self._native.residuals()
         pandas = _pandas()
-        return pandas.DataFrame(table) if pandas is not None else table
+        if pandas is not None:
+            import io
+            return pandas.read_csv(io.StringIO(text), dtype=float)
+        import numpy
+        lines = text.splitlines()
+        names = lines[0].split(",")
+        rows = [[float(cell) if cell else numpy.nan for cell in line.split(",")]
+                for line in lines[1:]]
+        columns = numpy.array(rows, dtype=float).reshape(len(rows), len(names))
+        return {name: columns[:, k].copy() for k, name in enumerate(names)}
 
     def export(self, language):
         """The polynomial as code, as ``polyreg fit --export LANGUAGE`` prints
