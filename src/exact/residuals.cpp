@@ -8,24 +8,27 @@
 namespace polyreg {
 namespace {
 
-// The exact decimal as written, rounded once to 60 digits.
-Real RealOfDecimal(const DecimalNumber& number) {
-  std::string text = number.negative ? "-" : "";
-  text.append(number.integer).append(number.fraction);
-  if (number.integer.empty() && number.fraction.empty()) {
-    text += "0";
-  }
-  text += "e" + std::to_string(number.exponent);
-  Real value;
-  mpfr_set_str(value.backend().data(), text.c_str(), 10, MPFR_RNDN);
-  return value;
-}
-
 // Below this 1 - h a point's leverage is 1: 60 digits leave far more margin.
 const Real kLeverageOne("1e-40");
 
+// The exact decimal as written into `value`, rounded once to its precision;
+// `text` is scratch space.
+void SetDecimal(mpfr_ptr value, const DecimalNumber& number, std::string& text) {
+  text.assign(number.negative ? "-" : "");
+  text.append(number.integer).append(number.fraction);
+  if (number.integer.empty() && number.fraction.empty()) {
+    text += '0';
+  }
+  text += 'e';
+  text += std::to_string(number.exponent);
+  mpfr_set_str(value, text.c_str(), 10, MPFR_RNDN);
+}
+
 }  // namespace
 
+// The basis in 60 digits, and the working numbers of a point, kept from one
+// point to the next: MPFR's own calls on them, no number made or freed per
+// point (that was most of the cost).
 struct ResidualDiagnostics::Basis {
   int lowestPower = 0;
   Real centre;
@@ -35,6 +38,10 @@ struct ResidualDiagnostics::Basis {
   bool absoluteSigma = false;
   long long degreesOfFreedom = 0;
   int parameters = 0;
+  // Scratch.
+  Real x, t, previous, current, next, value, christoffel, a, b, weight, residual, leverage, rest,
+      scaled;
+  std::string text;
 };
 
 ResidualDiagnostics::ResidualDiagnostics(const OrthogonalBasis& basis, int order,
@@ -69,57 +76,83 @@ int ResidualDiagnostics::Parameters() const {
 
 PointResidual ResidualDiagnostics::Of(const DecimalNumber& x, const DecimalNumber& y,
                                       const std::optional<DecimalNumber>& sigma) const {
-  const Basis& b = *basis_;
-  const Real xValue = RealOfDecimal(x);
-  const Real t = (xValue - b.centre) * b.inverseScale;
-  Real previous = 0;
-  Real current = 1;
-  Real value = 0;
-  Real christoffel = 0;
+  Basis& b = *basis_;
+  const auto m = [](const Real& r) { return const_cast<mpfr_ptr>(r.backend().data()); };
+  constexpr mpfr_rnd_t kNearest = MPFR_RNDN;
+  SetDecimal(m(b.x), x, b.text);
+  mpfr_sub(m(b.t), m(b.x), m(b.centre), kNearest);
+  mpfr_mul(m(b.t), m(b.t), m(b.inverseScale), kNearest);
+  mpfr_set_ui(m(b.previous), 0, kNearest);
+  mpfr_set_ui(m(b.current), 1, kNearest);
+  mpfr_set_ui(m(b.value), 0, kNearest);
+  mpfr_set_ui(m(b.christoffel), 0, kNearest);
   const std::size_t last = b.projections.size() - 1;
   for (std::size_t j = 0; j <= last; ++j) {
-    value += b.projections[j] * current;
-    christoffel += current * current * b.inverseNorms[j];
+    // value += projection_j pi_j; christoffel += pi_j^2 / norm_j
+    mpfr_fma(m(b.value), m(b.projections[j]), m(b.current), m(b.value), kNearest);
+    mpfr_sqr(m(b.a), m(b.current), kNearest);
+    mpfr_fma(m(b.christoffel), m(b.a), m(b.inverseNorms[j]), m(b.christoffel), kNearest);
     if (j < last) {
-      Real next = (t - b.alpha[j]) * current - b.beta[j] * previous;
-      previous = current;
-      current = next;
+      // pi_(j+1) = (t - alpha_j) pi_j - beta_j pi_(j-1)
+      mpfr_sub(m(b.a), m(b.t), m(b.alpha[j]), kNearest);
+      mpfr_mul(m(b.b), m(b.beta[j]), m(b.previous), kNearest);
+      mpfr_fms(m(b.next), m(b.a), m(b.current), m(b.b), kNearest);
+      mpfr_swap(m(b.previous), m(b.current));
+      mpfr_swap(m(b.current), m(b.next));
     }
   }
   if (b.lowestPower == 1) {
-    value *= xValue;
-    christoffel *= xValue * xValue;
+    mpfr_mul(m(b.value), m(b.value), m(b.x), kNearest);
+    mpfr_mul(m(b.christoffel), m(b.christoffel), m(b.x), kNearest);
+    mpfr_mul(m(b.christoffel), m(b.christoffel), m(b.x), kNearest);
   }
-  Real weight = 1;
+  SetDecimal(m(b.residual), y, b.text);
+  mpfr_sub(m(b.residual), m(b.residual), m(b.value), kNearest);
+  mpfr_set(m(b.scaled), m(b.residual), kNearest);  // e / sigma
+  mpfr_set(m(b.leverage), m(b.christoffel), kNearest);
   if (sigma) {
-    const Real s = RealOfDecimal(*sigma);
-    weight = 1 / (s * s);
+    SetDecimal(m(b.a), *sigma, b.text);
+    mpfr_div(m(b.scaled), m(b.scaled), m(b.a), kNearest);
+    mpfr_sqr(m(b.a), m(b.a), kNearest);
+    mpfr_div(m(b.leverage), m(b.leverage), m(b.a), kNearest);
   }
-  const Real residual = RealOfDecimal(y) - value;
-  const Real leverage = weight * christoffel;
   PointResidual point;
-  point.fitted = FaithfulDouble(value);
-  point.residual = FaithfulDouble(residual);
-  point.leverage = FaithfulDouble(leverage);
-  const Real scaled = sqrt(weight) * residual;  // e / sigma
+  point.fitted = FaithfulDouble(b.value);
+  point.residual = FaithfulDouble(b.residual);
+  point.leverage = FaithfulDouble(b.leverage);
   if (sigma) {
-    point.normalized = FaithfulDouble(scaled);
+    point.normalized = FaithfulDouble(b.scaled);
   }
-  const Real rest = 1 - leverage;
-  if (!b.variance || *b.variance <= 0 || rest < kLeverageOne) {
+  mpfr_ui_sub(m(b.rest), 1, m(b.leverage), kNearest);
+  if (!b.variance || *b.variance <= 0 || b.rest < kLeverageOne) {
     return point;
   }
-  const Real standardized = scaled / sqrt(*b.variance * rest);
-  point.standardized = FaithfulDouble(standardized);
-  point.cooksDistance =
-      FaithfulDouble(standardized * standardized * leverage / (Real(b.parameters) * rest));
+  // r = scaled / sqrt(s^2 rest)
+  mpfr_mul(m(b.a), m(*b.variance), m(b.rest), kNearest);
+  mpfr_sqrt(m(b.a), m(b.a), kNearest);
+  mpfr_div(m(b.a), m(b.scaled), m(b.a), kNearest);
+  point.standardized = FaithfulDouble(b.a);
+  // D = r^2 h / (p rest)
+  mpfr_sqr(m(b.b), m(b.a), kNearest);
+  mpfr_mul(m(b.b), m(b.b), m(b.leverage), kNearest);
+  mpfr_div(m(b.b), m(b.b), m(b.rest), kNearest);
+  mpfr_div_ui(m(b.b), m(b.b), static_cast<unsigned long>(b.parameters), kNearest);
+  point.cooksDistance = FaithfulDouble(b.b);
   if (b.absoluteSigma) {
     point.studentized = point.standardized;
   } else if (b.degreesOfFreedom > 1) {
-    const Real dof = Real(static_cast<double>(b.degreesOfFreedom));
-    const Real deleted = (dof * *b.variance - scaled * scaled / rest) / (dof - 1);
-    if (deleted > 0) {
-      point.studentized = FaithfulDouble(scaled / sqrt(deleted * rest));
+    // s_(i)^2 = (dof s^2 - scaled^2 / rest) / (dof - 1)
+    const auto dof = static_cast<unsigned long>(b.degreesOfFreedom);
+    mpfr_sqr(m(b.b), m(b.scaled), kNearest);
+    mpfr_div(m(b.b), m(b.b), m(b.rest), kNearest);
+    mpfr_mul_ui(m(b.a), m(*b.variance), dof, kNearest);
+    mpfr_sub(m(b.a), m(b.a), m(b.b), kNearest);
+    if (mpfr_sgn(m(b.a)) > 0) {
+      mpfr_div_ui(m(b.a), m(b.a), dof - 1, kNearest);
+      mpfr_mul(m(b.a), m(b.a), m(b.rest), kNearest);
+      mpfr_sqrt(m(b.a), m(b.a), kNearest);
+      mpfr_div(m(b.a), m(b.scaled), m(b.a), kNearest);
+      point.studentized = FaithfulDouble(b.a);
     }
   }
   return point;

@@ -47,7 +47,8 @@ class ResidualDiagnostics {
   ResidualDiagnostics(const ResidualDiagnostics&) = delete;
   ResidualDiagnostics& operator=(const ResidualDiagnostics&) = delete;
 
-  // The point x, y (with its sigma in a weighted fit).
+  // The point x, y (with its sigma in a weighted fit). Not for two threads at
+  // once: the working numbers are the object's.
   PointResidual Of(const DecimalNumber& x, const DecimalNumber& y,
                    const std::optional<DecimalNumber>& sigma) const;
 

@@ -264,19 +264,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     // The table of the points is the result.
   } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
+    // (A file that failed before, the moments or the residuals, keeps the
+    // status a failure.)
     written = WriteOut(ExportPolynomial(
-        ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
-        *options.analysis.exportLanguage));
+                  ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
+                  *options.analysis.exportLanguage)) &&
+              written;
   } else {
     switch (options.format) {
       case FitFormat::Text:
-        written = WriteOut(FitText(report));
+        written = WriteOut(FitText(report)) && written;
         break;
       case FitFormat::Json:
-        written = WriteOut(FitJson(report));
+        written = WriteOut(FitJson(report)) && written;
         break;
       case FitFormat::Csv:
-        written = WriteOut(FitCsv(report));
+        written = WriteOut(FitCsv(report)) && written;
         break;
     }
   }

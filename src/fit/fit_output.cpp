@@ -255,6 +255,20 @@ std::string FitCsv(const FitReport& report) {
     AddUncertaintyCsvColumns(report.uncertainty, table);
   }
   AddUncertaintyCsvRows(report.uncertainty, table);
+  if (report.residuals) {
+    // The points of note of --residuals, as the text names them.
+    for (const auto& [column, points] :
+         {std::pair{"studentized_residual", &report.residuals->studentized},
+          std::pair{"cooks_distance", &report.residuals->cooksDistance}}) {
+      for (const NotablePoint& p : *points) {
+        table.StartRow("point_of_note");
+        table.SetCount("line", p.line);
+        table.SetNumber("x", p.x);
+        table.SetNumber("y", p.y);
+        table.SetNumber(column, p.value);
+      }
+    }
+  }
   return table.Text();
 }
 

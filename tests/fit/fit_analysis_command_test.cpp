@@ -543,6 +543,8 @@ TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
   EXPECT_EQ(noted["studentized"].size(), 1u);
   EXPECT_EQ(noted["studentized"][0]["line"], 7);
   EXPECT_EQ(noted["cooks_distance_mark"], 0.5);
+  const std::string csv = RunProgram("fit --order 2 --format csv --residuals " + path, data).output;
+  EXPECT_NE(csv.find("\npoint_of_note,"), std::string::npos) << csv;
 
   // In place of the result; weighted, with the sigmas; from a pipe, read
   // twice through its spool.

@@ -101,6 +101,11 @@ TEST(FitCommand, ExitStatusesAndMessages) {
        "polyreg fit: /nonexistent.csv: cannot read it: No such file or directory\n"},
       {"fit --report /nonexistent/r.json", "0 0\n1 1\n", 1,
        "polyreg fit: cannot write the report '/nonexistent/r.json': "},
+      // A file that fails before the result is written keeps the status 1.
+      {"fit --residuals /nonexistent/r.csv", "0 0\n1 1\n2 3\n", 1,
+       "polyreg fit: cannot write the residuals '/nonexistent/r.csv': "},
+      {"fit --save-moments /nonexistent/m.json", "0 0\n1 1\n", 1,
+       "polyreg fit: cannot write the moments file '/nonexistent/m.json': "},
       {"fit --x volts", "1,2\n", 2,
        "polyreg fit: standard input:1: no column named 'volts' in the first line (fields: 1, 2)\n"},
       {"fit --y 3", "1,2\n", 2,
