@@ -1,5 +1,8 @@
 #include "fit/fit_run.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <charconv>
 
 #include "fit/iso_time.h"
@@ -92,6 +95,15 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
 
 }  // namespace
 
+int AvailableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    return 1;
+  }
+  return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+}
+
 DataOptions DataOptionsOf(const FitOptions& options) {
   DataOptions data;
   data.x = options.x;
@@ -101,6 +113,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
+  data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
   return data;
 }
 

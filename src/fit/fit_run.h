@@ -21,6 +21,10 @@ struct FitRun {
   int status = 0;       // without a fit: 1 the points cannot carry it, 2 a pass failed
 };
 
+// The cores this process may run on (its affinity: a container's or
+// taskset's limit, not the machine's count), at most kMostJobs.
+int AvailableCores();
+
 // What the data file is read with, and whether the points are read again
 // after their sums (the PRESS of --order auto, the plot).
 DataOptions DataOptionsOf(const FitOptions& options);

@@ -8,12 +8,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "exact/moment_merge.h"
 #include "exact/ratio.h"
@@ -33,15 +31,6 @@ namespace polyreg::python {
 namespace {
 
 namespace py = pybind11;
-
-int DefaultThreads() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    return std::max(1, CPU_COUNT(&set));
-  }
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // The points of a fit as exact columns, and their sums.
 struct Points {
@@ -365,7 +354,7 @@ std::shared_ptr<Points> PointsOf(const py::handle& x, const py::handle& y, const
   {
     const py::gil_scoped_release released;
     points->document.moments =
-        SumsOf(points->x, points->y, points->sigma, maxOrder, threads.value_or(DefaultThreads()));
+        SumsOf(points->x, points->y, points->sigma, maxOrder, threads.value_or(AvailableCores()));
   }
   return points;
 }
