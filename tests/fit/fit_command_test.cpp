@@ -120,6 +120,7 @@ TEST(FitCommand, ExitStatusesAndMessages) {
       {"fit --skip-lines -1", "", 2, "polyreg fit: --skip-lines takes a number of lines from 0"},
       {"fit --missing NA,,x", "", 2, "polyreg fit: --missing takes words separated by commas"},
       {"fit --x-origin 2024-02-30", "", 2, "polyreg fit: --x-origin takes a date or a time"},
+      {"fit --jobs 0", "", 2, "polyreg fit: --jobs takes a number of threads from 1 to 256"},
       {"fit --time-unit weeks", "", 2,
        "polyreg fit: --time-unit takes days, hours, seconds or years, not 'weeks'\n"},
       {"fit --merge m.json --skip-missing", "", 2,
@@ -299,6 +300,11 @@ TEST(FitCommand, TheCaptionOfThePlot) {
     EXPECT_EQ(page.find("residual standard deviation") != std::string::npos, statistics) << page;
     EXPECT_NE(page.find("temperature"), std::string::npos);  // the axis, in every case
   }
+  // Through the origin the caption says what R² is.
+  ASSERT_EQ(RunProgram("fit --order 2 --no-intercept --plot " + plot, LoggerFile()).status, 0);
+  ASSERT_EQ(std::system(("pdftotext " + plot + " " + text).c_str()), 0);
+  EXPECT_NE(Slurp(text).find("through the origin: R² is the uncentred one"), std::string::npos)
+      << Slurp(text);
   const ProgramRun refused = RunProgram("fit --plot " + plot + " --caption all", LoggerFile());
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.error.rfind("polyreg fit: --caption takes none, short or full, not 'all'", 0),
@@ -376,6 +382,42 @@ TEST(FitCommand, UnitsDatesAndSkippedLinesInEveryOutput) {
             "polyreg fit: standard input:4: y (column 2) is empty (--skip-missing skips lines with "
             "a missing value)\n");
   EXPECT_EQ(bad.output, "");
+}
+
+// Every output the same for every number of threads, from the file or from
+// standard input: a fit, and the bad lines of a file refused.
+TEST(FitCommand, EveryNumberOfThreadsTheSameOutputs) {
+  for (const bool bad : {false, true}) {
+    std::string text = "t,v\n";
+    for (int i = 0; i < 150'000; ++i) {
+      text += std::to_string(i % 1000) + "." + std::to_string(i % 7) + "," +
+              (bad && i % 40'000 == 9 ? "x" : std::to_string(i % 13)) + "\n";
+    }
+    const std::string data = TempPath("threads.csv");
+    std::ofstream(data) << text;
+    const std::string options = "fit --order 2 --predict 3 --format json ";
+    const ProgramRun one = RunProgram(options + "--jobs 1 " + data, "");
+    EXPECT_EQ(one.status, bad ? 2 : 0) << one.error;
+    for (const std::string jobs : {"--jobs 2 ", "--jobs 16 ", ""}) {
+      SCOPED_TRACE(jobs);
+      const ProgramRun file = RunProgram(options + jobs + data, "");
+      const ProgramRun input = RunProgram(options + jobs + "-", text);
+      EXPECT_EQ(file.output, one.output);
+      EXPECT_EQ(file.error, one.error);
+      // The file is named in the document, standard input is not.
+      std::string unnamed = one.output;
+      if (const std::size_t at = unnamed.find("\"file\": \""); at != std::string::npos) {
+        unnamed.replace(at, unnamed.find('\n', at) - at, "\"file\": null,");
+      }
+      EXPECT_EQ(input.output, unnamed);
+      std::string named = input.error;
+      for (std::size_t at; (at = named.find("standard input")) != std::string::npos;) {
+        named.replace(at, 14, data);
+      }
+      EXPECT_EQ(named, one.error);
+    }
+    std::remove(data.c_str());
+  }
 }
 
 // Standard input closed is a read error, not a file without points; on a
