@@ -51,7 +51,7 @@ for order in 3 10; do
     for ((i = 0; i < runs; i++)); do
       read -r t m c < <(run "$polyreg" fit --order "$order" --format csv "$file")
       echo "$t" >> "$work/p-time"; echo "$m" >> "$work/p-rss"; echo "$c" >> "$work/p-cpu"
-      polyreg_c0=$(sed -n 2p "$work/out" | cut -d, -f2)
+      polyreg_c0=$(sed -n 2p "$work/out" | cut -d, -f3)  # row,power,coefficient
       read -r t m c < <(run /usr/bin/python3 "$numpy_fit" "$file" "$order")
       echo "$t" >> "$work/n-time"; echo "$m" >> "$work/n-rss"; echo "$c" >> "$work/n-cpu"
       numpy_c0=$(cut -d' ' -f1 "$work/out")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The peak memory of `polyreg fit` with the outputs that read the points again
-# (--order auto's PRESS, --plot), from a file and from a pipe (spooled), at
+# (--order auto's PRESS, --plot, --residuals), from a file and from a pipe (spooled), at
 # 10^6 and 10^7 points (and 10^8 with BIG=1: a file of 1.6 GB and its spool):
 # GNU time's maximum resident set and the wall time, one run each. Builds
 # polyreg for release in build-release/ first. Usage: bench/flat_memory.sh
@@ -33,7 +33,7 @@ for exponent in $exponents; do
   file=$work/points.csv
   logger_file $((10 ** exponent)) "$file"
   for options in "--order 3" "--order auto" "--order 3 --plot $work/p.png" \
-                 "--order auto --plot $work/p.svg"; do
+                 "--order auto --plot $work/p.svg" "--order 3 --residuals $work/r.csv"; do
     shown=${options//$work\//}
     # shellcheck disable=SC2086
     peak "10^$exponent, $shown, file" "$polyreg" fit $options --format csv "$file"

@@ -44,7 +44,9 @@ RealValue RealValueAt(const OrthogonalBasis& basis, int order, const ErrorModel&
   if (model.factor) {
     const Real factor = RealOf(*model.factor);
     result.meanVariance = factor * christoffel;
-    result.predictionVariance = factor * (christoffel + RealOf(model.newObservation));
+    if (model.newObservation) {
+      result.predictionVariance = factor * (christoffel + RealOf(*model.newObservation));
+    }
   }
   return result;
 }
@@ -56,7 +58,7 @@ Interval Around(const Real& centre, const Real& halfWidth) {
 }  // namespace
 
 ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSigma,
-                        const mpq_class& newObservation) {
+                        const std::optional<mpq_class>& newObservation) {
   ErrorModel model;
   model.absoluteSigma = absoluteSigma;
   model.degreesOfFreedom = std::max(0LL, basis.count - (LastTerm(basis, order) + 1));
@@ -99,12 +101,16 @@ ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const Erro
   const Real meanError = sqrt(real.meanVariance);
   const Real predictionError = sqrt(real.predictionVariance);
   at.standardError = FaithfulDouble(meanError);
-  at.predictionError = FaithfulDouble(predictionError);
+  if (model.newObservation) {
+    at.predictionError = FaithfulDouble(predictionError);
+  }
   if (const std::optional<Real> critical =
           CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level)) {
     const Real& t = *critical;
     at.confidence = Around(real.value, t * meanError);
-    at.prediction = Around(real.value, t * predictionError);
+    if (model.newObservation) {
+      at.prediction = Around(real.value, t * predictionError);
+    }
   }
   return at;
 }
@@ -153,12 +159,14 @@ std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const Erro
     const RealValue real =
         RealValueAt(basis, order, model, RealOf(BasisArgument(basis, mpq_class(x))));
     const Interval confidence = Around(real.value, t * sqrt(real.meanVariance));
-    const Interval prediction = Around(real.value, t * sqrt(real.predictionVariance));
     bands.x.push_back(x);
     bands.confidenceLow.push_back(confidence.first);
     bands.confidenceHigh.push_back(confidence.second);
-    bands.predictionLow.push_back(prediction.first);
-    bands.predictionHigh.push_back(prediction.second);
+    if (model.newObservation) {
+      const Interval prediction = Around(real.value, t * sqrt(real.predictionVariance));
+      bands.predictionLow.push_back(prediction.first);
+      bands.predictionHigh.push_back(prediction.second);
+    }
   }
   return bands;
 }

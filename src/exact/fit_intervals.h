@@ -12,9 +12,11 @@
 // - absolute (--absolute-sigma): the sigmas are the known standard
 //   uncertainties; the covariance is (X^T W X)^-1 itself and the quantiles
 //   are the normal distribution's.
-// A new observation at x has the variance factor * newObservation, where
-// newObservation is 1/w of a new point: the mean of the points' sigma^2 (1
-// for an unweighted fit).
+// A new observation at x has the variance factor * (newObservation + h(x)),
+// newObservation the 1/w of a new point: 1 for an unweighted fit, the square
+// of the sigma of a new observation for a weighted one. A weighted fit whose
+// new observation's sigma is not known has no prediction error, interval or
+// band (the points' sigmas say nothing of a point to come).
 #pragma once
 
 #include <gmpxx.h>
@@ -31,13 +33,13 @@ namespace polyreg {
 struct ErrorModel {
   bool absoluteSigma = false;
   long long degreesOfFreedom = 0;
-  mpq_class chiSquare;              // sum w (y - p(x))^2
-  std::optional<mpq_class> factor;  // of (X^T W X)^-1; none scaled with 0 dof
-  mpq_class newObservation = 1;     // 1/w of a new observation
+  mpq_class chiSquare;                          // sum w (y - p(x))^2
+  std::optional<mpq_class> factor;              // of (X^T W X)^-1; none scaled with 0 dof
+  std::optional<mpq_class> newObservation = 1;  // 1/w of a new observation, if known
 };
 
 ErrorModel ErrorModelOf(const OrthogonalBasis& basis, int order, bool absoluteSigma,
-                        const mpq_class& newObservation);
+                        const std::optional<mpq_class>& newObservation);
 
 // chi^2 / dof, none with 0 degrees of freedom.
 std::optional<double> ReducedChiSquare(const ErrorModel& model);
@@ -69,7 +71,8 @@ std::vector<std::vector<double>> CoefficientCovariance(const LeastSquaresSolutio
 std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution& fit,
                                                      const ErrorModel& model);
 
-// The bands over [from, to] at `samples` evenly spaced x (at least 2).
+// The bands over [from, to] at `samples` evenly spaced x (at least 2); the
+// prediction band empty without a new observation's variance.
 struct Bands {
   std::vector<double> x;
   std::vector<double> confidenceLow, confidenceHigh;

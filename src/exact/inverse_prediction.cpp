@@ -182,11 +182,11 @@ InverseReading ReadBack(const OrthogonalBasis& basis, int order, const ErrorMode
   const std::optional<Real> critical =
       CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
   std::vector<Real> edges;
-  if (critical && model.factor) {
+  if (critical && model.factor && model.newObservation) {
     reading.intervals = true;
     // (p - y)^2 - t^2 factor (newObservation + christoffel)
     std::vector<mpq_class> variance = ChristoffelPolynomial(basis, order);
-    variance[0] += model.newObservation;
+    variance[0] += *model.newObservation;
     const Real& t = *critical;
     const Real scale = t * t * RealOf(*model.factor);
     Polynomial band(2 * order + 1, Real(0));

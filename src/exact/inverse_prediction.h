@@ -30,7 +30,7 @@ struct InverseRoot {
 struct InverseReading {
   double y = 0;
   bool everyX = false;     // a constant fit equal to y
-  bool intervals = false;  // false when the fit has no prediction band
+  bool intervals = false;  // false when the fit has no prediction band (no dof, no new sigma)
   std::vector<InverseRoot> roots;
 };
 

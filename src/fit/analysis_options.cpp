@@ -9,8 +9,9 @@
 namespace polyreg {
 namespace {
 
-const std::vector<std::string_view> kValueOptions = {
-    "--sigma", "--predict", "--inverse", "--level", "--orders", "--export", "--criterion"};
+const std::vector<std::string_view> kValueOptions = {"--sigma",   "--new-sigma", "--predict",
+                                                     "--inverse", "--level",     "--orders",
+                                                     "--export",  "--criterion"};
 
 const std::pair<Criterion, std::string_view> kCriteria[] = {{Criterion::kAicc, "aicc"},
                                                             {Criterion::kAic, "aic"},
@@ -65,19 +66,6 @@ std::string CriterionName(Criterion criterion) {
   return "aicc";
 }
 
-mpq_class ExactValue(const DecimalNumber& number) {
-  const std::string digits = SignificantDigits(number);
-  if (digits.empty()) {
-    return 0;
-  }
-  mpz_class value(digits, 10);
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
-  mpq_class exact = number.exponent >= 0 ? mpq_class(value * power) : mpq_class(value, power);
-  exact.canonicalize();
-  return number.negative ? mpq_class(-exact) : exact;
-}
-
 bool IsAnalysisValueOption(std::string_view name) {
   return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
 }
@@ -115,6 +103,13 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     } else {
       options.sigma = Column{1, std::string(value)};
     }
+  } else if (name == "--new-sigma") {
+    DecimalNumber number;
+    if (ScanDecimal(value, '.', number) != FieldScan::Number || number.negative ||
+        SignificantDigits(number).empty()) {
+      return "--new-sigma takes the sigma of a new observation, a number above 0, not " + shown;
+    }
+    options.newSigma = ExactValue(number);
   } else if (name == "--predict" || name == "--inverse") {
     const std::optional<std::vector<mpq_class>> values = NumberList(value);
     if (!values) {
@@ -162,6 +157,9 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
 std::optional<std::string> AnalysisConflict(const AnalysisOptions& options) {
   if (options.absoluteSigma && !options.sigma) {
     return "--absolute-sigma needs the sigmas of --sigma COL";
+  }
+  if (options.newSigma && !options.sigma) {
+    return "--new-sigma is the sigma of a new observation of a weighted fit: it needs --sigma COL";
   }
   if (options.criterionGiven && !options.chooseOrder) {
     return "--criterion chooses the order of --order auto or --orders A-B";

@@ -22,6 +22,9 @@ inline constexpr int kAutoHighestOrder = 10;
 
 struct AnalysisOptions {
   std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
+  // --new-sigma S: the sigma of a new observation, for the prediction
+  // intervals and band of a weighted fit (none without it).
+  std::optional<mpq_class> newSigma;
   bool absoluteSigma = false;
   std::vector<mpq_class> predict;          // --predict X,..: the exact x
   std::vector<mpq_class> inverse;          // --inverse Y,..
@@ -51,8 +54,5 @@ std::optional<std::string> AnalysisConflict(const AnalysisOptions& options);
 
 // The name of a criterion as --criterion takes it, and as the outputs say it.
 std::string CriterionName(Criterion criterion);
-
-// The exact value of a number as written.
-mpq_class ExactValue(const DecimalNumber& number);
 
 }  // namespace polyreg

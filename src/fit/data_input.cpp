@@ -32,7 +32,7 @@ unsigned long Checksum(unsigned long sum, std::string_view bytes) {
 }  // namespace
 
 PointValues ValuesOf(const ScannedPoint& point) {
-  PointValues values{NearestDouble(point.x), NearestDouble(point.y), 1, 1};
+  PointValues values{PointX(point), NearestDouble(point.y), 1, 1};
   if (point.sigma) {
     values.sigma = NearestDouble(*point.sigma);
     values.weight = 1 / (values.sigma * values.sigma);

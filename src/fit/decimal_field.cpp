@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/printable_text.h"
@@ -137,6 +138,19 @@ double NearestDouble(const DecimalNumber& number) {
     value = number.negative ? -value : value;
   }
   return value;
+}
+
+mpq_class ExactValue(const DecimalNumber& number) {
+  const std::string digits = SignificantDigits(number);
+  if (digits.empty()) {
+    return 0;
+  }
+  mpz_class value(digits, 10);
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
+  mpq_class exact = number.exponent >= 0 ? mpq_class(value * power) : mpq_class(value, power);
+  exact.canonicalize();
+  return number.negative ? mpq_class(-exact) : exact;
 }
 
 std::string Escaped(std::string_view text, std::size_t most) {

@@ -1,6 +1,8 @@
 // One field of a data file as the exact decimal it writes.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,9 @@ bool LooksNumeric(std::string_view field, char mark);
 // +-infinity beyond the largest double and +-0 below the least one, as IEEE
 // rounding to nearest has them (no number ScanDecimal takes is either).
 double NearestDouble(const DecimalNumber& number);
+
+// The exact value of the number.
+mpq_class ExactValue(const DecimalNumber& number);
 
 // The text fit for a message on a terminal: PrintableText (control
 // characters and bytes that are not UTF-8 shown as \xNN escapes), cut after

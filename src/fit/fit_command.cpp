@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,10 +18,13 @@
 #include "fit/fit_output.h"
 #include "fit/fit_run.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/iso_time.h"
 #include "fit/moments_file.h"
 #include "fit/polynomial_export.h"
+#include "fit/residuals_output.h"
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
+#include "platform/write_all.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -75,6 +79,9 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   if (options.analysis.absoluteSigma && !moments.weighted) {
     return "--absolute-sigma needs weighted sums: those of the moments files are unweighted";
   }
+  if (options.analysis.newSigma && !moments.weighted) {
+    return "--new-sigma needs weighted sums: those of the moments files are unweighted";
+  }
   return std::nullopt;
 }
 
@@ -86,12 +93,80 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.delimiter = options.delimiter;
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
+  data.reading = options.reading;
   return data;
+}
+
+// "3 lines skipped for a missing value".
+std::string SkippedText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " skipped for a missing value";
+}
+
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
+  }
+  return title;
 }
 
 // Whether anything reads the points again after their sums.
 bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || NeedsPass(options.analysis);
+  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
+}
+
+// The table of the points' diagnostics, to its file or standard output, and
+// the summary for the text; the message and the status when it fails.
+struct ResidualsWritten {
+  std::optional<std::string> problem;
+  int status = 0;
+};
+
+ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit& fit,
+                                   const PointPass& pass, ResidualSummary& summary) {
+  const bool weighted = options.analysis.sigma.has_value();
+  std::optional<std::string> passError;
+  if (*options.residuals == "-") {
+    bool written = true;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&written](std::string_view piece) {
+          written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+          return written;
+        },
+        summary);
+    if (passError) {
+      return {passError, 2};
+    }
+    if (std::fflush(stdout) != 0 || !written) {
+      return {std::string("cannot write the residuals to standard output"), 1};
+    }
+    return {};
+  }
+  const std::optional<std::string> error = WriteWholeFileWith(*options.residuals, [&](int fd) {
+    int writeError = 0;
+    passError = WriteResiduals(
+        fit, weighted, pass,
+        [&](std::string_view piece) {
+          writeError = WriteAll(fd, piece);
+          return writeError == 0;
+        },
+        summary);
+    return passError ? ECANCELED : writeError;
+  });
+  if (passError) {
+    return {passError, 2};
+  }
+  if (error) {
+    return {"cannot write the residuals '" + Escaped(*options.residuals, 1000) + "': " + *error, 1};
+  }
+  return {};
 }
 
 PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
@@ -106,10 +181,19 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   input.xMax = x.high + margin;
   input.rSquared = statistics.rSquared;
   input.residualStandardDeviation = statistics.residualStandardDeviation;
-  input.xLabel = options.xLabel.value_or(data.xName);
-  input.yLabel = options.yLabel.value_or(data.yName);
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
+  }
   input.title = options.title.value_or("");
   input.caption = options.caption;
+  input.weighted = data.moments.weighted;
   return input;
 }
 
@@ -124,6 +208,10 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
               kBandSamples);
   if (!bands) {
     return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
   }
   input.bands = PlotBands{bands->x,
                           bands->confidenceLow,
@@ -197,7 +285,20 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   }
   const DataSet& data = input ? input->Data() : merged;
   if (!data.error.empty()) {
-    Say(data.error);
+    // A message a line: each bad line told.
+    for (std::size_t start = 0; start <= data.error.size();) {
+      const std::size_t end = std::min(data.error.find('\n', start), data.error.size());
+      Say(data.error.substr(start, end - start));
+      start = end + 1;
+    }
+    return 2;
+  }
+  if (data.skippedLines > 0) {
+    Say(FileName(options) + ": " + SkippedText(data.skippedLines));
+  }
+  if (options.saveMoments && data.xOrigin) {
+    Say("--save-moments: the x of " + FileName(options) +
+        " are dates, and a moments file holds no origin for them: write x as numbers");
     return 2;
   }
   if (const std::optional<std::string> problem = MergedFitProblem(options, data.moments)) {
@@ -229,7 +330,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     }
   }
 
-  if (options.analysis.exportLanguage) {
+  if (options.residuals) {
+    ResidualSummary summary;
+    const ResidualsWritten residuals = WriteResidualsOut(options, *fit, pass, summary);
+    if (residuals.problem) {
+      Say(*residuals.problem);
+      if (residuals.status == 2 || *options.residuals == "-") {
+        return residuals.status;
+      }
+      written = false;
+    } else {
+      report.residuals = summary;
+    }
+  }
+  if (options.residuals == "-") {
+    // The table of the points is the result.
+  } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
     written = WriteOut(ExportPolynomial(
         ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
@@ -253,6 +369,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
   if (options.plot) {
     std::string error;
     PlotInput plot = PlotOf(options, data, report.statistics);
+    plot.reducedChiSquare = fit->report.reducedChiSquare;
     AddBands(options, *fit, plot);
     // The plot reads the points as it draws them: a pass over the data each.
     std::optional<std::string> passError;
@@ -260,7 +377,7 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
                                     [&](const PlotPointVisitor& visit) {
                                       passError = pass([&visit](const ScannedPoint& point) {
                                         const PointValues values = ValuesOf(point);
-                                        visit({values.x, values.y});
+                                        visit({values.x, values.y, point.sigma ? values.sigma : 0});
                                       });
                                       return !passError;
                                     }};

@@ -86,25 +86,30 @@ std::optional<FitFormat> FormatOf(std::string_view text) {
 }
 
 const std::vector<std::string_view> kValueOptions = {
-    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",   "--report",
-    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption"};
+    "--order",  "--x",      "--y",     "--delimiter",    "--format", "--plot",    "--report",
+    "--xlabel", "--ylabel", "--title", "--save-moments", "--digits", "--caption", "--residuals"};
 
 // The options that choose what is read of a data file: a moments file has
 // its columns and its numbers already.
-const std::vector<std::string_view> kReadingOptions = {"--x", "--y", "--sigma", "--delimiter",
-                                                       "--decimal-comma"};
+const std::vector<std::string_view> kReadingOptions = {
+    "--x",        "--y",         "--sigma",      "--delimiter",    "--decimal-comma",
+    "--header",   "--no-header", "--skip-lines", "--skip-missing", "--missing",
+    "--x-origin", "--time-unit"};
 
 // The options of the fit's results, which `--save-moments -` makes none of.
 const std::vector<std::string_view> kResultOptions = {
-    "--format", "--report",   "--plot",    "--xlabel",  "--ylabel",
-    "--title",  "--level",    "--predict", "--inverse", "--absolute-sigma",
-    "--export", "--no-bands", "--digits",  "--caption"};
+    "--format", "--report",  "--plot",      "--xlabel",         "--ylabel", "--title",
+    "--level",  "--predict", "--inverse",   "--absolute-sigma", "--export", "--no-bands",
+    "--digits", "--caption", "--residuals", "--new-sigma"};
 
 // Applies one option with its value; what is wrong with it, if anything.
 std::optional<std::string> Apply(std::string_view name, std::string_view value,
                                  FitOptions& options) {
   if (ChoosesOrder(name, value) || IsAnalysisValueOption(name)) {
     return ApplyAnalysisOption(name, value, options.analysis);
+  }
+  if (IsReadingValueOption(name)) {
+    return ApplyReadingOption(name, value, options.reading);
   }
   const std::string shown = Quoted(value);
   if (name == "--order") {
@@ -142,6 +147,11 @@ std::optional<std::string> Apply(std::string_view name, std::string_view value,
       return "--report takes a file name";
     }
     options.report = value;
+  } else if (name == "--residuals") {
+    if (value.empty()) {
+      return "--residuals takes a file name, or - for standard output";
+    }
+    options.residuals = value;
   } else if (name == "--save-moments") {
     if (value.empty()) {
       return "--save-moments takes a file name, or - for standard output";
@@ -194,6 +204,10 @@ std::optional<std::string> MomentsConflict(const FitOptions& options,
     if (options.plot) {
       return "--plot needs the points themselves: moments files hold only their sums (--merge)";
     }
+    if (options.residuals) {
+      return "--residuals needs the points themselves: moments files hold only their sums "
+             "(--merge)";
+    }
     if (options.analysis.chooseOrder) {
       return "--order auto needs the points themselves for its PRESS: moments files hold only "
              "their sums (--merge)";
@@ -218,7 +232,10 @@ std::optional<std::string> MomentsConflict(const FitOptions& options,
 std::vector<std::pair<std::string, std::string>> OutputFiles(const FitOptions& options) {
   std::vector<std::pair<std::string, std::string>> files;
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"plot", &options.plot}, {"report", &options.report}, {"moments file", &options.saveMoments}};
+      {"plot", &options.plot},
+      {"report", &options.report},
+      {"moments file", &options.saveMoments},
+      {"residuals", &options.residuals}};
   for (const auto& [what, path] : outputs) {
     if (*path && **path != "-") {
       files.emplace_back(what, **path);
@@ -248,6 +265,14 @@ std::optional<std::string> Conflict(const FitOptions& options,
   }
   if (const std::optional<std::string> problem = MomentsConflict(options, given)) {
     return problem;
+  }
+  if (options.residuals == "-") {
+    for (const std::string_view name : {"--format", "--export"}) {
+      if (Given(given, name)) {
+        return "--residuals - writes the table of the points in place of the result: " +
+               std::string(name) + " has no place";
+      }
+    }
   }
   if (!options.analysis.intercept && !options.analysis.chooseOrder && options.order == 0) {
     return "--no-intercept fits the terms x to x^N: it needs an order of 1 at least";
@@ -323,10 +348,22 @@ std::string FitUsageText() {
          "                     found from the first line by default\n"
          "  --decimal-comma    read 1,5 as one and a half (the separator is then not\n"
          "                     a comma)\n"
+         "  --header           the first line is the header, whatever it holds\n"
+         "  --no-header        the first line is data\n"
+         "  --skip-lines N     pass over the first N lines (a preamble) before reading\n"
+         "  --skip-missing     skip a line whose x, y or sigma is empty or a missing\n"
+         "                     value: NA, N/A, NaN, nan, null, NULL, - or .\n"
+         "  --missing W,...    skip lines with these missing values instead\n"
+         "  --x-origin DATE    dates as x: x is the time since DATE (default: since the\n"
+         "                     first point's)\n"
+         "  --time-unit U      dates as x in days (default), hours, seconds or years\n"
          "  --format F         text (default), json or csv on standard output\n"
          "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
          "                     (default: every digit; JSON and CSV keep them all)\n"
          "  --report FILE      also write the JSON document to FILE\n"
+         "  --residuals FILE   write each point's fitted value, residual, leverage,\n"
+         "                     standardized and studentized residual and Cook's\n"
+         "                     distance to FILE as CSV ('-': in place of the result)\n"
          "  --plot FILE        draw the points and the fit into FILE (.svg, .pdf or .png)\n"
          "  --xlabel TEXT      the plot's x axis title (default: the header's name of x)\n"
          "  --ylabel TEXT      the plot's y axis title (default: the header's name of y)\n"
@@ -339,6 +376,8 @@ std::string FitUsageText() {
          "  --sigma COL        the column of each y's standard uncertainty: a fit\n"
          "                     weighted by 1/sigma², errors scaled by the reduced chi²\n"
          "  --absolute-sigma   take the sigmas as known: errors not scaled\n"
+         "  --new-sigma S      the sigma of a new observation of a weighted fit, for its\n"
+         "                     prediction and inverse-prediction intervals and band\n"
          "  --predict X,...    the fitted value at each X, its standard error, the\n"
          "                     confidence and prediction intervals\n"
          "  --inverse Y,...    every x in the data's range where the fit equals Y, with\n"
@@ -353,10 +392,12 @@ std::string FitUsageText() {
          "                     as of all their points at once (no --plot, no auto)\n"
          "  -h, --help         show this help and exit\n"
          "\n"
-         "One point a line, fields separated by commas, semicolons, tabs or blanks; lines\n"
-         "starting with '#' and blank lines are skipped, and so is a first line none of\n"
-         "whose chosen fields is a number (a header). Every number is taken as the exact\n"
-         "decimal it writes.\n"
+         "One point a line, fields separated by commas, semicolons, tabs or blanks, and\n"
+         "quoted with \" where they hold those; lines starting with '#' and blank lines\n"
+         "are skipped. A first line none of whose chosen fields reads as a number is\n"
+         "the header, and a line right after it that reads no better holds the units.\n"
+         "Every number is taken as the exact decimal it writes; x may be ISO 8601 dates\n"
+         "(1958-03-29, 2024-05-01T12:30:00Z).\n"
          "\n"
          "Exit status: 0 when the fit is made and every file written; 1 when the fit\n"
          "cannot be made or a file cannot be written; 2 for a refused command line,\n"
@@ -401,10 +442,17 @@ FitCommandLine ParseFitCommandLine(std::span<char* const> arguments) {
       ApplyAnalysisOption(argument, "", options.analysis);
       continue;
     }
+    if (IsReadingFlag(argument)) {
+      if (const std::optional<std::string> problem =
+              ApplyReadingOption(argument, "", options.reading)) {
+        return Refused(*problem);
+      }
+      continue;
+    }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     if (std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end() &&
-        !IsAnalysisValueOption(name)) {
+        !IsAnalysisValueOption(name) && !IsReadingValueOption(name)) {
       return Refused("unknown option " + Quoted(name));
     }
     std::string_view value;

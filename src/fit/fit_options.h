@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "fit/analysis_options.h"
-#include "fit/data_reader.h"
+#include "fit/data_options.h"
+#include "fit/reading_options.h"
 #include "plot/plot_input.h"
 
 namespace polyreg {
@@ -26,6 +27,7 @@ struct FitOptions {
   FitFormat format = FitFormat::Text;
   std::optional<std::string> plot;
   std::optional<std::string> report;
+  std::optional<std::string> residuals;  // --residuals FILE ("-": standard output)
   std::optional<std::string> xLabel;
   std::optional<std::string> yLabel;
   std::optional<std::string> title;
@@ -38,6 +40,7 @@ struct FitOptions {
   bool merge = false;
   std::vector<std::string> momentsFiles;
   AnalysisOptions analysis;  // intervals, calibration, order choice, weights, export
+  ReadingOptions reading;    // the header, lines skipped, missing values, dates
 };
 
 // The options, or what to print and the status to end with at once (the help,

@@ -26,10 +26,17 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string ColumnText(int column, const std::string& name) {
+// "column 1 'time' [s]"; for dates "column 1 'date', days since 1958-03-29".
+std::string ColumnText(int column, const std::string& name, const std::string& unit,
+                       const std::string& origin) {
   std::string text = "column " + std::to_string(column);
   if (!name.empty()) {
     text += " '" + Escaped(name) + "'";
+  }
+  if (!origin.empty()) {
+    text += ", " + Escaped(unit) + " since " + origin;
+  } else if (!unit.empty()) {
+    text += " [" + Escaped(unit) + "]";
   }
   return text;
 }
@@ -113,19 +120,38 @@ std::string FitText(const FitReport& report) {
   const std::string noDegrees = "none (no degrees of freedom)";
   const std::string constantY = "none (y is constant)";
   const std::string kind = report.intercept ? "" : " (uncentred)";
-  std::string out = "Fit of order " + std::to_string(s.order) +
-                    (report.intercept ? "" : " through the origin") + " to " +
-                    std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
-                    SourceText(report) + "\n(x: " + ColumnText(report.xColumn, report.xName) +
-                    ", y: " + ColumnText(report.yColumn, report.yName) + ")\n\n";
+  std::string out =
+      "Fit of order " + std::to_string(s.order) + (report.intercept ? "" : " through the origin") +
+      " to " + std::to_string(s.count) + (s.count == 1 ? " point" : " points") + " of " +
+      SourceText(report) +
+      "\n(x: " + ColumnText(report.xColumn, report.xName, report.xUnit, report.xOrigin) +
+      ", y: " + ColumnText(report.yColumn, report.yName, report.yUnit, "") + ")\n";
+  if (report.skippedLines > 0) {
+    out.append("(").append(std::to_string(report.skippedLines));
+    out.append(report.skippedLines == 1 ? " line" : " lines")
+        .append(" skipped for a missing value)\n");
+  }
+  out += "\n";
   out += CoefficientTable(s, report.significance, report.digits);
   const auto row = [&](const std::string& name, const std::string& value) {
     out += Padded(name, 30) + value + "\n";
   };
   out += "\n";
-  row("residual sum of squares", NumberText(s.residualSumOfSquares));
-  row("residual standard deviation",
-      s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  // A sum beyond the doubles is said as what happened, not as a number.
+  const auto sum = [&](double value) {
+    return NumberText(value) + (std::isfinite(value) ? "" : " (beyond the largest double)");
+  };
+  const UncertaintyReport& u = report.uncertainty;
+  if (u.weighted) {
+    // Weighted, the residuals' sum is chi² (sum of (residual/σ)²), and its
+    // mean per degree of freedom the reduced chi², not a variance of y.
+    row("χ²", sum(u.chiSquare.value_or(s.residualSumOfSquares)));
+    row("reduced χ²", u.reducedChiSquare ? sum(*u.reducedChiSquare) : noDegrees);
+  } else {
+    row("residual sum of squares", sum(s.residualSumOfSquares));
+    row("residual standard deviation",
+        s.residualStandardDeviation ? NumberText(*s.residualStandardDeviation) : noDegrees);
+  }
   row("R²" + kind, s.rSquared ? NumberText(*s.rSquared) : constantY);
   row("adjusted R²" + kind, s.adjustedRSquared        ? NumberText(*s.adjustedRSquared)
                             : s.degreesOfFreedom == 0 ? noDegrees
@@ -137,7 +163,11 @@ std::string FitText(const FitReport& report) {
         "\nThe polynomial passes through every point: there is no scatter left to give\n"
         "standard errors.\n";
   }
-  return WithinWidth(out + UncertaintyText(report.uncertainty, report.digits));
+  out += UncertaintyText(report.uncertainty, report.digits);
+  if (report.residuals) {
+    out += ResidualSummaryText(*report.residuals, report.digits);
+  }
+  return WithinWidth(out);
 }
 
 std::string FitJson(const FitReport& report) {
@@ -154,6 +184,10 @@ std::string FitJson(const FitReport& report) {
   document["y_column"] = report.yColumn;
   document["x_name"] = Text(report.xName);
   document["y_name"] = Text(report.yName);
+  document["x_unit"] = Text(report.xUnit);
+  document["y_unit"] = Text(report.yUnit);
+  document["x_origin"] = Text(report.xOrigin);
+  document["skipped_lines"] = report.skippedLines;
   document["point_count"] = s.count;
   document["order"] = s.order;
   document["intercept"] = report.intercept;
@@ -173,6 +207,19 @@ std::string FitJson(const FitReport& report) {
   document["degrees_of_freedom"] = s.degreesOfFreedom;
   AddSignificanceJson(report.significance, document);
   AddUncertaintyJson(report.uncertainty, document);
+  if (report.residuals) {
+    const auto points = [](const std::vector<NotablePoint>& notable) {
+      Json list = Json::array();
+      for (const NotablePoint& p : notable) {
+        list.push_back({{"line", p.line}, {"x", p.x}, {"y", p.y}, {"value", p.value}});
+      }
+      return list;
+    };
+    document["points_of_note"] = {{"studentized_mark", kStudentizedMark},
+                                  {"cooks_distance_mark", report.residuals->cooksMark},
+                                  {"studentized", points(report.residuals->studentized)},
+                                  {"cooks_distance", points(report.residuals->cooksDistance)}};
+  }
   return JsonText(document);
 }
 
@@ -205,6 +252,20 @@ std::string FitCsv(const FitReport& report) {
     AddUncertaintyCsvColumns(report.uncertainty, table);
   }
   AddUncertaintyCsvRows(report.uncertainty, table);
+  if (report.residuals) {
+    // The points of note of --residuals, as the text names them.
+    for (const auto& [column, points] :
+         {std::pair{"studentized_residual", &report.residuals->studentized},
+          std::pair{"cooks_distance", &report.residuals->cooksDistance}}) {
+      for (const NotablePoint& p : *points) {
+        table.StartRow("point_of_note");
+        table.SetCount("line", p.line);
+        table.SetNumber("x", p.x);
+        table.SetNumber("y", p.y);
+        table.SetNumber(column, p.value);
+      }
+    }
+  }
   return table.Text();
 }
 

@@ -7,6 +7,7 @@
 
 #include "exact/exact_statistics.h"
 #include "fit/fit_uncertainty.h"
+#include "fit/residuals_output.h"
 
 namespace polyreg {
 
@@ -17,11 +18,16 @@ struct FitReport {
   int yColumn = 2;
   std::string xName;  // from the header; empty without one
   std::string yName;
+  std::string xUnit;  // from a units row, or x's time unit for dates; empty without one
+  std::string yUnit;
+  std::string xOrigin;         // x read as dates: the ISO 8601 moment of x = 0; empty otherwise
+  long long skippedLines = 0;  // lines skipped for a missing value
   FitStatistics statistics;
   Significance significance;
-  bool intercept = true;          // false through the origin: R² uncentred
-  int digits = 0;                 // of the text's numbers (--digits; 0: every digit)
-  UncertaintyReport uncertainty;  // the order table, intervals, readings, covariance
+  bool intercept = true;                     // false through the origin: R² uncentred
+  int digits = 0;                            // of the text's numbers (--digits; 0: every digit)
+  UncertaintyReport uncertainty;             // the order table, intervals, readings, covariance
+  std::optional<ResidualSummary> residuals;  // --residuals: the points of note
 };
 
 std::string FitText(const FitReport& report);

@@ -1,5 +1,7 @@
 #include "fit/fit_run.h"
 
+#include "fit/iso_time.h"
+
 namespace polyreg {
 namespace {
 
@@ -50,6 +52,10 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
   report.yColumn = data.yColumn;
   report.xName = data.xName;
   report.yName = data.yName;
+  report.xUnit = data.xUnit;
+  report.yUnit = data.yUnit;
+  report.xOrigin = data.xOrigin ? IsoText(*data.xOrigin) : "";
+  report.skippedLines = data.skippedLines;
   report.statistics = run.fit->statistics;
   report.significance = run.fit->significance;
   report.intercept = options.analysis.intercept;

@@ -37,6 +37,11 @@ std::string BoundText(const std::optional<double>& bound, bool low, int digits) 
   return bound ? TextNumber(*bound, digits) : (low ? "unbounded below" : "unbounded above");
 }
 
+// Why a weighted fit has no prediction interval.
+constexpr const char* kNoNewSigma =
+    "No prediction intervals: the σ of a new observation is not known (the points'\n"
+    "σ say nothing of a point to come); give it with --new-sigma S";
+
 // Why the order was chosen, by the criterion.
 std::string ChoiceText(const UncertaintyReport& report) {
   switch (report.criterion) {
@@ -103,17 +108,18 @@ std::string OrderText(const UncertaintyReport& report, int digits) {
 }
 
 std::string Conventions(const UncertaintyReport& report, int digits) {
-  const auto Number = [digits](std::optional<double> value, const std::string& none = "none") {
-    return TextNumber(value, digits, none);
-  };
   std::string out;
   if (report.weighted) {
-    out += "\nWeighted by 1/sigma²: chi² " + Number(report.chiSquare) + ", reduced chi² " +
-           Number(report.reducedChiSquare, "none (no degrees of freedom)") + "\n";
     out += report.absoluteSigma
-               ? "Standard errors from the sigmas as known (--absolute-sigma), intervals from "
-                 "the normal distribution.\n"
-               : "Standard errors scaled by the reduced chi².\n";
+               ? "\nWeighted by 1/σ², the σ taken as known (--absolute-sigma): standard errors\n"
+                 "unscaled, intervals from the normal distribution.\n"
+               : "\nWeighted by 1/σ²: standard errors scaled by the reduced χ².\n";
+    if (report.newSigma) {
+      out +=
+          "A new observation has σ " + TextNumber(*report.newSigma, digits) + " (--new-sigma).\n";
+    } else if (!report.predictions.empty() || !report.readings.empty()) {
+      out += std::string(kNoNewSigma) + ".\n";
+    }
   }
   return out;
 }
@@ -239,8 +245,16 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.order = order;
   analysed.basis = std::move(*basis);
   analysed.solution = std::move(*solution);
-  analysed.model =
-      ErrorModelOf(analysed.basis, order, options.absoluteSigma, data.newObservationVariance);
+  // A new observation of an unweighted fit has the points' variance; of a
+  // weighted one, only the sigma given for it says.
+  std::optional<mpq_class> newObservation = 1;
+  if (moments.weighted) {
+    newObservation.reset();
+    if (options.newSigma) {
+      newObservation = *options.newSigma * *options.newSigma;
+    }
+  }
+  analysed.model = ErrorModelOf(analysed.basis, order, options.absoluteSigma, newObservation);
   analysed.statistics = StatisticsOf(analysed.solution);
   if (options.absoluteSigma) {
     analysed.statistics.standardErrors = CoefficientErrors(analysed.solution, analysed.model);
@@ -257,6 +271,10 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     const mpq_class& chi = analysed.model.chiSquare;
     report.chiSquare = NearestDouble(chi);
     report.reducedChiSquare = ReducedChiSquare(analysed.model);
+    report.newSigmaMissing = !options.newSigma;
+    if (options.newSigma) {
+      report.newSigma = NearestDouble(*options.newSigma);
+    }
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
   for (const mpq_class& x : options.predict) {
@@ -286,8 +304,10 @@ std::string UncertaintyText(const UncertaintyReport& report, int digits) {
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
     for (const ValueAt& at : report.predictions) {
-      rows.push_back({Number(at.x), Number(at.value), TextNumber(at.standardError, digits, "none"),
-                      IntervalText(at.confidence, digits), IntervalText(at.prediction, digits)});
+      rows.push_back(
+          {Number(at.x), Number(at.value), TextNumber(at.standardError, digits, "none"),
+           IntervalText(at.confidence, digits),
+           report.newSigmaMissing ? "none (no --new-sigma)" : IntervalText(at.prediction, digits)});
     }
     out += Table(rows);
   }
@@ -307,7 +327,8 @@ std::string UncertaintyText(const UncertaintyReport& report, int digits) {
         rows.push_back({y, Number(root.x),
                         reading.intervals ? std::string("[") + BoundText(root.low, true, digits) +
                                                 ", " + BoundText(root.high, false, digits) + "]"
-                                          : "none (no degrees of freedom)"});
+                        : report.newSigmaMissing ? "none (no --new-sigma)"
+                                                 : "none (no degrees of freedom)"});
       }
     }
     out += Table(rows);
@@ -322,6 +343,12 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
   if (report.weighted) {
     document["chi_square"] = JsonNumber(report.chiSquare);
     document["reduced_chi_square"] = JsonNumber(report.reducedChiSquare);
+    document["new_sigma"] = JsonNumber(report.newSigma);
+    if (report.newSigmaMissing) {
+      document["prediction_note"] =
+          "no prediction interval, band or inverse-prediction interval: the sigma of a new "
+          "observation is not known; give it with --new-sigma";
+    }
   }
   document["critical_value"] = JsonNumber(report.criticalValue);
   document["covariance"] = report.covariance.empty() ? Json(nullptr) : Json(report.covariance);

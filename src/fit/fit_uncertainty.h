@@ -30,6 +30,11 @@ struct UncertaintyReport {
   std::optional<double> criticalValue;  // of the intervals
   std::optional<double> chiSquare;      // weighted fits
   std::optional<double> reducedChiSquare;
+  // Of a weighted fit: the sigma of a new observation (--new-sigma), and
+  // whether it is missing (then no prediction interval, band or inverse
+  // interval: the points' sigmas say nothing of a point to come).
+  std::optional<double> newSigma;
+  bool newSigmaMissing = false;
   std::vector<std::vector<double>> covariance;  // empty without errors
   std::optional<OrderSelection> orders;         // when the order was chosen
   Criterion criterion = Criterion::kAicc;       // by which

@@ -19,12 +19,12 @@ std::string Reason(int error) {
   return std::strerror(error);
 }
 
-std::optional<std::string> WriteInPlace(const std::string& path, std::string_view contents) {
+std::optional<std::string> WriteInPlace(const std::string& path, const FileFiller& fill) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     return Reason(errno);
   }
-  const int writeError = WriteAll(fd, contents);
+  const int writeError = fill(fd);
   if (close(fd) != 0 && writeError == 0) {
     return Reason(errno);
   }
@@ -135,13 +135,13 @@ std::string TemporaryFileProblem(const std::string& target, int error) {
   return Reason(error);
 }
 
-std::optional<std::string> WriteAndRename(const std::string& target, std::string_view contents,
+std::optional<std::string> WriteAndRename(const std::string& target, const FileFiller& fill,
                                           mode_t mode) {
   TemporaryFile file(FolderOf(target) + "/." + NameOf(target) + ".XXXXXX");
   if (file.Fd() < 0) {
     return TemporaryFileProblem(target, file.Error());
   }
-  int error = fchmod(file.Fd(), mode) != 0 ? errno : WriteAll(file.Fd(), contents);
+  int error = fchmod(file.Fd(), mode) != 0 ? errno : fill(file.Fd());
   if (error == 0 && fsync(file.Fd()) != 0) {
     error = errno;
   }
@@ -154,6 +154,10 @@ std::optional<std::string> WriteAndRename(const std::string& target, std::string
 }  // namespace
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents) {
+  return WriteWholeFileWith(path, [contents](int fd) { return WriteAll(fd, contents); });
+}
+
+std::optional<std::string> WriteWholeFileWith(const std::string& path, const FileFiller& fill) {
   if (path.empty()) {
     return Reason(ENOENT);
   }
@@ -167,16 +171,16 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     // existing file that is not a regular one: written in place.
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      return WriteInPlace(path, contents);
+      return WriteInPlace(path, fill);
     }
     // A new file, or a link to nothing: the file goes where the link points,
     // and appears there only when it is whole.
-    return WriteAndRename(target.path, contents, NewFileMode());
+    return WriteAndRename(target.path, fill, NewFileMode());
   }
   if (!S_ISREG(target.status.st_mode)) {
-    return WriteInPlace(target.path, contents);
+    return WriteInPlace(target.path, fill);
   }
-  return WriteAndRename(target.path, contents, target.status.st_mode & 07777);
+  return WriteAndRename(target.path, fill, target.status.st_mode & 07777);
 }
 
 }  // namespace polyreg

@@ -1,6 +1,7 @@
 // Writing a whole file so that a failure never loses or damages what was there.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,11 @@ namespace polyreg {
 // Returns nothing on success, else the reason (strerror text, or a sentence
 // for a link not followed or a folder that takes no temporary file).
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents);
+
+// The same for contents too large to hold: `fill` writes them to the open
+// file, piece by piece, and returns 0 or an errno (the write then fails as a
+// failed write of WriteWholeFile does, the old file kept).
+using FileFiller = std::function<int(int fd)>;
+std::optional<std::string> WriteWholeFileWith(const std::string& path, const FileFiller& fill);
 
 }  // namespace polyreg

@@ -75,11 +75,21 @@ std::string StatisticsLine(const PlotInput& input, bool exactShown) {
   }
   const std::size_t count = PointCount(input);
   line += std::string(kSeparator) + std::to_string(count) + (count == 1 ? " point" : " points");
+  if (input.skippedLines > 0) {
+    line += " (" + std::to_string(input.skippedLines) +
+            (input.skippedLines == 1 ? " line" : " lines") + " skipped for a missing value)";
+  }
   if (!input.coefficients) {
     line += std::string(kSeparator) + "no fit";
   }
   line += std::string(kSeparator) + (exactShown ? "exact least squares: R\u00b2 " : "R\u00b2 ");
   line += input.rSquared ? "= " + RSquaredText(*input.rSquared) : std::string("n/a");
+  if (input.weighted) {
+    line += std::string(kSeparator) + "reduced \u03c7\u00b2 ";
+    line +=
+        input.reducedChiSquare ? SignificantText(*input.reducedChiSquare, 4) : std::string("n/a");
+    return line;
+  }
   line += std::string(kSeparator) + "residual standard deviation ";
   line += input.residualStandardDeviation ? SignificantText(*input.residualStandardDeviation, 4)
                                           : std::string("n/a");

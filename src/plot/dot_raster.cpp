@@ -1,13 +1,17 @@
 #include "plot/dot_raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
 namespace polyreg {
 
-DotRaster::DotRaster(int width, int height, double radius, double alpha)
-    : width_(width), height_(height), reach_(static_cast<int>(std::ceil(radius))) {
+DotRaster::DotRaster(int width, int height, double radius, double alpha, double barAlpha)
+    : width_(width),
+      height_(height),
+      reach_(static_cast<int>(std::ceil(radius))),
+      logBarClear_(std::log1p(-std::round(255 * barAlpha) / 255)) {
   // The coverage of the mask's pixels from 4 x 4 samples each, in steps of
   // 1/255 as an 8-bit picture holds one dot.
   const int side = 2 * reach_ + 1;
@@ -40,12 +44,37 @@ void DotRaster::Add(double x, double y) {
   }
 }
 
+void DotRaster::AddBar(double x, double y0, double y1) {
+  const long column = std::lround(x);
+  const double top = std::max(0.0, std::min(y0, y1));
+  const double bottom = std::min(height_ - 1.0, std::max(y0, y1));
+  if (!(column >= 0 && column < width_ && top <= bottom)) {
+    return;  // beyond the picture, or NaN
+  }
+  if (barStarts_.empty()) {
+    barStarts_.assign(static_cast<std::size_t>(height_ + 1) * static_cast<std::size_t>(width_), 0);
+  }
+  const auto at = [this, column](long row) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column);
+  };
+  ++barStarts_[at(std::lround(top))];
+  --barStarts_[at(std::lround(bottom) + 1)];
+}
+
 void DotRaster::Paint(unsigned char* data, int stride, DotColour colour) const {
   const int side = 2 * reach_ + 1;
   const auto gridWidth = static_cast<std::size_t>(width_ + side);
   std::vector<double> logClear(static_cast<std::size_t>(width_));
+  std::vector<std::int32_t> bars(static_cast<std::size_t>(width_), 0);  // over this row
   for (int y = 0; y < height_; ++y) {
     std::fill(logClear.begin(), logClear.end(), 0.0);
+    if (!barStarts_.empty()) {
+      for (std::size_t x = 0; x < bars.size(); ++x) {
+        bars[x] += barStarts_[static_cast<std::size_t>(y) * bars.size() + x];
+        logClear[x] = bars[x] * logBarClear_;
+      }
+    }
     // The dots whose masks reach row y: centres from y - reach to y + reach,
     // at grid rows (centre + reach).
     for (int maskRow = 0; maskRow < side; ++maskRow) {

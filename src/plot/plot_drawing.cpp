@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/caption_text.h"
+#include "plot/date_ticks.h"
 #include "plot/dot_raster.h"
 #include "plot/nice_ticks.h"
 #include "plot/plot_fonts.h"
@@ -90,13 +91,24 @@ struct Panel {
 };
 
 struct Axis {
-  TickScale scale;
+  std::vector<double> values;  // of the ticks
   TickLabels labels;
 };
 
 Axis MakeAxis(AxisRange range, int maxTicks) {
   const TickScale scale = NiceTicks(range.low, range.high, maxTicks);
-  return {scale, LabelTicks(scale)};
+  return {TickValues(scale), LabelTicks(scale)};
+}
+
+// An axis of dates where x is dates and the range holds two calendar ticks.
+Axis MakeAxis(AxisRange range, int maxTicks, const std::optional<PlotDateAxis>& dates) {
+  if (dates) {
+    DateTicks ticks = NiceDateTicks(range.low, range.high, *dates, maxTicks);
+    if (!ticks.values.empty()) {
+      return {std::move(ticks.values), TickLabels{std::move(ticks.texts), 0}};
+    }
+  }
+  return MakeAxis(range, maxTicks);
 }
 
 // Text.
@@ -207,11 +219,13 @@ constexpr double kPowerRoom = 10;    // above a panel whose axis has a factor
 constexpr double kPanelGap = 7;      // between the main panel and the residual panel
 constexpr double kMainShare = 0.72;  // of the height both panels share
 
-int FittingTickCount(cairo_t* cairo, AxisRange range, double width) {
+Axis FittingXAxis(cairo_t* cairo, AxisRange range, double width,
+                  const std::optional<PlotDateAxis>& dates) {
   for (int most = 9;; --most) {
-    const Axis axis = MakeAxis(range, most);
-    if (most == 3 || (WidestLabel(cairo, axis) + 10) * axis.scale.count <= width) {
-      return most;
+    Axis axis = MakeAxis(range, most, dates);
+    if (most == 3 ||
+        (WidestLabel(cairo, axis) + 10) * static_cast<double>(axis.values.size()) <= width) {
+      return axis;
     }
   }
 }
@@ -227,7 +241,7 @@ Layout MakeLayout(cairo_t* cairo, const PlotInput& input, const PlotScene& scene
       std::max(WidestLabel(cairo, layout.y), WidestLabel(cairo, layout.residualAxis));
   const double left = kOuterMargin + kTitleFontSize + 6 + labelWidth + kLabelGap;
   const double width = kPageWidthPoints - left - 2 * kOuterMargin;
-  layout.x = MakeAxis(scene.x, FittingTickCount(cairo, scene.x, width));
+  layout.x = FittingXAxis(cairo, scene.x, width, input.xDates);
 
   cairo_set_font_size(cairo, kCaptionFontSize);
   const double captionWidth = kPageWidthPoints - 2 * kOuterMargin;
@@ -273,24 +287,24 @@ void DrawTicks(cairo_t* cairo, const Panel& panel, const Axis& x, const Axis& y,
   SetColour(cairo, kInk);
   cairo_set_line_width(cairo, kFrameWidth);
   cairo_set_font_size(cairo, kTickFontSize);
-  for (int i = 0; i < x.scale.count; ++i) {
-    const double at = panel.X(TickValue(x.scale, i));
+  for (std::size_t i = 0; i < x.values.size(); ++i) {
+    const double at = panel.X(x.values[i]);
     cairo_move_to(cairo, at, box.Bottom());
     cairo_rel_line_to(cairo, 0, -kTickLength);
     cairo_move_to(cairo, at, box.top);
     cairo_rel_line_to(cairo, 0, kTickLength);
     if (xLabels) {
       const double labelMiddle = box.Bottom() + kLabelGap + kTickFontSize * 0.8;
-      ShowText(cairo, x.labels.texts[static_cast<std::size_t>(i)], at, labelMiddle, 0.5);
+      ShowText(cairo, x.labels.texts[i], at, labelMiddle, 0.5);
     }
   }
-  for (int i = 0; i < y.scale.count; ++i) {
-    const double at = panel.Y(TickValue(y.scale, i));
+  for (std::size_t i = 0; i < y.values.size(); ++i) {
+    const double at = panel.Y(y.values[i]);
     cairo_move_to(cairo, box.left, at);
     cairo_rel_line_to(cairo, kTickLength, 0);
     cairo_move_to(cairo, box.Right(), at);
     cairo_rel_line_to(cairo, -kTickLength, 0);
-    ShowText(cairo, y.labels.texts[static_cast<std::size_t>(i)], box.left - kLabelGap, at, 1);
+    ShowText(cairo, y.labels.texts[i], box.left - kLabelGap, at, 1);
   }
   cairo_stroke(cairo);
   if (y.labels.power != 0) {
@@ -338,10 +352,11 @@ void DrawMarker(cairo_t* cairo, double x, double y, MarkerStyle style = {}) {
 // not be held: one pass over them fills the grids of both panels.
 constexpr double kRasterScale = 4;
 
+// A bar a pixel wide (a quarter of a point) at the dots' ink.
 DotRaster PanelRaster(const Box& box, std::size_t count) {
   return DotRaster(static_cast<int>(std::ceil(box.width * kRasterScale)),
                    static_cast<int>(std::ceil(box.height * kRasterScale)),
-                   MarkerStyleFor(count).radius * kRasterScale, kDotAlpha);
+                   MarkerStyleFor(count).radius * kRasterScale, kDotAlpha, kDotAlpha);
 }
 
 void AddDot(DotRaster& raster, const Box& box, double x, double y) {
@@ -450,9 +465,33 @@ void DrawBands(cairo_t* cairo, const Panel& panel, const PlotBands& bands) {
   cairo_close_path(cairo);
   ConfidenceShade(cairo);
   cairo_fill(cairo);
+  if (bands.predictionLow.size() != bands.x.size()) {
+    return;  // no prediction band (a weighted fit without a new observation's sigma)
+  }
   for (const std::vector<double>* edge : {&bands.predictionLow, &bands.predictionHigh}) {
     BandEdge(cairo, panel, bands.x, *edge);
     StrokePredictionLine(cairo);
+  }
+}
+
+bool HasPredictionBand(const PlotInput& input) {
+  return input.bands && !input.bands->predictionLow.empty();
+}
+
+// The +-sigma bars of a weighted fit's points held (at most kRasterPoints),
+// under their markers: as opaque as a ring, as light as a dot.
+constexpr double kBarWidth = 0.5;
+void DrawBars(cairo_t* cairo, const Panel& panel, const std::vector<PlotPoint>& points) {
+  const MarkerStyle style = MarkerStyleFor(points.size());
+  cairo_set_source_rgba(cairo, kPointColour.red, kPointColour.green, kPointColour.blue,
+                        style.dot ? kDotAlpha : 1.0);
+  cairo_set_line_width(cairo, style.dot ? kBarWidth * 0.6 : kBarWidth);
+  for (const PlotPoint& point : points) {
+    const double x = panel.X(point.x);
+    cairo_move_to(cairo, x, panel.Y(point.y - point.sigma));
+    cairo_line_to(cairo, x, panel.Y(point.y + point.sigma));
+    // One path a bar, as each marker is, so that no path grows with the points.
+    cairo_stroke(cairo);
   }
 }
 
@@ -478,6 +517,9 @@ void DrawMainPanel(cairo_t* cairo, const Layout& layout, const PlotInput& input,
   if (many != nullptr) {
     PaintRaster(cairo, panel.box, many->main);
   } else {
+    if (input.weighted) {
+      DrawBars(cairo, panel, input.points);
+    }
     DrawMarkers(cairo, input.points.size(), [&](std::size_t i, double& x, double& y) {
       x = panel.X(input.points[i].x);
       y = panel.Y(input.points[i].y);
@@ -551,7 +593,8 @@ void DrawAxisTitles(cairo_t* cairo, const Layout& layout, const PlotInput& input
   ShowUpwardText(cairo, input.yLabel.empty() ? "y" : input.yLabel, titleLeft,
                  main.top + main.height / 2);
   cairo_set_font_face(cairo, fonts.Regular());
-  ShowUpwardText(cairo, "residual", titleLeft, residual.top + residual.height / 2);
+  ShowUpwardText(cairo, input.weighted ? "residual / \u03c3" : "residual", titleLeft,
+                 residual.top + residual.height / 2);
   if (!input.title.empty()) {
     cairo_set_font_size(cairo, kPlotTitleFontSize);
     const double above = main.top - (layout.y.labels.power != 0 ? kPowerRoom : 2);
@@ -574,7 +617,8 @@ constexpr double kLegendSymbolWidth = 16;
 constexpr double kLegendInset = 5;
 
 std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
-  std::vector<LegendEntry> entries{{LegendSymbol::Marker, "points"}};
+  std::vector<LegendEntry> entries{
+      {LegendSymbol::Marker, input.weighted ? "points, \u00b1\u03c3" : "points"}};
   if (input.coefficients) {
     entries.push_back({LegendSymbol::Line, "fit, order " + IntegerText(input.order)});
   }
@@ -583,7 +627,9 @@ std::vector<LegendEntry> LegendEntries(const PlotInput& input, bool reference) {
   }
   if (input.bands) {
     entries.push_back({LegendSymbol::Shade, "confidence band, " + input.bands->level});
-    entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    if (HasPredictionBand(input)) {
+      entries.push_back({LegendSymbol::ThinLine, "prediction band, " + input.bands->level});
+    }
   }
   return entries;
 }
@@ -743,6 +789,11 @@ std::optional<ManyMarkers> MarkManyPoints(cairo_t* cairo, const Layout& layout,
   const bool read = ForEachPoint(input, [&](const PlotPoint& point) {
     const double x = main.X(point.x);
     const double y = main.Y(point.y);
+    if (input.weighted) {
+      many.main.AddBar((x - main.box.left) * kRasterScale,
+                       (main.Y(point.y - point.sigma) - main.box.top) * kRasterScale,
+                       (main.Y(point.y + point.sigma) - main.box.top) * kRasterScale);
+    }
     AddDot(many.main, main.box, x, y);
     CountUnderLegend(places, x, y, many.legendPoints);
     const double r = ResidualOf(input, point);

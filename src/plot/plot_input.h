@@ -12,6 +12,7 @@ namespace polyreg {
 struct PlotPoint {
   double x = 0;
   double y = 0;
+  double sigma = 0;  // y's standard uncertainty, of a weighted fit's point
 };
 
 // The points of a plot that are not held: `replay` gives each to the visitor,
@@ -25,12 +26,20 @@ struct PlotPointReplay {
 };
 
 // The bands about a fit at increasing x: the confidence band of the mean and
-// the prediction band of a new observation, at one level.
+// the prediction band of a new observation (empty where the fit has none), at
+// one level.
 struct PlotBands {
   std::vector<double> x;
   std::vector<double> confidenceLow, confidenceHigh;
   std::vector<double> predictionLow, predictionHigh;
   std::string level;  // as the legend names it: "95 %"
+};
+
+// An x axis of dates: x = 0 at originSeconds (since 1970-01-01T00:00:00Z),
+// in units of unitSeconds (86400: days).
+struct PlotDateAxis {
+  double originSeconds = 0;
+  double unitSeconds = 86400;
 };
 
 // What the caption under the plot holds: nothing; the statistics line; the
@@ -50,6 +59,11 @@ struct PlotInput {
   double xMax = 0;
   std::optional<double> rSquared;
   std::optional<double> residualStandardDeviation;
+  // A fit weighted by 1/sigma^2: each point with its +-sigma bar, the
+  // residuals in sigmas (residual / sigma), the caption's reduced chi^2 in
+  // place of the residual standard deviation.
+  bool weighted = false;
+  std::optional<double> reducedChiSquare;
   std::vector<std::string> warnings;  // one line each in the caption
   PlotCaption caption = PlotCaption::Full;
   // The axis titles and a title above the plot, UTF-8; empty: the axes are
@@ -59,6 +73,10 @@ struct PlotInput {
   std::string title;
   // Drawn when set: the confidence band shaded, the prediction band as lines.
   std::optional<PlotBands> bands;
+  // Lines of the data skipped for a missing value: the caption counts them.
+  long long skippedLines = 0;
+  // Set when x is dates: the x axis is labelled with them.
+  std::optional<PlotDateAxis> xDates;
 };
 
 }  // namespace polyreg

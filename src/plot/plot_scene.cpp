@@ -53,6 +53,10 @@ std::optional<PointExtents> ExtentsOf(const PlotInput& input) {
   const bool read = ForEachPoint(input, [&](const PlotPoint& point) {
     extents.x.Add(point.x);
     extents.y.Add(point.y);
+    if (input.weighted) {  // the bars show whole
+      extents.y.Add(point.y - point.sigma);
+      extents.y.Add(point.y + point.sigma);
+    }
     const double residual = std::fabs(ResidualOf(input, point));
     if (residual <= kLargestInRange) {
       extents.largestResidual = std::max(extents.largestResidual, residual);
@@ -133,7 +137,11 @@ bool ForEachPoint(const PlotInput& input, const PlotPointVisitor& visit) {
 }
 
 double ResidualOf(const PlotInput& input, const PlotPoint& point) {
-  return input.coefficients ? point.y - PolynomialAt(*input.coefficients, point.x) : kNaN;
+  if (!input.coefficients) {
+    return kNaN;
+  }
+  const double residual = point.y - PolynomialAt(*input.coefficients, point.x);
+  return input.weighted ? residual / point.sigma : residual;
 }
 
 std::optional<PlotScene> BuildScene(const PlotInput& input) {

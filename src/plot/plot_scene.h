@@ -41,8 +41,8 @@ double PolynomialAt(const std::vector<double>& coefficients, double x);
 std::size_t PointCount(const PlotInput& input);
 bool ForEachPoint(const PlotInput& input, const PlotPointVisitor& visit);
 
-// The residual of a point against the fit; NaN without a fit, or where it is
-// not a finite double.
+// The residual of a point against the fit, in sigmas for a weighted fit; NaN
+// without a fit, or where it is not a finite double.
 double ResidualOf(const PlotInput& input, const PlotPoint& point);
 
 // Nothing when the points could not be replayed.

@@ -215,6 +215,76 @@ TEST(FitAnalysisCommand, WeightsByTheSigmaColumn) {
             nlohmann::json::parse(plain.output)["standard_errors"]);
 }
 
+// The points' sigmas say nothing of a new observation's: a weighted fit has
+// prediction intervals only with --new-sigma S, as se² + (reduced χ²) S²
+// scaled or se² + S² with the sigmas known; without it they are none, and the
+// text and the document say why.
+TEST(FitAnalysisCommand, AWeightedFitsNewObservationNeedsItsSigma) {
+  const std::string data = "x,y,u\n0,1.02,0.1\n1,2.9,0.2\n2.5,7.1,0.05\n3,9.4,0.1\n4,16.2,0.1\n";
+  const std::string asked = "fit --order 2 --sigma u --predict 0,2 --inverse 5 ";
+  const ProgramRun without = RunProgram(asked + "--format json", data);
+  ASSERT_EQ(without.status, 0) << without.error;
+  const nlohmann::json none = nlohmann::json::parse(without.output);
+  EXPECT_EQ(none["new_sigma"], nullptr);
+  EXPECT_TRUE(none["prediction_note"].is_string());
+  for (const nlohmann::json& at : none["predictions"]) {
+    EXPECT_TRUE(at["confidence_interval"].is_array());
+    EXPECT_EQ(at["prediction_interval"], nullptr);
+    EXPECT_EQ(at["prediction_error"], nullptr);
+  }
+  EXPECT_EQ(none["inverse_predictions"]["readings"][0]["x"][0]["low"], nullptr);
+  EXPECT_FALSE(none["inverse_predictions"]["readings"][0]["x"][0]["low_unbounded"]);
+  const ProgramRun text = RunProgram(asked, data);
+  EXPECT_NE(text.output.find("No prediction intervals: the σ of a new observation is not known"),
+            std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("none (no --new-sigma)"), std::string::npos);
+
+  for (const std::string convention : {"", "--absolute-sigma "}) {
+    SCOPED_TRACE(convention);
+    const ProgramRun given = RunProgram(asked + convention + "--new-sigma 0.3 --format json", data);
+    ASSERT_EQ(given.status, 0) << given.error;
+    const nlohmann::json document = nlohmann::json::parse(given.output);
+    EXPECT_EQ(document["new_sigma"], 0.3);
+    EXPECT_FALSE(document.contains("prediction_note"));
+    const double factor = convention.empty() ? document["reduced_chi_square"].get<double>() : 1;
+    for (const nlohmann::json& at : document["predictions"]) {
+      const double se = at["standard_error"];
+      const double expected = std::sqrt(se * se + factor * 0.09);
+      EXPECT_NEAR(at["prediction_error"].get<double>(), expected, 1e-12 * expected);
+      const double half = document["critical_value"].get<double>() * expected;
+      EXPECT_NEAR(at["prediction_interval"][1].get<double>() - at["value"].get<double>(), half,
+                  1e-9 * half);
+    }
+    const nlohmann::json& root = document["inverse_predictions"]["readings"][0]["x"][0];
+    EXPECT_TRUE(root["high"].is_number() && (root["low"].is_number() || root["low_unbounded"]));
+  }
+  for (const std::string refused :
+       {"fit --new-sigma 0.3", "fit --sigma u --new-sigma 0", "fit --sigma u --new-sigma -1",
+        "fit --sigma u --new-sigma x"}) {
+    EXPECT_EQ(RunProgram(refused, data).status, 2) << refused;
+  }
+}
+
+// A weighted fit's text names what it prints: χ² and the reduced χ²; a χ²
+// beyond the doubles (σ of 1e-308) is said so, its degrees of freedom kept.
+TEST(FitAnalysisCommand, AWeightedFitSaysChiSquare) {
+  const ProgramRun run = RunProgram("fit --sigma 3", "0,1,0.5\n1,3,0.5\n2,4,1\n3,7,0.5\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(run.output.find("\nχ²                            "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nreduced χ²                    "), std::string::npos);
+  EXPECT_EQ(run.output.find("residual sum of squares"), std::string::npos);
+  EXPECT_EQ(run.output.find("residual standard deviation"), std::string::npos);
+  const ProgramRun tiny =
+      RunProgram("fit --sigma 3", "0,1,1e-308\n1,3,1e-308\n2,4,1e-308\n3,7,1e-308\n");
+  ASSERT_EQ(tiny.status, 0) << tiny.error;
+  EXPECT_NE(tiny.output.find("χ²                            inf (beyond the largest double)\n"),
+            std::string::npos)
+      << tiny.output;
+  EXPECT_EQ(tiny.output.find("no degrees of freedom"), std::string::npos);
+  EXPECT_NE(tiny.output.find("degrees of freedom            2\n"), std::string::npos);
+}
+
 // A straight line's F on 1 degree is its slope's t squared, with the same
 // p-value; a p-value far below machine epsilon is printed, not cut off.
 TEST(FitAnalysisCommand, TAndPOfEachCoefficientAndTheFTest) {
@@ -416,6 +486,98 @@ TEST(FitAnalysisCommand, TheCsvIsOneTableThatPandasAndRLoad) {
                                  "d[d[['row']] == 'coefficient', 'coefficient']), sep = '\\n')\"");
     ASSERT_TRUE(rRan) << "R's Rscript is needed (r-base-core)";
     expectLoaded(r);
+  }
+  std::remove(path.c_str());
+}
+
+// The rows of a CSV text after its header, each split at its commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text, std::string& header) {
+  std::istringstream lines(text);
+  std::getline(lines, header);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) {
+      rows.back().push_back(field);
+    }
+    if (line.back() == ',') {
+      rows.back().emplace_back();
+    }
+  }
+  return rows;
+}
+
+// --residuals: a row per point in file order, whose leverages add up to the
+// coefficients fitted and whose residuals are y less the fitted values; the
+// point far off the curve named in the text with its line.
+TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
+  const std::string data = "x,y\n0,1.2\n1,2.9\n2,5.1\n3,8.8\n4,13.1\n5,24.5\n6.5,28.9\n8,41.7\n";
+  const std::string path = ::testing::TempDir() + "polyreg_residuals-" + std::to_string(getpid());
+  const ProgramRun run = RunProgram("fit --order 2 --residuals " + path, data);
+  ASSERT_EQ(run.status, 0) << run.error;
+  std::string header;
+  const auto rows = CsvRows(testing::Slurp(path), header);
+  EXPECT_EQ(header,
+            "x,y,fitted,residual,leverage,standardized_residual,studentized_residual,"
+            "cooks_distance");
+  ASSERT_EQ(rows.size(), 8u);
+  double leverages = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    leverages += std::stod(row[4]);
+    EXPECT_NEAR(std::stod(row[1]) - std::stod(row[2]), std::stod(row[3]), 1e-13);
+  }
+  EXPECT_NEAR(leverages, 3, 1e-13);
+  // R's rstudent and cooks.distance of lm(y ~ x + I(x^2)) at the point 5, 24.5.
+  EXPECT_NEAR(std::stod(rows[5][6]), 32.293686394073319, 1e-12);
+  EXPECT_NEAR(std::stod(rows[5][7]), 0.594029680101747393, 1e-14);
+  EXPECT_NE(run.output.find("The largest |studentized residual| above 3:\n"
+                            "line  x  y     studentized residual\n"
+                            "   7  5  24.5  32.29368639407287\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("The largest Cook's distance above 4/n = 0.5:\n"), std::string::npos);
+  const nlohmann::json noted = nlohmann::json::parse(
+      RunProgram("fit --order 2 --format json --residuals " + path, data).output)["points_of_note"];
+  EXPECT_EQ(noted["studentized"].size(), 1u);
+  EXPECT_EQ(noted["studentized"][0]["line"], 7);
+  EXPECT_EQ(noted["cooks_distance_mark"], 0.5);
+  const std::string csv = RunProgram("fit --order 2 --format csv --residuals " + path, data).output;
+  EXPECT_NE(csv.find("\npoint_of_note,"), std::string::npos) << csv;
+
+  // In place of the result; weighted, with the sigmas; from a pipe, read
+  // twice through its spool.
+  const ProgramRun out =
+      RunProgram("fit --residuals - --sigma 3", "x,y,u\n0,1,0.5\n1,3.1,0.5\n2,4.9,1\n3,7.2,2\n");
+  ASSERT_EQ(out.status, 0) << out.error;
+  const auto weighted = CsvRows(out.output, header);
+  EXPECT_EQ(header.substr(header.rfind(",cooks_distance")),
+            ",cooks_distance,sigma,normalized_residual");
+  ASSERT_EQ(weighted.size(), 4u);
+  EXPECT_EQ(weighted[3][8], "2");
+  EXPECT_NEAR(std::stod(weighted[3][9]), std::stod(weighted[3][3]) / 2, 1e-15);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) {
+    many += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  }
+  const ProgramRun piped = RunProgram(
+      "fit --help > /dev/null; cat | " + std::string(POLYREG_PROGRAM) + " fit --residuals -", many);
+  EXPECT_EQ(std::count(piped.output.begin(), piped.output.end(), '\n'), 20001);
+  EXPECT_EQ(run.output.find("No point of note"), std::string::npos);
+  EXPECT_NE(RunProgram("fit --residuals " + path, "0 0.1\n1 0.9\n2 2.1\n3 2.9\n4 4.1\n5 4.9\n")
+                .output.find("\nNo point of note: none has |studentized residual| > 3,\nnone "
+                             "Cook's distance > 4/n = 0.6666666666666666.\n"),
+            std::string::npos);
+
+  for (const auto& [arguments, error] : std::vector<std::pair<std::string, std::string>>{
+           {"fit --residuals - --format json", "--residuals - writes the table of the points"},
+           {"fit --residuals " + path + " " + path, "the residuals '"},
+           {"fit --residuals", "option '--residuals' needs a value"}}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun refused = RunProgram(arguments, kCalibration);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error.rfind("polyreg fit: " + error, 0), 0u) << refused.error;
   }
   std::remove(path.c_str());
 }

@@ -110,6 +110,18 @@ TEST(FitCommand, ExitStatusesAndMessages) {
        "polyreg fit: standard input:2: x (column 1) '9e308' is beyond the magnitudes this "
        "program takes (1e-308 to 1e308)\n"},
       {"fit --no-bands --no-bands", "", 2, "polyreg fit: --no-bands given twice\n"},
+      {"fit --header --no-header", "", 2,
+       "polyreg fit: --header and --no-header cannot go together\n"},
+      {"fit --skip-lines -1", "", 2, "polyreg fit: --skip-lines takes a number of lines from 0"},
+      {"fit --missing NA,,x", "", 2, "polyreg fit: --missing takes words separated by commas"},
+      {"fit --x-origin 2024-02-30", "", 2, "polyreg fit: --x-origin takes a date or a time"},
+      {"fit --time-unit weeks", "", 2,
+       "polyreg fit: --time-unit takes days, hours, seconds or years, not 'weeks'\n"},
+      {"fit --merge m.json --skip-missing", "", 2,
+       "polyreg fit: --skip-missing chooses what is read of a data file"},
+      {"fit --save-moments -", "d,v\n2024-05-01,1\n2024-05-02,2\n", 2,
+       "polyreg fit: --save-moments: the x of standard input are dates, and a moments file holds "
+       "no origin for them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -215,7 +227,8 @@ TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
   const ProgramRun text = RunProgram("fit", data);
   EXPECT_EQ(text.status, 0);
   EXPECT_NE(text.output.find("    1  inf          inf  "), std::string::npos) << text.output;
-  EXPECT_NE(text.output.find("residual sum of squares       inf\n"), std::string::npos);
+  EXPECT_NE(text.output.find("residual sum of squares       inf (beyond the largest double)\n"),
+            std::string::npos);
   const ProgramRun csv = RunProgram("fit --format csv", data);
   EXPECT_NE(csv.output.find("\ncoefficient,1,inf,inf,"), std::string::npos) << csv.output;
   for (const std::string options : {"--format json --predict 1e-300", "--export json"}) {
@@ -316,6 +329,48 @@ TEST(FitCommand, MissingModulesSaidFirst) {
       << run.error;
   EXPECT_FALSE(std::filesystem::exists(report));
   std::filesystem::remove_all(folder);
+}
+
+// What the head of the file and its missing values tell reaches every
+// output: names and units, dates' origin and unit, the lines skipped.
+TEST(FitCommand, UnitsDatesAndSkippedLinesInEveryOutput) {
+  const std::string units = "time,temp\ns,degC\n0,20\n10,NA\n20,31\n30,40\n";
+  const ProgramRun text = RunProgram("fit --skip-missing", units);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.error, "polyreg fit: standard input: 1 line skipped for a missing value\n");
+  EXPECT_NE(text.output.find("(x: column 1 'time' [s], y: column 2 'temp' [degC])\n"
+                             "(1 line skipped for a missing value)\n"),
+            std::string::npos)
+      << text.output;
+  const nlohmann::json json =
+      nlohmann::json::parse(RunProgram("fit --skip-missing --format json", units).output);
+  EXPECT_EQ(json["x_unit"], "s");
+  EXPECT_EQ(json["y_unit"], "degC");
+  EXPECT_EQ(json["x_origin"], nullptr);
+  EXPECT_EQ(json["skipped_lines"], 1);
+
+  const std::string dates = "day,v\n2024-05-01,1\n2024-05-03,2\n2024-05-05T12:00Z,3.5\n";
+  const ProgramRun days = RunProgram("fit --format json", dates);
+  const nlohmann::json daysJson = nlohmann::json::parse(days.output);
+  EXPECT_EQ(daysJson["x_origin"], "2024-05-01");
+  EXPECT_EQ(daysJson["x_unit"], "days");
+  EXPECT_EQ(daysJson["skipped_lines"], 0);
+  EXPECT_NE(RunProgram("fit --time-unit hours --x-origin 2024-04-30T23:00Z", dates)
+                .output.find("(x: column 1 'day', hours since 2024-04-30T23:00:00Z, y: column "
+                             "2 'v')\n"),
+            std::string::npos);
+  const std::string plot = TempPath("dates.svg");
+  EXPECT_EQ(RunProgram("fit --skip-missing --plot " + plot, dates).status, 0);
+  std::remove(plot.c_str());
+
+  // Every bad line, each a message of its own; then the status of a refused file.
+  const ProgramRun bad = RunProgram("fit", "x,y\n1,a\n2,2\n3,\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.error,
+            "polyreg fit: standard input:2: y (column 2) is not a number: 'a'\n"
+            "polyreg fit: standard input:4: y (column 2) is empty (--skip-missing skips lines with "
+            "a missing value)\n");
+  EXPECT_EQ(bad.output, "");
 }
 
 // Standard input closed is a read error, not a file without points; on a

@@ -1,8 +1,9 @@
 // The data reader of `polyreg fit` on any bytes: the first byte chooses the
 // options (decimal comma, a forced delimiter, the columns, the order), the
-// rest is the file. Read whole or in two pieces at any byte it gives the same
-// sums or the same refusal; a refusal holds no raw control character; what
-// it reads can be solved.
+// second the rules of reading too (missing values skipped, the header, lines
+// skipped first), and all but the first is the file. Read whole or in two pieces at any byte it
+// gives the same sums or the same refusal; a refusal holds no raw control character; what it reads
+// can be solved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.y.number = 2 + ((choice >> 5) & 1);
   options.order = (choice >> 6) & 3;
   options.keepPoints = true;
+  const std::uint8_t rules = data[1];
+  options.reading.skipMissing = (rules & 1) != 0;
+  if ((rules & 6) != 0) {
+    options.reading.header = (rules & 2) != 0;
+  }
+  options.reading.skipLines = (rules >> 3) & 3;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const polyreg::DataSet whole = polyreg::ReadDataText(text, "f", options);
@@ -55,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const polyreg::DataSet pieces = scanner.Finish();
   Require(whole.error == pieces.error);
-  for (const char c : whole.error) {
-    Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  // A message a line, none empty, none with a raw control character.
+  for (std::size_t i = 0; i < whole.error.size(); ++i) {
+    const char c = whole.error[i];
+    Require(c == '\n' ? i > 0 && i + 1 < whole.error.size() && whole.error[i - 1] != '\n'
+                      : static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
   }
   if (!whole.error.empty()) {
     return 0;

@@ -30,6 +30,31 @@ std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
   return pixels[static_cast<std::size_t>(y * kSide + x)];
 }
 
+// A bar covers its column from end to end (clipped to the picture), and blends
+// with the dots over it as one more coverage.
+TEST(DotRaster, BarsCoverTheirColumnAndBlendWithTheDots) {
+  DotRaster raster(kSide, kSide, 2.5, 0.35, 0.35);
+  raster.AddBar(5.2, 10.4, 2);  // rows 2 to 10 of column 5, either order
+  raster.AddBar(30, 0, 5);      // beyond the picture: nothing
+  raster.AddBar(7, -40, 40);    // clipped to every row of column 7
+  raster.AddBar(7, 3, 3);       // one pixel more over column 7, row 3
+  raster.Add(7, 20);            // a dot over the long bar
+  std::vector<std::uint32_t> pixels(kSide * kSide, 0);
+  raster.Paint(reinterpret_cast<unsigned char*>(pixels.data()), kSide * 4, {200, 100, 50});
+  const auto alpha = [&pixels](int x, int y) { return At(pixels, x, y) >> 24; };
+  for (int y = 2; y <= 10; ++y) {
+    EXPECT_EQ(alpha(5, y), 89u) << y;
+  }
+  EXPECT_EQ(alpha(5, 1), 0u);
+  EXPECT_EQ(alpha(5, 11), 0u);
+  EXPECT_EQ(alpha(6, 5), 0u);
+  EXPECT_EQ(alpha(7, 0), 89u);
+  EXPECT_EQ(alpha(7, kSide - 1), 89u);
+  const auto twice = static_cast<std::uint32_t>(std::lround(255 * (1 - 0.651 * 0.651)));
+  EXPECT_EQ(alpha(7, 3), twice);
+  EXPECT_EQ(alpha(7, 20), twice);  // the dot's centre and the bar
+}
+
 TEST(DotRaster, OneDotIsItsMaskAndManyBlendInAnyOrder) {
   const std::vector<std::uint32_t> one = Painted({{10.2, 9.8}});
   // Its centre pixel fully inside at 35 % ink (89 of 255), premultiplied.

@@ -219,6 +219,20 @@ TEST(PlotFile, ReplayedPointsDrawAsHeld) {
   }
 }
 
+// A weighted fit's points each with a +-sigma bar (a path of the points'
+// colour more a point), whether held or replayed.
+TEST(PlotFile, WeightedPointsWithTheirBars) {
+  PlotInput plain = WellConditioned();
+  const int unweighted = testing::ReadSvgPlot(Render(plain, PlotFormat::Svg)).markers;
+  EXPECT_EQ(unweighted, 12 + 12 + 1);  // the panels' rings and the legend's
+  PlotInput weighted = plain;
+  weighted.weighted = true;
+  for (PlotPoint& point : weighted.points) {
+    point.sigma = 0.3;
+  }
+  EXPECT_EQ(testing::ReadSvgPlot(Render(weighted, PlotFormat::Svg)).markers, unweighted + 12);
+}
+
 TEST(PlotFile, PngSizeAndColours) {
   const fs::path file = TempFile("plot.png");
   WriteTo(file, Render(WellConditioned(), PlotFormat::Png));

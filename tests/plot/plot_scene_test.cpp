@@ -61,6 +61,20 @@ TEST(PlotScene, RangesWithoutWidth) {
   EXPECT_EQ(scene.residual.low, -1.15);
 }
 
+// A weighted fit's residuals are in sigmas, and its bars widen the y range.
+TEST(PlotScene, WeightedResidualsInSigmasAndBarsInTheRange) {
+  PlotInput input = Line(0, 1);
+  input.referenceCoefficients.reset();
+  input.weighted = true;
+  input.points = {{0, 1, 0.5}, {10, 10, 4}};
+  EXPECT_EQ(ResidualOf(input, input.points[0]), 2);
+  EXPECT_EQ(ResidualOf(input, input.points[1]), 0);
+  const PlotScene scene = *BuildScene(input);
+  EXPECT_LT(scene.y.high, 15);
+  EXPECT_GT(scene.y.high, 14);  // 10 + 4 and a margin
+  EXPECT_EQ(scene.residual.high, 2 * 1.15);
+}
+
 // A curve that leaves the doubles is broken there and leaves the range alone.
 TEST(PlotScene, CurveBeyondTheDoubles) {
   PlotInput input = Line(0, 1);
@@ -94,6 +108,9 @@ TEST(CaptionText, Numbers) {
   EXPECT_EQ(StatisticsLine(input, true),
             "Order 1 \u00b7 2 points \u00b7 no fit \u00b7 exact least squares: R\u00b2 = 0.9800 "
             "\u00b7 residual standard deviation n/a");
+  input.skippedLines = 37;
+  EXPECT_EQ(StatisticsLine(input, false).substr(0, 61),
+            "Order 1 \u00b7 2 points (37 lines skipped for a missing value) \u00b7");
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "fit/residuals_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "exact/residuals.h"
+#include "fit/text_number.h"
+#include "fit/text_table.h"
+#include "report/report_json.h"
+
+namespace polyreg {
+namespace {
+
+// Rows are gathered to about this size before each write.
+constexpr std::size_t kWriteSize = 1 << 16;
+
+std::string Cell(const std::optional<double>& value) {
+  return value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string();
+}
+
+// Keeps the `kMostNotablePoints` of largest magnitude beyond `mark`.
+void Consider(std::vector<NotablePoint>& kept, const NotablePoint& point, double mark) {
+  if (!(std::fabs(point.value) > mark)) {
+    return;
+  }
+  const auto larger = [](const NotablePoint& a, const NotablePoint& b) {
+    return std::fabs(a.value) > std::fabs(b.value);
+  };
+  kept.insert(std::upper_bound(kept.begin(), kept.end(), point, larger), point);
+  if (kept.size() > kMostNotablePoints) {
+    kept.pop_back();
+  }
+}
+
+std::string NotableTable(const std::vector<NotablePoint>& points, const std::string& what,
+                         int digits) {
+  TextTable table{{{"line", "x", "y", what}}, {true}};
+  for (const NotablePoint& p : points) {
+    table.rows.push_back({std::to_string(p.line), TextNumber(p.x, digits), TextNumber(p.y, digits),
+                          TextNumber(p.value, digits)});
+  }
+  return TableText(table);
+}
+
+}  // namespace
+
+std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
+                                          const PointPass& pass,
+                                          const std::function<bool(std::string_view)>& write,
+                                          ResidualSummary& summary) {
+  const ResidualDiagnostics diagnostics(fit.basis, fit.order, fit.model);
+  summary = ResidualSummary{};
+  summary.points = fit.basis.count;
+  summary.cooksMark = summary.points > 0 ? 4.0 / static_cast<double>(summary.points) : 0;
+  std::string buffer =
+      "x,y,fitted,residual,leverage,standardized_residual,studentized_residual,cooks_distance";
+  buffer += weighted ? ",sigma,normalized_residual\n" : "\n";
+  bool writing = true;
+  const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
+    const PointValues values = ValuesOf(point);
+    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma);
+    if (writing) {
+      buffer += ShortestDecimal(values.x) + "," + ShortestDecimal(values.y) + "," +
+                ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
+                ShortestDecimal(r.leverage) + "," + Cell(r.standardized) + "," +
+                Cell(r.studentized) + "," + Cell(r.cooksDistance);
+      buffer +=
+          weighted ? "," + ShortestDecimal(values.sigma) + "," + Cell(r.normalized) + "\n" : "\n";
+      if (buffer.size() >= kWriteSize) {
+        writing = write(buffer);
+        buffer.clear();
+      }
+    }
+    if (r.studentized) {
+      Consider(summary.studentized, {point.line, values.x, values.y, *r.studentized},
+               kStudentizedMark);
+    }
+    if (r.cooksDistance) {
+      Consider(summary.cooksDistance, {point.line, values.x, values.y, *r.cooksDistance},
+               summary.cooksMark);
+    }
+  });
+  if (writing && !buffer.empty()) {
+    write(buffer);
+  }
+  return problem;
+}
+
+std::string ResidualSummaryText(const ResidualSummary& summary, int digits) {
+  const std::string cooksMark = "4/n = " + TextNumber(summary.cooksMark, digits);
+  if (summary.studentized.empty() && summary.cooksDistance.empty()) {
+    return "\nNo point of note: none has |studentized residual| > 3,\nnone Cook's distance > " +
+           cooksMark + ".\n";
+  }
+  std::string out;
+  if (!summary.studentized.empty()) {
+    out += "\nThe largest |studentized residual| above 3:\n" +
+           NotableTable(summary.studentized, "studentized residual", digits);
+  }
+  if (!summary.cooksDistance.empty()) {
+    out += "\nThe largest Cook's distance above " + cooksMark + ":\n" +
+           NotableTable(summary.cooksDistance, "Cook's distance", digits);
+  }
+  return out;
+}
+
+}  // namespace polyreg
