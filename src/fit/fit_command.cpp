@@ -25,6 +25,7 @@
 #include "platform/file_output.h"
 #include "platform/printable_text.h"
 #include "platform/write_all.h"
+#include "portable/float_chars.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -187,7 +188,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   if (data.xOrigin) {
     const std::string fraction = "0." + data.xOrigin->fraction + "0";
     double part = 0;
-    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    FromChars(fraction.data(), fraction.data() + fraction.size(), part);
     input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
                                 static_cast<double>(UnitSeconds(data.timeUnit))};
   }
