@@ -46,7 +46,10 @@ struct DataOptions {
   bool keepPoints = false;  // the points as doubles too (for a plot)
   PointSink sink;           // told of every point, in file order
   bool sums = true;         // false: the points only go to the sink (a later pass)
-  ReadingOptions reading;   // the header, lines skipped, missing values, dates
+  // The threads that scan ReadDataFrom's stream (parallel_reader.h); 1 (or a
+  // sink): this thread alone. Every number gives the same data set.
+  int jobs = 1;
+  ReadingOptions reading;  // the header, lines skipped, missing values, dates
 };
 
 }  // namespace polyreg

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "exact/moment_merge.h"
 #include "exact/ratio.h"
 #include "fit/decimal_field.h"
 #include "fit/dialect.h"
 #include "fit/header_block.h"
+#include "fit/parallel_reader.h"
 
 namespace polyreg {
 namespace {
@@ -80,7 +82,22 @@ bool DataScanner::Feed(std::string_view text) {
   return !stopped_;
 }
 
-DataSet DataScanner::Finish() {
+DataScanner::DataScanner(const DataScanner& settled, bool continued)
+    : name_(settled.name_),
+      options_(settled.options_),
+      tokenizer_(0, !continued),
+      sums_(options_.order, options_.sigma.has_value(), options_.keepPoints),
+      xDivisor_(settled.xDivisor_),
+      binding_(settled.binding_),
+      columns_(settled.columns_),
+      stage_(settled.stage_),
+      separator_(settled.separator_),
+      divisorSet_(settled.divisorSet_) {
+  tokenizer_.SetSeparator(separator_);
+  sums_.SetXDivisor(xDivisor_);
+}
+
+ScannedPart DataScanner::FinishPart() {
   if (!stopped_ && !tokenizer_.Finish(*this)) {
     TooLong();
   }
@@ -93,15 +110,52 @@ DataSet DataScanner::Finish() {
     data_.timeUnit = options_.reading.timeUnit.value_or(TimeUnit::Days);
     data_.xUnit = TimeUnitName(data_.timeUnit);
   }
-  for (const BadLine& bad : told_) {
-    data_.error += (data_.error.empty() ? "" : "\n") + name_ + ":" + std::to_string(bad.line) +
-                   ": " + bad.what;
+  ScannedPart part;
+  part.data = std::move(data_);
+  part.told = std::move(told_);
+  part.untold = untold_;
+  part.lines = tokenizer_.Lines();
+  part.stopped = stopped_;
+  return part;
+}
+
+DataSet DataScanner::Finish() {
+  return Told(name_, FinishPart());
+}
+
+void DataScanner::Append(ScannedPart& into, ScannedPart part) {
+  into.data.moments = MergeMoments(into.data.moments, part.data.moments);
+  into.data.skippedLines += part.data.skippedLines;
+  into.data.points.insert(into.data.points.end(), part.data.points.begin(), part.data.points.end());
+  into.data.weights.insert(into.data.weights.end(), part.data.weights.begin(),
+                           part.data.weights.end());
+  for (BadLine& bad : part.told) {
+    if (into.told.size() < static_cast<std::size_t>(kMostToldLines)) {
+      into.told.push_back({bad.line + into.lines, std::move(bad.what)});
+    } else {
+      ++into.untold;
+    }
   }
-  if (untold_ > 0) {
-    data_.error += "\n" + name_ + ": " + std::to_string(untold_) + " more bad line" +
-                   (untold_ == 1 ? "" : "s");
+  into.untold += part.untold;
+  into.lines += part.lines;
+  into.stopped = part.stopped;
+}
+
+DataSet DataScanner::Told(const std::string& name, ScannedPart whole) {
+  DataSet data = std::move(whole.data);
+  const IntegerMoments& sums = data.moments;
+  if (sums.weighted && sums.count > 0) {
+    data.newObservationVariance = sums.sigmaSquareSum / mpz_class(std::to_string(sums.count), 10);
   }
-  return std::move(data_);
+  for (const BadLine& bad : whole.told) {
+    data.error +=
+        (data.error.empty() ? "" : "\n") + name + ":" + std::to_string(bad.line) + ": " + bad.what;
+  }
+  if (whole.untold > 0) {
+    data.error += "\n" + name + ": " + std::to_string(whole.untold) + " more bad line" +
+                  (whole.untold == 1 ? "" : "s");
+  }
+  return data;
 }
 
 bool DataScanner::OnRecord(const Record& record) {
@@ -212,6 +266,9 @@ DataSet ReadDataText(std::string_view text, const std::string& name, const DataO
 
 DataSet ReadDataFrom(int fd, const std::string& name, const DataOptions& options,
                      const PieceObserver& observe) {
+  if (options.jobs > 1 && !options.sink) {
+    return ReadDataInParallel(fd, name, options, options.jobs, observe);
+  }
   DataSet failed;
   DataScanner scanner(name, options);
   const std::unique_ptr<char[]> buffer(new char[kReadBytes]);

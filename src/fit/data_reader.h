@@ -20,6 +20,22 @@
 
 namespace polyreg {
 
+// A bad line told: its number and what is wrong with it.
+struct BadLine {
+  long long line;
+  std::string what;
+};
+
+// What a scanner read of its part of a stream: the data set without its
+// error text, the bad lines (numbered from the part's start), the line ends.
+struct ScannedPart {
+  DataSet data;
+  std::vector<BadLine> told;  // the first kMostToldLines
+  long long untold = 0;       // the rest
+  long long lines = 0;        // line ends read
+  bool stopped = false;       // a refusal that ends the reading
+};
+
 // Reads a stream in pieces of any size: Feed each, then Finish.
 class DataScanner final : private RecordSink {
  public:
@@ -28,12 +44,35 @@ class DataScanner final : private RecordSink {
   bool Feed(std::string_view text);
   DataSet Finish();
 
+  // For reading in parts (parallel_reader.h). Settled: the head of the file
+  // and its first point are read, so that the records after it read alike
+  // wherever they are. A scanner that goes on from a settled one reads a
+  // part that starts at a record's start, its lines numbered from 1.
+  bool Settled() const {
+    return stage_ == Stage::Data && divisorSet_ && !stopped_;
+  }
+  DataScanner(const DataScanner& settled, bool continued);
+  // Where the record under way ends in `text` (past its line end): 0 when
+  // none is under way, nothing when it goes on past `text`.
+  std::optional<std::size_t> RecordEndIn(std::string_view text) const {
+    return tokenizer_.RecordEndIn(text);
+  }
+  char Separator() const {
+    return separator_;
+  }
+  ScannedPart FinishPart();
+  // The part that follows `into` in the stream added to it: the sums merged
+  // exactly, the bad lines numbered on from its lines.
+  static void Append(ScannedPart& into, ScannedPart part);
+  // The data set of the whole stream's part, its bad lines told as Finish
+  // tells them; `name` as the messages write it (Name()).
+  static DataSet Told(const std::string& name, ScannedPart whole);
+  const std::string& Name() const {
+    return name_;
+  }
+
  private:
   enum class Stage { Head, Units, Data };
-  struct BadLine {
-    long long line;
-    std::string what;
-  };
 
   bool OnRecord(const Record& record) override;
   bool Head(const Record& record);
@@ -52,7 +91,7 @@ class DataScanner final : private RecordSink {
   ColumnIndices columns_;
   Stage stage_ = Stage::Head;
   char separator_ = ' ';
-  bool divisorSet_ = false;
+  bool divisorSet_ = false;  // the first point read
   bool stopped_ = false;
   RowPoint point_;  // of the record read, kept between records
   std::string why_;

@@ -1,5 +1,6 @@
 #include "fit/fit_command.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +87,17 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
   return std::nullopt;
 }
 
+// The cores this process may run on (its affinity: a container's or
+// taskset's limit, not the machine's count).
+int AvailableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    return 1;
+  }
+  return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+}
+
 DataOptions DataOptionsOf(const FitOptions& options) {
   DataOptions data;
   data.x = options.x;
@@ -95,6 +107,7 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.decimalComma = options.decimalComma;
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
+  data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
   return data;
 }
 
@@ -348,19 +361,22 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     // The table of the points is the result.
   } else if (options.analysis.exportLanguage) {
     // The code alone on standard output, ready for a source file.
+    // (A file that failed before, the moments or the residuals, keeps the
+    // status a failure.)
     written = WriteOut(ExportPolynomial(
-        ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
-        *options.analysis.exportLanguage));
+                  ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
+                  *options.analysis.exportLanguage)) &&
+              written;
   } else {
     switch (options.format) {
       case FitFormat::Text:
-        written = WriteOut(FitText(report));
+        written = WriteOut(FitText(report)) && written;
         break;
       case FitFormat::Json:
-        written = WriteOut(FitJson(report));
+        written = WriteOut(FitJson(report)) && written;
         break;
       case FitFormat::Csv:
-        written = WriteOut(FitCsv(report));
+        written = WriteOut(FitCsv(report)) && written;
         break;
     }
   }

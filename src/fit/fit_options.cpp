@@ -357,6 +357,8 @@ std::string FitUsageText() {
          "  --x-origin DATE    dates as x: x is the time since DATE (default: since the\n"
          "                     first point's)\n"
          "  --time-unit U      dates as x in days (default), hours, seconds or years\n"
+         "  --jobs N           the threads that read the data (default: the cores this\n"
+         "                     process may run on); every N gives the same result\n"
          "  --format F         text (default), json or csv on standard output\n"
          "  --digits N         the significant digits of the text's numbers, 1 to 17\n"
          "                     (default: every digit; JSON and CSV keep them all)\n"

@@ -9,7 +9,7 @@ namespace polyreg {
 namespace {
 
 const std::vector<std::string_view> kValueOptions = {"--skip-lines", "--missing", "--x-origin",
-                                                     "--time-unit"};
+                                                     "--time-unit", "--jobs"};
 const std::vector<std::string_view> kFlags = {"--header", "--no-header", "--skip-missing"};
 
 std::string Quoted(std::string_view text) {
@@ -85,11 +85,18 @@ std::optional<std::string> ApplyReadingOption(std::string_view name, std::string
              "2024-05-01T12:30:00Z), not " +
              shown;
     }
-  } else {
+  } else if (name == "--time-unit") {
     options.timeUnit = TimeUnitOf(value);
     if (!options.timeUnit) {
       return "--time-unit takes days, hours, seconds or years, not " + shown;
     }
+  } else {
+    const std::optional<long long> jobs = WholeNumber<long long>(value);
+    if (!jobs || *jobs < 1 || *jobs > kMostJobs) {
+      return "--jobs takes a number of threads from 1 to " + std::to_string(kMostJobs) + ", not " +
+             shown;
+    }
+    options.jobs = static_cast<int>(*jobs);
   }
   return std::nullopt;
 }

@@ -23,7 +23,11 @@ struct ReadingOptions {
   std::vector<std::string> missingWords = kMissingWords;  // an empty field is missing too
   std::optional<Instant> xOrigin;                         // --x-origin DATE
   std::optional<TimeUnit> timeUnit;                       // --time-unit U (default days)
+  int jobs = 0;  // --jobs N: the threads that read; 0: the cores the process may run on
 };
+
+// The most threads --jobs takes.
+inline constexpr int kMostJobs = 256;
 
 // The options that take a value, and the flags.
 bool IsReadingValueOption(std::string_view name);

@@ -58,8 +58,23 @@ void QuoteMachine::Step(char c) {
   }
 }
 
-RecordTokenizer::RecordTokenizer(long long skipLines, long long firstLine)
-    : firstLine_(firstLine), nextLine_(firstLine), skipLines_(skipLines) {}
+RecordTokenizer::RecordTokenizer(long long skipLines, bool streamStart)
+    : skipLines_(skipLines), started_(!streamStart) {}
+
+std::optional<std::size_t> RecordTokenizer::RecordEndIn(std::string_view text) const {
+  if (partial_.empty() && machine_.state == QuoteMachine::State::RecordStart) {
+    return 0;
+  }
+  QuoteMachine machine = machine_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') {
+      machine.Step(text[i]);
+    } else if (machine.EndsRecord()) {
+      return i + 1;
+    }
+  }
+  return std::nullopt;
+}
 
 void RecordTokenizer::SetSeparator(char separator) {
   machine_.separator = separator;

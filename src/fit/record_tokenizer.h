@@ -59,9 +59,14 @@ struct QuoteMachine {
 
 class RecordTokenizer {
  public:
-  // `firstLine`: the number of the first line fed (1, or a chunk's own start);
-  // `skipLines`: lines passed over at the start before anything is read.
-  explicit RecordTokenizer(long long skipLines = 0, long long firstLine = 1);
+  // `skipLines`: lines passed over at the start before anything is read;
+  // `streamStart`: the bytes are the stream's first (a byte order mark is
+  // looked for), else a part of it from a record's start.
+  explicit RecordTokenizer(long long skipLines = 0, bool streamStart = true);
+
+  // Where the record under way ends in `text`, just past its line end: 0
+  // when no record is under way, nothing when it goes on past `text`.
+  std::optional<std::size_t> RecordEndIn(std::string_view text) const;
 
   // The separator, once the first record has told it (quotes open after it).
   void SetSeparator(char separator);
@@ -82,7 +87,7 @@ class RecordTokenizer {
   }
   // The lines read so far (the line ends seen).
   long long Lines() const {
-    return nextLine_ - firstLine_;
+    return nextLine_ - 1;
   }
 
  private:
@@ -91,8 +96,7 @@ class RecordTokenizer {
   bool Refuse(long long line, bool spans);
   void Keep(std::string_view text);
 
-  long long firstLine_;
-  long long nextLine_;  // the number of the line the next byte belongs to
+  long long nextLine_ = 1;  // the number of the line the next byte belongs to
   long long skipLines_;
   std::size_t byteOrderMark_ = 0;  // its bytes matched at the start so far
   bool started_ = false;           // past the byte order mark

@@ -101,6 +101,11 @@ TEST(FitCommand, ExitStatusesAndMessages) {
        "polyreg fit: /nonexistent.csv: cannot read it: No such file or directory\n"},
       {"fit --report /nonexistent/r.json", "0 0\n1 1\n", 1,
        "polyreg fit: cannot write the report '/nonexistent/r.json': "},
+      // A file that fails before the result is written keeps the status 1.
+      {"fit --residuals /nonexistent/r.csv", "0 0\n1 1\n2 3\n", 1,
+       "polyreg fit: cannot write the residuals '/nonexistent/r.csv': "},
+      {"fit --save-moments /nonexistent/m.json", "0 0\n1 1\n", 1,
+       "polyreg fit: cannot write the moments file '/nonexistent/m.json': "},
       {"fit --x volts", "1,2\n", 2,
        "polyreg fit: standard input:1: no column named 'volts' in the first line (fields: 1, 2)\n"},
       {"fit --y 3", "1,2\n", 2,
@@ -115,6 +120,7 @@ TEST(FitCommand, ExitStatusesAndMessages) {
       {"fit --skip-lines -1", "", 2, "polyreg fit: --skip-lines takes a number of lines from 0"},
       {"fit --missing NA,,x", "", 2, "polyreg fit: --missing takes words separated by commas"},
       {"fit --x-origin 2024-02-30", "", 2, "polyreg fit: --x-origin takes a date or a time"},
+      {"fit --jobs 0", "", 2, "polyreg fit: --jobs takes a number of threads from 1 to 256"},
       {"fit --time-unit weeks", "", 2,
        "polyreg fit: --time-unit takes days, hours, seconds or years, not 'weeks'\n"},
       {"fit --merge m.json --skip-missing", "", 2,
@@ -371,6 +377,42 @@ TEST(FitCommand, UnitsDatesAndSkippedLinesInEveryOutput) {
             "polyreg fit: standard input:4: y (column 2) is empty (--skip-missing skips lines with "
             "a missing value)\n");
   EXPECT_EQ(bad.output, "");
+}
+
+// Every output the same for every number of threads, from the file or from
+// standard input: a fit, and the bad lines of a file refused.
+TEST(FitCommand, EveryNumberOfThreadsTheSameOutputs) {
+  for (const bool bad : {false, true}) {
+    std::string text = "t,v\n";
+    for (int i = 0; i < 150'000; ++i) {
+      text += std::to_string(i % 1000) + "." + std::to_string(i % 7) + "," +
+              (bad && i % 40'000 == 9 ? "x" : std::to_string(i % 13)) + "\n";
+    }
+    const std::string data = TempPath("threads.csv");
+    std::ofstream(data) << text;
+    const std::string options = "fit --order 2 --predict 3 --format json ";
+    const ProgramRun one = RunProgram(options + "--jobs 1 " + data, "");
+    EXPECT_EQ(one.status, bad ? 2 : 0) << one.error;
+    for (const std::string jobs : {"--jobs 2 ", "--jobs 16 ", ""}) {
+      SCOPED_TRACE(jobs);
+      const ProgramRun file = RunProgram(options + jobs + data, "");
+      const ProgramRun input = RunProgram(options + jobs + "-", text);
+      EXPECT_EQ(file.output, one.output);
+      EXPECT_EQ(file.error, one.error);
+      // The file is named in the document, standard input is not.
+      std::string unnamed = one.output;
+      if (const std::size_t at = unnamed.find("\"file\": \""); at != std::string::npos) {
+        unnamed.replace(at, unnamed.find('\n', at) - at, "\"file\": null,");
+      }
+      EXPECT_EQ(input.output, unnamed);
+      std::string named = input.error;
+      for (std::size_t at; (at = named.find("standard input")) != std::string::npos;) {
+        named.replace(at, 14, data);
+      }
+      EXPECT_EQ(named, one.error);
+    }
+    std::remove(data.c_str());
+  }
 }
 
 // Standard input closed is a read error, not a file without points; on a
