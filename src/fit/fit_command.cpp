@@ -90,12 +90,16 @@ std::optional<std::string> MergedFitProblem(const FitOptions& options,
 // The cores this process may run on (its affinity: a container's or
 // taskset's limit, not the machine's count).
 int AvailableCores() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // the browser build runs no threads
+#else
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
     return 1;
   }
   return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+#endif
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -108,6 +112,9 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
   data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
+#if defined(__EMSCRIPTEN__)
+  data.jobs = 1;  // --jobs too: the browser build runs no threads, and reads alone
+#endif
   return data;
 }
 
