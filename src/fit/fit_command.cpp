@@ -214,6 +214,9 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   }
   input.title = options.title.value_or("");
   input.caption = options.caption;
+  if (!options.analysis.intercept) {
+    input.warnings.push_back("a fit through the origin: R² is the uncentred one, about 0");
+  }
   input.weighted = data.moments.weighted;
   return input;
 }

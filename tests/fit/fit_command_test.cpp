@@ -300,6 +300,11 @@ TEST(FitCommand, TheCaptionOfThePlot) {
     EXPECT_EQ(page.find("residual standard deviation") != std::string::npos, statistics) << page;
     EXPECT_NE(page.find("temperature"), std::string::npos);  // the axis, in every case
   }
+  // Through the origin the caption says what R² is.
+  ASSERT_EQ(RunProgram("fit --order 2 --no-intercept --plot " + plot, LoggerFile()).status, 0);
+  ASSERT_EQ(std::system(("pdftotext " + plot + " " + text).c_str()), 0);
+  EXPECT_NE(Slurp(text).find("through the origin: R² is the uncentred one"), std::string::npos)
+      << Slurp(text);
   const ProgramRun refused = RunProgram("fit --plot " + plot + " --caption all", LoggerFile());
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.error.rfind("polyreg fit: --caption takes none, short or full, not 'all'", 0),
