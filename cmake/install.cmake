@@ -82,10 +82,18 @@ set(POLYREG_PACKAGE_PLOT_MODULE $<TARGET_FILE:polyreg_plot_module>)
 if(TARGET polyreg_window_module)
   set(POLYREG_PACKAGE_MODULE $<TARGET_FILE:polyreg_window_module>)
 endif()
+# The Python package recommends Debian's python3 of the version it is built
+# for, and numpy.
+if(TARGET polyreg_python_module)
+  math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
+  set(POLYREG_PACKAGE_PYTHON_RECOMMENDS
+      "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor}), python3-numpy")
+endif()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackDependencies.cmake CONTENT
      "set(POLYREG_PACKAGE_PROGRAM \"${POLYREG_PACKAGE_PROGRAM}\")
 set(POLYREG_PACKAGE_PLOT_MODULE \"${POLYREG_PACKAGE_PLOT_MODULE}\")
 set(POLYREG_PACKAGE_MODULE \"${POLYREG_PACKAGE_MODULE}\")
+set(POLYREG_PACKAGE_PYTHON_RECOMMENDS \"${POLYREG_PACKAGE_PYTHON_RECOMMENDS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/debian_dependencies.cmake\")
 ")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackDependencies.cmake)

@@ -8,17 +8,19 @@
 # packages (puppeteer-core, pngjs) in tests/web/node_modules.
 set -euo pipefail
 
-# Building and running.
+# Building and running (pybind11 and Python's headers for the Python module,
+# numpy for running it).
 build_packages=(
   build-essential cmake pkg-config
   libpng-dev zlib1g-dev libsdl2-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgmp-dev libmpfr-dev nlohmann-json3-dev libboost-math-dev
   console-setup-linux console-data
+  pybind11-dev python3-dev python3-numpy
 )
 # The tests, the lint and the benchmark programs (python3 and nodejs run the
 # exports of polyreg fit; pandas, R and mpmath read back its CSV and recompute
-# its p-values).
+# its p-values; pytest, pandas and Dask test the Python module).
 test_packages=(
   clang-format clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,6 +28,7 @@ test_packages=(
   kitty libgl1-mesa-dri libxml2-dev poppler-utils
   locales-all man-db groff-base lintian
   python3 nodejs python3-pandas python3-mpmath r-base-core
+  python3-pytest python3-dask python3-distributed
 )
 # The arm64 cross build of tools/check.sh: Debian's cross compiler, qemu-user
 # to run what it builds, and the :arm64 libraries it links (multiarch).

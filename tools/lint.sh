@@ -91,8 +91,19 @@ done
 # The browser's faces (src/web/) stand at the top beside main.cpp: they
 # compose the session or the fit for a page or node, and nothing includes them.
 for name in platform portable extended exact console keyboard graphics services workflow import \
-  report plot fit program $(printf 'frontends/%s ' $frontends); do
+  report plot fit program python $(printf 'frontends/%s ' $frontends); do
   forbid "$name" "web/.*" "a layer includes the browser's faces"
+done
+
+# The Python module is a face of the batch fit: it uses the exact engine, the
+# fit command's reader, options and writers, never the screens or the
+# program; and nothing of the program uses it.
+forbid python "$frontend.*" "the Python module includes a frontend header"
+forbid python "(workflow|$services|program|import)/.*" \
+  "the Python module includes the screens or the program"
+for name in platform portable extended exact console keyboard graphics services workflow import \
+  report plot fit program web $(printf 'frontends/%s ' $frontends); do
+  forbid "$name" "python/.*" "a part of the program includes the Python module"
 done
 
 # Includes are rooted at src/.

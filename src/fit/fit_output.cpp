@@ -63,7 +63,10 @@ std::string SourceText(const FitReport& report) {
   if (merged > 1) {
     return std::to_string(merged) + " moments files";
   }
-  return report.file.empty() ? "standard input" : Escaped(report.file, 200);
+  if (!report.file.empty()) {
+    return Escaped(report.file, 200);
+  }
+  return report.pointsName.empty() ? "standard input" : report.pointsName;
 }
 
 std::string CoefficientTable(const FitStatistics& s, const Significance& significance, int digits) {

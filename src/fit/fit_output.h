@@ -14,6 +14,7 @@ namespace polyreg {
 struct FitReport {
   std::string file;                       // the data file as named; empty for standard input
   std::vector<std::string> momentsFiles;  // --merge: the moments files merged, as named
+  std::string pointsName;  // the text's name of points of no file and no moments file
   int xColumn = 1;
   int yColumn = 2;
   std::string xName;  // from the header; empty without one

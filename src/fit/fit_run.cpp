@@ -1,6 +1,12 @@
 #include "fit/fit_run.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <charconv>
+
 #include "fit/iso_time.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -22,7 +28,109 @@ std::string Undetermined(const FitOptions& options, int order, const IntegerMome
          std::to_string(moments.distinctX);
 }
 
+// "temp [degC]"; for dates "date [days since 1958-03-29]".
+std::string AxisTitle(const std::string& name, const std::string& unit,
+                      const std::optional<Instant>& origin) {
+  std::string title = name.empty() ? std::string(origin ? "x" : "") : name;
+  if (!unit.empty()) {
+    title.append(title.empty() ? "[" : " [").append(unit);
+    if (origin) {
+      title.append(" since ").append(IsoText(*origin));
+    }
+    title.push_back(']');
+  }
+  return title;
+}
+
+PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatistics& statistics) {
+  PlotInput input;
+  input.order = statistics.order;
+  input.coefficients = statistics.coefficients;
+  // A margin of 2 % either side, so that the outermost markers show whole
+  // (of each end, so that it stays finite for x up to 1e308 either way).
+  const XRange x = XRangeOf(data.moments);
+  const double margin = x.high > x.low ? x.high * 0.02 - x.low * 0.02 : 1;
+  input.xMin = x.low - margin;
+  input.xMax = x.high + margin;
+  input.rSquared = statistics.rSquared;
+  input.residualStandardDeviation = statistics.residualStandardDeviation;
+  input.xLabel = options.xLabel.value_or(AxisTitle(data.xName, data.xUnit, data.xOrigin));
+  input.yLabel = options.yLabel.value_or(AxisTitle(data.yName, data.yUnit, std::nullopt));
+  input.skippedLines = data.skippedLines;
+  if (data.xOrigin) {
+    const std::string fraction = "0." + data.xOrigin->fraction + "0";
+    double part = 0;
+    FromChars(fraction.data(), fraction.data() + fraction.size(), part);
+    input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
+                                static_cast<double>(UnitSeconds(data.timeUnit))};
+  }
+  input.title = options.title.value_or("");
+  input.caption = options.caption;
+  if (!options.analysis.intercept) {
+    input.warnings.push_back("a fit through the origin: R² is the uncentred one, about 0");
+  }
+  input.weighted = data.moments.weighted;
+  return input;
+}
+
+// The bands over the plot's x range, when the fit has them and they are wanted.
+void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& input) {
+  if (!options.analysis.bands) {
+    return;
+  }
+  constexpr int kBandSamples = 401;
+  const std::optional<Bands> bands =
+      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
+              kBandSamples);
+  if (!bands) {
+    return;
+  }
+  if (fit.report.newSigmaMissing) {
+    input.warnings.push_back(
+        "no prediction band: the \u03c3 of a new observation is not known (--new-sigma S)");
+  }
+  input.bands = PlotBands{bands->x,
+                          bands->confidenceLow,
+                          bands->confidenceHigh,
+                          bands->predictionLow,
+                          bands->predictionHigh,
+                          LevelPercent(options.analysis.level)};
+}
+
 }  // namespace
+
+int AvailableCores() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // the browser build runs no threads
+#else
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    return 1;
+  }
+  return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+#endif
+}
+
+DataOptions DataOptionsOf(const FitOptions& options) {
+  DataOptions data;
+  data.x = options.x;
+  data.y = options.y;
+  data.sigma = options.analysis.sigma;
+  data.delimiter = options.delimiter;
+  data.decimalComma = options.decimalComma;
+  data.order = HighestOrderRead(options.order, options.analysis);
+  data.reading = options.reading;
+  data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
+#if defined(__EMSCRIPTEN__)
+  data.jobs = 1;  // --jobs too: the browser build runs no threads, and reads alone
+#endif
+  return data;
+}
+
+bool NeedsReplay(const FitOptions& options) {
+  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
+}
 
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,
               const std::string& source) {
@@ -62,6 +170,13 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
   report.digits = options.digits;
   report.uncertainty = run.fit->report;
   return run;
+}
+
+PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const AnalysedFit& fit) {
+  PlotInput input = PlotOf(options, data, fit.statistics);
+  input.reducedChiSquare = fit.report.reducedChiSquare;
+  AddBands(options, fit, input);
+  return input;
 }
 
 }  // namespace polyreg

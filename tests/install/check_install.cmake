@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and uses the installed program from
 # another folder: a scripted session, the window module, the manual page.
-# Arguments: BUILD_DIR, PREFIX, SOURCE_DIR, WINDOW (ON when the module is built).
+# Arguments: BUILD_DIR, PREFIX, SOURCE_DIR, WINDOW (ON when the module is built),
+# PYTHON (ON when the Python module is built) and PYTHON_EXECUTABLE.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
@@ -44,6 +45,24 @@ file(READ ${plot_dir}/fit.pdf start LIMIT 8)
 string(REGEX MATCH "^%PDF-" pdf "${start}")
 if(NOT status EQUAL 0 OR NOT problem STREQUAL "" OR NOT pdf)
   message(FATAL_ERROR "--plot with the installed program (status ${status}): ${problem}")
+endif()
+
+# The Python package where the prefix's Debian Python finds it (a prefix
+# other than /usr: lib/python3.X/dist-packages), imported from elsewhere.
+if(PYTHON)
+  file(GLOB package_dirs ${PREFIX}/lib/python3*/dist-packages/polyreg)
+  file(GLOB compiled ${PREFIX}/lib/python3*/dist-packages/polyreg/_polyreg*.so)
+  if(NOT package_dirs OR NOT compiled OR NOT EXISTS ${package_dirs}/__init__.pyi)
+    message(FATAL_ERROR "the Python package is not installed: ${package_dirs} ${compiled}")
+  endif()
+  get_filename_component(site ${package_dirs} DIRECTORY)
+  execute_process(COMMAND env PYTHONPATH=${site} ${PYTHON_EXECUTABLE} -c
+                          "import polyreg; print(polyreg.fit(['1', '2', '3'], ['2', '4', '7']).coefficients)"
+                  OUTPUT_VARIABLE printed ERROR_VARIABLE problem WORKING_DIRECTORY /
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT printed STREQUAL "[-0.6666666666666666, 2.5]\n")
+    message(FATAL_ERROR "the installed Python package (status ${status}): ${printed}${problem}")
+  endif()
 endif()
 
 # Without a display the window fails in SDL, after the module was found and

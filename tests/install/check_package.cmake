@@ -3,7 +3,7 @@
 # dependencies, SDL2 (the window module's) only recommended; the maintainer,
 # the copyright file and the changelog are Debian's, and lintian finds no
 # error or warning that the package does not explain. Arguments: BUILD_DIR,
-# OUTPUT_DIR, VERSION, REVISION, MAINTAINER, WINDOW.
+# OUTPUT_DIR, VERSION, REVISION, MAINTAINER, WINDOW, PYTHON.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUTPUT_DIR}
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
@@ -39,8 +39,26 @@ foreach(file ./usr/bin/polyreg ./usr/lib/polyreg/polyreg-plot.so ./usr/share/man
     message(FATAL_ERROR "${file} is not in the package:\n${contents}")
   endif()
 endforeach()
+# The Python package for Debian's python3, which it recommends.
+if(PYTHON)
+  foreach(file ./usr/lib/python3/dist-packages/polyreg/__init__.py
+               ./usr/lib/python3/dist-packages/polyreg/__init__.pyi
+               ./usr/lib/python3/dist-packages/polyreg/dask.py)
+    string(FIND "${contents}" " ${file}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${file} is not in the package:\n${contents}")
+    endif()
+  endforeach()
+  string(REGEX MATCH " ./usr/lib/python3/dist-packages/polyreg/_polyreg[.a-z0-9_-]*[.]so\n"
+         compiled "${contents}")
+  string(FIND "${recommends}" "python3-numpy" numpy)
+  if(NOT compiled OR numpy EQUAL -1)
+    message(FATAL_ERROR "Recommends: ${recommends}; the compiled module in:\n${contents}")
+  endif()
+endif()
 if(WINDOW)
-  string(REGEX MATCH "^libsdl2-2\\.0-0 \\(>= [0-9.]+\\)\n$" sdl_recommended "${recommends}")
+  string(REGEX MATCH "(^|, )libsdl2-2\\.0-0 \\(>= [0-9.]+\\)(, |\n$)" sdl_recommended
+         "${recommends}")
   string(FIND "${contents}" " ./usr/lib/polyreg/polyreg-window.so\n" module_at)
   if(NOT sdl_recommended OR module_at EQUAL -1)
     message(FATAL_ERROR "Recommends: ${recommends}; the module in:\n${contents}")
