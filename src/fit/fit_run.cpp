@@ -7,6 +7,7 @@
 
 #include "fit/fit_plot.h"
 #include "fit/iso_time.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -60,7 +61,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   if (data.xOrigin) {
     const std::string fraction = "0." + data.xOrigin->fraction + "0";
     double part = 0;
-    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    FromChars(fraction.data(), fraction.data() + fraction.size(), part);
     input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
                                 static_cast<double>(UnitSeconds(data.timeUnit))};
   }
@@ -99,12 +100,16 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
 }  // namespace
 
 int AvailableCores() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // the browser build runs no threads
+#else
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
     return 1;
   }
   return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+#endif
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -117,6 +122,9 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
   data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
+#if defined(__EMSCRIPTEN__)
+  data.jobs = 1;  // --jobs too: the browser build runs no threads, and reads alone
+#endif
   return data;
 }
 
