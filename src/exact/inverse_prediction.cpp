@@ -9,6 +9,7 @@
 
 #include "exact/high_precision.h"
 #include "exact/quantiles.h"
+#include "exact/work_bounds.h"
 
 namespace polyreg {
 namespace {
@@ -398,6 +399,26 @@ struct InverseReader::Chains {
     return x / xScale;
   }
 
+  // The exact evaluations, counted (exact/work_bounds.h): a Horner pass of
+  // n products of a coefficient and the growing sum by the argument's limbs.
+  // Past kMostReadingWork the reader is exhausted, and every exact sign from
+  // then on is 0 (undecided) at no cost.
+  mutable double work = 0;
+  mutable bool exhausted = false;
+
+  Ratio Value(const IntegerPolynomial& polynomial, const Ratio& at) const {
+    std::size_t coefficient = 0;
+    for (const mpz_class& c : polynomial) {
+      coefficient = std::max(coefficient, mpz_size(c.get_mpz_t()));
+    }
+    const double n = static_cast<double>(polynomial.size());
+    const double argument =
+        static_cast<double>(mpz_size(at.num.get_mpz_t()) + mpz_size(at.den.get_mpz_t()) + 1);
+    work += n * (static_cast<double>(coefficient) + n * argument) * argument;
+    exhausted = exhausted || work > kMostReadingWork;
+    return ValueOfPolynomial(polynomial, at);
+  }
+
   // --- p^(d) - [d = 0] y ---
 
   template <typename Precision>
@@ -428,7 +449,7 @@ struct InverseReader::Chains {
 
   // P(X) - Y det / ys, exact.
   Ratio ExactDifference(const Ratio& yUnits, const Ratio& at) const {
-    return ValueOfPolynomial(p[0], at) - yUnits;
+    return Value(p[0], at) - yUnits;
   }
 
   // At a turning point k of p (a double next to the exact one, c), p - y is
@@ -436,15 +457,18 @@ struct InverseReader::Chains {
   // p(k) - y = p(c) - y + p''/2 (k - c)^2, so a root touching the axis at c
   // (or two roots either side of it) lies within an ulp of k.
   int ExactP(int d, const Ratio& yUnits, const Ratio& x, bool turn) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
     if (d > 0) {
-      return Sign(ValueOfPolynomial(p[d], at));
+      return Sign(Value(p[d], at));
     }
     const Ratio difference = ExactDifference(yUnits, at);
     if (turn && degree >= 2) {
       const double k = NearestDouble(x);
       const Ratio ulp = XOf(RatioOf(std::nextafter(std::fabs(k), INFINITY) - std::fabs(k)));
-      if (Compare(Abs(difference), Abs(ValueOfPolynomial(p[2], at)) * ulp * ulp) <= 0) {
+      if (Compare(Abs(difference), Abs(Value(p[2], at)) * ulp * ulp) <= 0) {
         return 0;
       }
     }
@@ -495,9 +519,12 @@ struct InverseReader::Chains {
   }
 
   int ExactG(const Ratio& yUnits, const Ratio& x) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
     const Ratio d = ExactDifference(yUnits, at);
-    return SignAgainst(d * d, kappa * ValueOfPolynomial(variance, at) + offset, t2);
+    return SignAgainst(d * d, kappa * Value(variance, at) + offset, t2);
   }
 
   // --- the turning points of the band's curves ---
@@ -520,8 +547,11 @@ struct InverseReader::Chains {
   }
 
   int ExactCritical(int d, const Ratio& x) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
-    return SignAgainst(ValueOfPolynomial(a[d], at), lambda * ValueOfPolynomial(b[d], at), t2);
+    return SignAgainst(Value(a[d], at), lambda * Value(b[d], at), t2);
   }
 
   Signed CriticalFunction(int d) const {
@@ -542,9 +572,8 @@ struct InverseReader::Chains {
   // p + t s and p - t s at x, in 60 digits.
   std::pair<Real, Real> CurvesAt(const Ratio& x) const {
     const Ratio at = XOf(x);
-    const Real value =
-        RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * ValueOfPolynomial(p[0], at));
-    const Real half = t * sqrt(RealOf(spread * (ValueOfPolynomial(variance, at) + c0)));
+    const Real value = RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * Value(p[0], at));
+    const Real half = t * sqrt(RealOf(spread * (Value(variance, at) + c0)));
     return {value + half, value - half};
   }
 
@@ -769,6 +798,10 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
     c.upperValues.push_back(upper);
     c.lowerValues.push_back(lower);
   }
+}
+
+bool InverseReader::Exhausted() const {
+  return chains_->exhausted;
 }
 
 InverseReading InverseReader::Read(const mpq_class& y) const {

@@ -55,6 +55,12 @@ class InverseReader {
 
   InverseReading Read(const mpq_class& y) const;
 
+  // Whether the exact work of the readings so far (the reader's own
+  // included) is beyond kMostReadingWork (exact/work_bounds.h): the doubles
+  // could not tell the signs of the fit's polynomials on these data, and the
+  // readings from then on are not to be trusted.
+  bool Exhausted() const;
+
  private:
   struct Chains;
   std::unique_ptr<Chains> chains_;
