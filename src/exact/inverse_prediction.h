@@ -28,6 +28,7 @@
 
 #include "exact/fit_intervals.h"
 #include "exact/fit_polynomials.h"
+#include "exact/work_bounds.h"
 
 namespace polyreg {
 
@@ -47,8 +48,9 @@ struct InverseReading {
 class InverseReader {
  public:
   // Over the data's range of x [xLeast, xGreatest], exact.
+  // Its exact work is held to `budget` (exact/work_bounds.h).
   InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
-                const Ratio& xLeast, const Ratio& xGreatest);
+                const Ratio& xLeast, const Ratio& xGreatest, double budget = kMostReadingWork);
   ~InverseReader();
   InverseReader(InverseReader&&) noexcept;
   InverseReader& operator=(InverseReader&&) noexcept;
