@@ -185,7 +185,10 @@ class ParallelRead {
   DataSet Read(int fd) {
     for (;;) {
       if (chunk_.capacity - chunk_.size < kChunkBytes / 4) {
-        chunk_.Reserve(std::max(2 * chunk_.capacity, 2 * kChunkBytes));
+        // Doubling, up to a record's most and a piece (a chunk is sent out
+        // before it holds more).
+        chunk_.Reserve(
+            std::min(std::max(2 * chunk_.capacity, 2 * kChunkBytes), kMostLineBytes + kChunkBytes));
       }
       const ssize_t count =
           read(fd, chunk_.bytes.get() + chunk_.size, chunk_.capacity - chunk_.size);

@@ -114,7 +114,17 @@ bool RecordTokenizer::Feed(std::string_view text, RecordSink& sink) {
     }
     text.remove_prefix(at == nullptr ? length : length + 1);
   }
+  KeepHeld();
   return true;
+}
+
+// The piece ends: a record viewed in it is copied before it goes.
+void RecordTokenizer::KeepHeld() {
+  if (!held_.empty()) {
+    const std::string_view held = held_;
+    held_ = {};
+    Keep(held);
+  }
 }
 
 bool RecordTokenizer::Finish(RecordSink& sink) {
@@ -149,6 +159,9 @@ bool RecordTokenizer::Refuse(long long line, bool spans) {
 
 // A piece of one line: all of it when `ended` (its line end follows).
 bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) {
+  if (!ended && !held_.empty()) {
+    KeepHeld();  // the record goes on past the piece
+  }
   if (skipLines_ > 0) {
     if (ended) {
       --skipLines_;
@@ -177,11 +190,11 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
     record.line = number;
     return sink.OnRecord(record);
   }
-  if (partial_.empty() && machine_.state == QuoteMachine::State::RecordStart) {
+  if (partial_.empty() && held_.empty() && machine_.state == QuoteMachine::State::RecordStart) {
     partialLine_ = nextLine_;
     partialQuoted_ = false;
   }
-  if (partial_.size() + line.size() > kMostLineBytes) {
+  if (partial_.size() + held_.size() + line.size() > kMostLineBytes) {
     return Refuse(partialLine_, partialLine_ != nextLine_);
   }
   for (const char c : line) {
@@ -194,8 +207,15 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
   }
   ++nextLine_;
   if (!machine_.EndsRecord()) {
-    Keep(line);
-    Keep("\n");
+    // The line end is inside a quoted field: the record goes on. While it
+    // lies whole in this piece it is only viewed there, not copied.
+    if (partial_.empty()) {
+      const char* start = held_.empty() ? line.data() : held_.data();
+      held_ = {start, static_cast<std::size_t>(line.data() + line.size() + 1 - start)};
+    } else {
+      Keep(line);
+      Keep("\n");
+    }
     return true;
   }
   const QuoteMachine::State state = machine_.state;
@@ -204,13 +224,16 @@ bool RecordTokenizer::Line(std::string_view line, bool ended, RecordSink& sink) 
       state == QuoteMachine::State::RecordStart || state == QuoteMachine::State::Comment;
   bool going = true;
   if (!skipped) {
-    if (partial_.empty()) {
+    if (!held_.empty()) {
+      going = Emit({held_.data(), held_.size() + line.size()}, partialQuoted_, false, sink);
+    } else if (partial_.empty()) {
       going = Emit(line, partialQuoted_, false, sink);
     } else {
       Keep(line);
       going = Emit(partial_, partialQuoted_, false, sink);
     }
   }
+  held_ = {};
   partial_.clear();
   return going;
 }

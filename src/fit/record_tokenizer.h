@@ -95,6 +95,7 @@ class RecordTokenizer {
   bool Emit(std::string_view text, bool quoted, bool unclosed, RecordSink& sink);
   bool Refuse(long long line, bool spans);
   void Keep(std::string_view text);
+  void KeepHeld();
 
   long long nextLine_ = 1;  // the number of the line the next byte belongs to
   long long skipLines_;
@@ -102,7 +103,8 @@ class RecordTokenizer {
   bool started_ = false;           // past the byte order mark
   QuoteMachine machine_;
   const char* quoteFree_ = nullptr;  // the piece holds no quote before this
-  std::string partial_;              // a record begun but not ended
+  std::string partial_;              // a record begun but not ended, copied
+  std::string_view held_;            // or viewed in the piece fed, with its lines' ends
   long long partialLine_ = 0;        // its first line
   bool partialQuoted_ = false;       // it holds a quote
   std::optional<long long> tooLong_;

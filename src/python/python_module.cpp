@@ -87,14 +87,15 @@ FitOptions OptionsOf(std::vector<std::string> arguments, bool weighted) {
   return line.options;
 }
 
-std::vector<mpq_class> ExactNumbers(const py::object& values, const std::string& what) {
-  std::vector<mpq_class> numbers;
+// Without their text: the outputs write each as its nearest double.
+std::vector<GivenNumber> ExactNumbers(const py::object& values, const std::string& what) {
+  std::vector<GivenNumber> numbers;
   if (values.is_none()) {
     return numbers;
   }
   std::size_t i = 0;
   for (const py::handle value : values) {
-    numbers.push_back(ExactNumber(value, what + "[" + std::to_string(i++) + "]"));
+    numbers.push_back({{}, ExactNumber(value, what + "[" + std::to_string(i++) + "]")});
   }
   return numbers;
 }
