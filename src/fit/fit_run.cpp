@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "fit/fit_plot.h"
 #include "fit/iso_time.h"
 #include "portable/float_chars.h"
 
@@ -79,9 +80,8 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
     return;
   }
   constexpr int kBandSamples = 401;
-  const std::optional<Bands> bands =
-      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
-              kBandSamples);
+  const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
+                                             input.xMin, input.xMax, kBandSamples);
   if (!bands) {
     return;
   }
@@ -176,6 +176,7 @@ PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const Anal
   PlotInput input = PlotOf(options, data, fit.statistics);
   input.reducedChiSquare = fit.report.reducedChiSquare;
   AddBands(options, fit, input);
+  AddExactCurve(fit, input);
   return input;
 }
 
