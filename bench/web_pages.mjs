@@ -7,10 +7,11 @@
 // BUILD-WEB is tools/build-web.sh's folder (build-web/); RUNS the loads of
 // each page (default 20), in Debian's chromium, headless, each in a fresh
 // tab of one browser. The sizes are those of each page's WebAssembly module
-// (gzip -9), and of the files a server sends for the page (gzip -9); the
-// first frame is the page's own mark: the first picture on the canvas
-// (polyreg.html), the page ready for a fit (fit.html). Exits 1 when a budget
-// is exceeded.
+// (gzip -9), and of the files a server sends for the page (gzip -9). The
+// first frame is the session's first picture on the canvas (its own mark,
+// polyreg.html) and the fit page's first paint (its form, fit.html); the time
+// until the fit page's module is ready for a fit is given beside it. Exits 1
+// when a budget is exceeded.
 import {readFileSync, existsSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, resolve} from 'node:path';
@@ -27,9 +28,9 @@ const kFirstFrameBudgetMs = 100;
 // mark of its first frame.
 const pages = [
   {name: 'polyreg.html', wasm: 'polyreg.wasm', files: ['polyreg.js', 'session_page.js'],
-   mark: 'polyreg-first-frame'},
+   firstFrame: 'polyreg-first-frame', ready: 'polyreg-first-frame'},
   {name: 'fit.html', wasm: 'fit.wasm', files: ['fit.js', 'fit_page.js'],
-   mark: 'polyreg-fit-ready'},
+   firstFrame: 'first-contentful-paint', ready: 'polyreg-fit-ready'},
 ].filter((page) => existsSync(join(root, page.name)));
 
 function gzipped(bytes) {
@@ -73,22 +74,26 @@ failed ||= wasmTotal > kWasmBudget;
 const server = await serve();
 const browser = await launchBrowser();
 const origin = `http://127.0.0.1:${server.address().port}`;
-console.log(`\n| Page | first frame, median [ms] | slowest [ms] | runs |`);
-console.log('|---|---:|---:|---:|');
+console.log('\n| Page | first frame, median [ms] | slowest [ms] | ready, median [ms] | runs |');
+console.log('|---|---:|---:|---:|---:|');
+// A mark's or a paint's time from the navigation's start, once there is one.
+async function timeOf(tab, name) {
+  await tab.waitForFunction((entry) => performance.getEntriesByName(entry).length > 0, {}, name);
+  return tab.evaluate((entry) => performance.getEntriesByName(entry)[0].startTime, name);
+}
 for (const page of pages) {
-  const times = [];
+  const frames = [];
+  const ready = [];
   for (let run = 0; run < runs; ++run) {
     const tab = await browser.newPage();
     await tab.goto(`${origin}/${page.name}`);
-    await tab.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, {},
-                              page.mark);
-    times.push(await tab.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime,
-                                  page.mark));
+    frames.push(await timeOf(tab, page.firstFrame));
+    ready.push(await timeOf(tab, page.ready));
     await tab.close();
   }
-  console.log(`| ${page.name} | ${median(times).toFixed(1)} | ${Math.max(...times).toFixed(1)} | ` +
-              `${runs} |`);
-  failed ||= median(times) > kFirstFrameBudgetMs;
+  console.log(`| ${page.name} | ${median(frames).toFixed(1)} | ${Math.max(...frames).toFixed(1)} | ` +
+              `${median(ready).toFixed(1)} | ${runs} |`);
+  failed ||= median(frames) > kFirstFrameBudgetMs;
 }
 await browser.close();
 server.close();

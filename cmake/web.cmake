@@ -4,14 +4,15 @@
 # a library that has no WebAssembly build here (the PNG encoder, cairo, SDL2)
 # and what needs a terminal or loads modules.
 #
-# POLYREG_WEB_DEPS is the prefix of GMP and MPFR built for WebAssembly
+# POLYREG_WEB_DEPS is the prefix of GMP, MPFR and zlib built for WebAssembly
 # (include/, lib/); Boost.Math and nlohmann-json are headers, taken from the
 # host's /usr/include through links to those folders alone.
 
-set(POLYREG_WEB_DEPS "" CACHE PATH "Prefix of GMP and MPFR built for WebAssembly")
+set(POLYREG_WEB_DEPS "" CACHE PATH "Prefix of GMP, MPFR and zlib built for WebAssembly")
 set(POLYREG_HOST_INCLUDE /usr/include CACHE PATH "Where the host's Boost and nlohmann headers are")
-if(NOT EXISTS ${POLYREG_WEB_DEPS}/lib/libgmp.a OR NOT EXISTS ${POLYREG_WEB_DEPS}/lib/libmpfr.a)
-  message(FATAL_ERROR "no GMP and MPFR for WebAssembly in POLYREG_WEB_DEPS (${POLYREG_WEB_DEPS}): "
+if(NOT EXISTS ${POLYREG_WEB_DEPS}/lib/libgmp.a OR NOT EXISTS ${POLYREG_WEB_DEPS}/lib/libmpfr.a
+   OR NOT EXISTS ${POLYREG_WEB_DEPS}/lib/libz.a)
+  message(FATAL_ERROR "no GMP, MPFR and zlib for WebAssembly in POLYREG_WEB_DEPS (${POLYREG_WEB_DEPS}): "
                       "build with tools/build-web.sh")
 endif()
 
@@ -57,6 +58,9 @@ add_library(polyreg_web_gmp INTERFACE)
 target_include_directories(polyreg_web_gmp SYSTEM INTERFACE ${POLYREG_WEB_DEPS}/include)
 target_link_libraries(polyreg_web_gmp INTERFACE ${POLYREG_WEB_DEPS}/lib/libgmpxx.a
                                                 ${POLYREG_WEB_DEPS}/lib/libgmp.a)
+add_library(polyreg_web_zlib INTERFACE)
+target_include_directories(polyreg_web_zlib SYSTEM INTERFACE ${POLYREG_WEB_DEPS}/include)
+target_link_libraries(polyreg_web_zlib INTERFACE ${POLYREG_WEB_DEPS}/lib/libz.a)
 add_library(polyreg_web_mpfr INTERFACE)
 target_link_libraries(polyreg_web_mpfr INTERFACE ${POLYREG_WEB_DEPS}/lib/libmpfr.a polyreg_web_gmp)
 
@@ -97,6 +101,26 @@ polyreg_library(polyreg_session FOLDER program
                 HEADERS session.h messages.h key_wait_watch.h)
 target_link_libraries(polyreg_session PUBLIC polyreg_import polyreg_report)
 
+# `polyreg fit`: the command's own libraries, and of the plot its input and
+# its scene (ranges, curves, ticks, the caption's texts) without cairo.
+polyreg_library(polyreg_plot_interface FOLDER plot INTERFACE
+                HEADERS plot_input.h plot_format.h plot_module.h)
+polyreg_library(polyreg_plot_writer FOLDER plot
+                SOURCES src/plot/plot_writer.cpp src/plot/plot_format.cpp HEADERS plot_writer.h)
+target_link_libraries(polyreg_plot_writer PUBLIC polyreg_plot_interface polyreg_report
+                                                 polyreg_platform)
+polyreg_library(polyreg_plot_scene FOLDER plot
+                SOURCES src/plot/plot_scene.cpp src/plot/nice_ticks.cpp src/plot/caption_text.cpp
+                HEADERS plot_scene.h nice_ticks.h caption_text.h)
+target_link_libraries(polyreg_plot_scene PUBLIC polyreg_plot_interface PRIVATE polyreg_portable)
+polyreg_library(polyreg_fit_interface FOLDER fit INTERFACE HEADERS fit_module.h)
+target_link_libraries(polyreg_fit_interface INTERFACE polyreg_plot_writer)
+polyreg_library(polyreg_fit FOLDER fit EXCLUDE src/fit/fit_module.cpp
+                EXCLUDE_HEADERS fit_module.h)
+target_link_libraries(polyreg_fit PUBLIC polyreg_report polyreg_plot_writer polyreg_fit_interface
+                      PRIVATE polyreg_web_mpfr polyreg_web_headers polyreg_web_zlib)
+target_compile_definitions(polyreg_fit PRIVATE POLYREG_VERSION="${PROJECT_VERSION}")
+
 # The faces (src/web/): the session's page, polyreg.html, drawn on a canvas;
 # the session's redirected face for node, polyreg-cli.js. A page's module
 # (NAME.wasm) is compiled as it arrives from a server; opened from a folder,
@@ -123,6 +147,29 @@ add_custom_command(TARGET polyreg_page POST_BUILD
           ${web_root}/polyreg.wasm.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sources}/polyreg.html
           ${web_sources}/session_page.js ${web_root})
+
+# fit.html: the fit command in a page (its module is called, no main loop).
+add_executable(polyreg_fit_page src/web/fit_page.cpp)
+target_link_libraries(polyreg_fit_page PRIVATE polyreg_fit polyreg_plot_scene polyreg_web_headers)
+target_link_options(polyreg_fit_page PRIVATE
+  -sMODULARIZE -sEXPORT_NAME=PolyregFit -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_PolyregFit]"
+  "-sEXPORTED_RUNTIME_METHODS=[lengthBytesUTF8,stringToUTF8,UTF8ToString]")
+set_target_properties(polyreg_fit_page PROPERTIES OUTPUT_NAME fit SUFFIX .js
+                                                  RUNTIME_OUTPUT_DIRECTORY ${web_root})
+add_custom_command(TARGET polyreg_fit_page POST_BUILD
+  COMMAND ${POLYREG_NODE} ${PROJECT_SOURCE_DIR}/tools/embed-wasm.mjs ${web_root}/fit.wasm
+          ${web_root}/fit.wasm.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_sources}/fit.html ${web_sources}/fit_page.js
+          ${web_root})
+
+# polyreg fit under node, on the same engine (for the tests; no plot files).
+add_executable(polyreg_fit_cli src/web/fit_cli.cpp)
+target_link_libraries(polyreg_fit_cli PRIVATE polyreg_fit)
+target_link_options(polyreg_fit_cli PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
+                    -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(polyreg_fit_cli PROPERTIES OUTPUT_NAME polyreg-fit-cli SUFFIX .js
+                                                 RUNTIME_OUTPUT_DIRECTORY ${web_root})
 
 add_executable(polyreg_cli src/web/session_cli.cpp)
 target_link_libraries(polyreg_cli PRIVATE polyreg_session polyreg_redirected)

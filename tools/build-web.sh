@@ -4,8 +4,8 @@
 # (polyreg fit in a page) and polyreg-cli.js (the session's redirected face for
 # node), static files that work from any static server or folder.
 #
-# GMP and MPFR are built for WebAssembly first, from Debian's source packages
-# (apt-get source; tools/install-deps.sh --web adds the source lists), once:
+# GMP, MPFR and zlib are built for WebAssembly first, from Debian's source
+# packages (apt-get source; tools/install-deps.sh --web adds the source lists), once:
 # build-web/deps/ keeps them, and a later run builds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,44 +28,56 @@ deps=$out/deps
 prefix=$deps/prefix
 mkdir -p "$deps/src"
 
-# The version of a Debian source package as the source lists have it.
-source_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
+# The versions of a Debian source package the source lists have, the newest
+# first.
+source_versions() {
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -urV
 }
 
 # fetch PACKAGE: unpacks the Debian source package into deps/src/PACKAGE
-# (again when its version changes); prints the folder.
+# (again when the version kept there is no longer listed); prints the folder.
+# A version the mirror does not serve (a security update's sources can be
+# missing) gives way to the next one listed.
 fetch() {
-  local package=$1 version folder
-  version=$(source_version "$package")
-  if [ -z "$version" ]; then
-    echo "build-web: no source package $package: run tools/install-deps.sh --web" >&2
-    exit 1
-  fi
+  local package=$1 folder kept version
   folder=$deps/src/$package
-  if [ "$(cat "$folder/.version" 2>/dev/null)" != "$version" ]; then
-    rm -rf "$folder" "$deps/src/$package-unpacked"
-    mkdir -p "$deps/src/$package-unpacked"
-    (cd "$deps/src/$package-unpacked" && apt-get source -q "$package=$version" >&2)
-    mv "$(find "$deps/src/$package-unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
-    rm -rf "$deps/src/$package-unpacked"
-    echo "$version" >"$folder/.version"
+  kept=$(cat "$folder/.version" 2>/dev/null || true)
+  if [ -n "$kept" ] && source_versions "$package" | grep -qxF "$kept"; then
+    echo "$folder"
+    return
   fi
-  echo "$folder"
+  rm -rf "$folder"
+  for version in $(source_versions "$package"); do
+    rm -rf "$folder-unpacked"
+    mkdir -p "$folder-unpacked"
+    if (cd "$folder-unpacked" && apt-get source -q "$package=$version" >&2); then
+      mv "$(find "$folder-unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
+      rm -rf "$folder-unpacked"
+      echo "$version" >"$folder/.version"
+      echo "$folder"
+      return
+    fi
+  done
+  rm -rf "$folder-unpacked"
+  echo "build-web: no source package $package could be fetched: run tools/install-deps.sh --web" >&2
+  exit 1
 }
 
 # GMP and MPFR in portable C (no assembly for an unknown host), static, with
-# GMP's C++ classes. Debian's GMP source lacks the manual's folder, which the
-# configure script lists: an empty one stands in.
+# GMP's C++ classes; zlib (whose CRC-32 the fit command's reader uses).
+# Debian's GMP source lacks the manual's folder, which the configure script
+# lists: an empty one stands in.
 build_deps() {
-  local gmp mpfr stamp
+  local gmp mpfr zlib stamp
   gmp=$(fetch gmp)
   mpfr=$(fetch mpfr4)
-  stamp="gmp $(cat "$gmp/.version"), mpfr $(cat "$mpfr/.version"), $(emcc --version | head -n 1)"
+  zlib=$(fetch zlib)
+  stamp="gmp $(cat "$gmp/.version"), mpfr $(cat "$mpfr/.version"),"
+  stamp+=" zlib $(cat "$zlib/.version"), $(emcc --version | head -n 1)"
   if [ "$(cat "$prefix/.stamp" 2>/dev/null)" = "$stamp" ]; then
     return
   fi
-  echo "build-web: building GMP and MPFR for WebAssembly (a few minutes, once)"
+  echo "build-web: building GMP, MPFR and zlib for WebAssembly (a few minutes, once)"
   rm -rf "$prefix"
   mkdir -p "$gmp/doc"
   [ -f "$gmp/doc/Makefile.in" ] || printf '.DEFAULT:\n\t@:\nall:\n' >"$gmp/doc/Makefile.in"
@@ -83,11 +95,20 @@ build_deps() {
     emmake make -j "$jobs" -C src >"$deps/mpfr-make.log" 2>&1
     emmake make -C src install >>"$deps/mpfr-make.log" 2>&1
   ) || { echo "build-web: MPFR failed to build; see $deps/mpfr-*.log" >&2; exit 1; }
+  (
+    cd "$zlib"
+    emconfigure ./configure --static --prefix="$prefix" >"$deps/zlib-configure.log" 2>&1
+    emmake make -j "$jobs" libz.a >"$deps/zlib-make.log" 2>&1
+    emmake make install >>"$deps/zlib-make.log" 2>&1
+  ) || { echo "build-web: zlib failed to build; see $deps/zlib-*.log" >&2; exit 1; }
   echo "$stamp" >"$prefix/.stamp"
 }
 
 build_deps
-emcmake cmake -S "$source_dir" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
+# Built for size (-Oz): the budget is 800 KB of WebAssembly gzipped for both
+# pages (bench/web_pages.mjs), and -O3 gives 906 KB.
+emcmake cmake -S "$source_dir" -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
   -DPOLYREG_WEB_DEPS="$prefix" -DPOLYREG_WERROR=ON \
   -DPOLYREG_WEB_ROOT="$out" >"$out/cmake-configure.log" ||
   { cat "$out/cmake-configure.log" >&2; exit 1; }

@@ -7,52 +7,30 @@
 namespace polyreg {
 namespace {
 
-// p_m(t) and v^T (X^T W X)^-1 v, sum_(j) pi_j(t)^2 / norm_j (each times x and
-// x^2 through the origin), by the recurrence, in Real.
-std::pair<Real, Real> EvaluateBasis(const OrthogonalBasis& basis, int order, const Real& t) {
-  Real previous = 0;
-  Real current = 1;
-  Real value = 0;
-  Real christoffel = 0;
-  const int last = LastTerm(basis, order);
-  for (int j = 0; j <= last; ++j) {
-    value += RealOf(basis.projections[j]) * current;
-    christoffel += current * current / RealOf(basis.norms[j]);
-    if (j < last) {
-      Real next = (t - RealOf(basis.alpha[j])) * current - RealOf(basis.beta[j]) * previous;
-      previous = current;
-      current = next;
-    }
-  }
-  if (basis.lowestPower == 1) {
-    const Real x = RealOf(basis.centre) + RealOf(basis.scale) * t;
-    return {x * value, x * x * christoffel};
-  }
-  return {value, christoffel};
-}
-
-struct RealValue {
-  Real value;
-  Real meanVariance;        // of p(x)
-  Real predictionVariance;  // of a new observation
+struct ExactValue {
+  Ratio value;
+  Ratio meanVariance;        // of p(x); 0 without a factor
+  Ratio predictionVariance;  // of a new observation
 };
 
-RealValue RealValueAt(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                      const Real& t) {
-  const auto [value, christoffel] = EvaluateBasis(basis, order, t);
-  RealValue result{value, 0, 0};
+ExactValue ExactValueAt(const FitPolynomials& fit, const ErrorModel& model, const Ratio& x) {
+  ExactValue exact{FittedValue(fit, x), {0, 1}, {0, 1}};
   if (model.factor) {
-    const Real factor = RealOf(*model.factor);
-    result.meanVariance = factor * christoffel;
+    const Ratio factor = RatioOf(*model.factor);
+    const Ratio christoffel = VarianceFactor(fit, x);
+    exact.meanVariance = factor * christoffel;
     if (model.newObservation) {
-      result.predictionVariance = factor * (christoffel + RealOf(*model.newObservation));
+      exact.predictionVariance = factor * (christoffel + RatioOf(*model.newObservation));
     }
   }
-  return result;
+  return exact;
 }
 
-Interval Around(const Real& centre, const Real& halfWidth) {
-  return {FaithfulDouble(centre - halfWidth), FaithfulDouble(centre + halfWidth)};
+// centre -+ t sqrt(variance), each end rounded once from 60 digits.
+Interval Around(const Ratio& centre, const Ratio& variance, const Real& t) {
+  const Real half = t * sqrt(RealOf(variance));
+  const Real middle = RealOf(centre);
+  return {FaithfulDouble(middle - half), FaithfulDouble(middle + half)};
 }
 
 }  // namespace
@@ -89,27 +67,24 @@ std::optional<double> CriticalValue(const ErrorModel& model, double level) {
   return FaithfulDouble(*critical);
 }
 
-ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                             const mpq_class& x, double level) {
-  const RealValue real = RealValueAt(basis, order, model, RealOf(BasisArgument(basis, x)));
+ValueAt ValueWithUncertainty(const FitPolynomials& fit, const ErrorModel& model, const mpq_class& x,
+                             double level) {
+  const ExactValue exact = ExactValueAt(fit, model, RatioOf(x));
   ValueAt at;
-  at.x = x.get_d();
-  at.value = FaithfulDouble(real.value);
+  at.x = NearestDouble(x);
+  at.value = NearestDouble(exact.value);
   if (!model.factor) {
     return at;
   }
-  const Real meanError = sqrt(real.meanVariance);
-  const Real predictionError = sqrt(real.predictionVariance);
-  at.standardError = FaithfulDouble(meanError);
+  at.standardError = NearestSqrt(exact.meanVariance);
   if (model.newObservation) {
-    at.predictionError = FaithfulDouble(predictionError);
+    at.predictionError = NearestSqrt(exact.predictionVariance);
   }
   if (const std::optional<Real> critical =
           CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level)) {
-    const Real& t = *critical;
-    at.confidence = Around(real.value, t * meanError);
+    at.confidence = Around(exact.value, exact.meanVariance, *critical);
     if (model.newObservation) {
-      at.prediction = Around(real.value, t * predictionError);
+      at.prediction = Around(exact.value, exact.predictionVariance, *critical);
     }
   }
   return at;
@@ -143,27 +118,25 @@ std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution&
   return errors;
 }
 
-std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                             double level, double from, double to, int samples) {
+std::optional<Bands> BandsOf(const FitPolynomials& fit, const ErrorModel& model, double level,
+                             double from, double to, int samples) {
   const std::optional<Real> critical =
       CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
   if (!critical || !model.factor || samples < 2) {
     return std::nullopt;
   }
-  const Real& t = *critical;
   Bands bands;
   for (int i = 0; i < samples; ++i) {
     // As a mean of the ends, which cannot overflow where to - from would.
     const double part = static_cast<double>(i) / (samples - 1);
     const double x = i == samples - 1 ? to : from * (1 - part) + to * part;
-    const RealValue real =
-        RealValueAt(basis, order, model, RealOf(BasisArgument(basis, mpq_class(x))));
-    const Interval confidence = Around(real.value, t * sqrt(real.meanVariance));
+    const ExactValue exact = ExactValueAt(fit, model, RatioOf(x));
+    const Interval confidence = Around(exact.value, exact.meanVariance, *critical);
     bands.x.push_back(x);
     bands.confidenceLow.push_back(confidence.first);
     bands.confidenceHigh.push_back(confidence.second);
     if (model.newObservation) {
-      const Interval prediction = Around(real.value, t * sqrt(real.predictionVariance));
+      const Interval prediction = Around(exact.value, exact.predictionVariance, *critical);
       bands.predictionLow.push_back(prediction.first);
       bands.predictionHigh.push_back(prediction.second);
     }

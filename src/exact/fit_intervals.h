@@ -17,6 +17,12 @@
 // of the sigma of a new observation for a weighted one. A weighted fit whose
 // new observation's sigma is not known has no prediction error, interval or
 // band (the points' sigmas say nothing of a point to come).
+//
+// Values at x come from the exact polynomials of the fit
+// (exact/fit_polynomials.h): the value and its standard errors are the exact
+// ones correctly rounded; the ends of an interval, p(x) -+ t se with t
+// irrational, are computed in 60 digits from them, and so correctly rounded
+// unless the exact end lies within 10^-45 of a halfway point between doubles.
 #pragma once
 
 #include <gmpxx.h>
@@ -25,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "exact/fit_polynomials.h"
 #include "exact/least_squares.h"
 #include "exact/orthogonal_basis.h"
 
@@ -52,7 +59,7 @@ std::optional<double> CriticalValue(const ErrorModel& model, double level);
 using Interval = std::pair<double, double>;
 
 struct ValueAt {
-  double x = 0;
+  double x = 0;                           // the nearest double of the exact x
   double value = 0;                       // p(x), the exact value rounded once
   std::optional<double> standardError;    // of p(x)
   std::optional<double> predictionError;  // of a new observation at x
@@ -60,8 +67,8 @@ struct ValueAt {
   std::optional<Interval> prediction;     // of a new observation at x
 };
 
-ValueAt ValueWithUncertainty(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                             const mpq_class& x, double level);
+ValueAt ValueWithUncertainty(const FitPolynomials& fit, const ErrorModel& model, const mpq_class& x,
+                             double level);
 
 // The covariance of the coefficients of x^0 .. x^order, each entry rounded
 // once; empty when the model has no factor.
@@ -79,7 +86,7 @@ struct Bands {
   std::vector<double> predictionLow, predictionHigh;
 };
 // None when the model has no intervals (0 degrees of freedom, scaled).
-std::optional<Bands> BandsOf(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                             double level, double from, double to, int samples);
+std::optional<Bands> BandsOf(const FitPolynomials& fit, const ErrorModel& model, double level,
+                             double from, double to, int samples);
 
 }  // namespace polyreg

@@ -22,8 +22,14 @@ inline Real RealOf(const mpq_class& q) {
   return value;
 }
 
+// Never reduced first: the gcd of long integers would cost more than the
+// two roundings of their quotient.
 inline Real RealOf(const Ratio& q) {
-  return RealOf(MpqOf(q));
+  Real num;
+  Real den;
+  mpfr_set_z(num.backend().data(), q.num.get_mpz_t(), MPFR_RNDN);
+  mpfr_set_z(den.backend().data(), q.den.get_mpz_t(), MPFR_RNDN);
+  return num / den;
 }
 
 inline double FaithfulDouble(const Real& value) {

@@ -1,6 +1,11 @@
 #include "exact/inverse_prediction.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 #include "exact/high_precision.h"
 #include "exact/quantiles.h"
@@ -8,209 +13,818 @@
 namespace polyreg {
 namespace {
 
-using Polynomial = std::vector<Real>;  // coefficients of t^0, t^1, ..
+// The 60-digit t^2 is right to 45 digits: a ratio against it closer than
+// this is on the band's edge.
+const Real& Undecided() {
+  static const Real undecided = pow(Real(10), -44);
+  return undecided;
+}
 
-Real Evaluate(const Polynomial& p, const Real& t) {
-  Real value = 0;
-  for (auto k = p.rbegin(); k != p.rend(); ++k) {
-    value = value * t + *k;
+// A polynomial of x in doubles and in double-doubles, each coefficient
+// within `roundings` units of rounding of the exact one; not `usable` where
+// one is out of the range of normal doubles (its error then has no relative
+// bound).
+//
+// It is a polynomial of t = (x - centre) / scale, centre a double near the
+// middle of the range and scale a power of two near its half-width, so that
+// t is small where the roots are sought and x's powers do not cancel.
+struct FastPolynomial {
+  std::vector<double> coefficients;
+  std::vector<DoubleDouble> pairs;
+  int roundings = 1;
+  bool usable = true;
+  double centre = 0;
+  double inverseScale = 1;
+};
+
+FastPolynomial FastOf(const std::vector<Ratio>& exact) {
+  FastPolynomial fast;
+  for (const Ratio& c : exact) {
+    const DoubleDouble pair = NearestDoubleDouble(c);
+    fast.usable = fast.usable && (Sign(c) == 0 || std::isnormal(pair.hi));
+    fast.coefficients.push_back(pair.hi);
+    fast.pairs.push_back(pair);
   }
+  return fast;
+}
+
+// The d-th derivative: each coefficient times d integers, rounded d times.
+FastPolynomial Differentiated(const FastPolynomial& p, int d) {
+  FastPolynomial derivative;
+  derivative.roundings = p.roundings + d;
+  derivative.usable = p.usable;
+  derivative.centre = p.centre;
+  derivative.inverseScale = p.inverseScale;
+  for (std::size_t j = static_cast<std::size_t>(d); j < p.coefficients.size(); ++j) {
+    double c = p.coefficients[j];
+    DoubleDouble pair = p.pairs[j];
+    for (int i = 0; i < d; ++i) {
+      const double factor = static_cast<double>(j - static_cast<std::size_t>(i));
+      c *= factor;
+      pair = pair * DoubleDouble{factor, 0};
+    }
+    derivative.usable = derivative.usable && std::isfinite(c);
+    derivative.coefficients.push_back(c);
+    derivative.pairs.push_back(pair);
+  }
+  return derivative;
+}
+
+// The two precisions of the filter: their unit of rounding, and how the
+// terms of a polynomial are held.
+struct InDoubles {
+  using Number = double;
+  static constexpr double kUnit = 0x1p-53;
+  static const std::vector<double>& Terms(const FastPolynomial& p) {
+    return p.coefficients;
+  }
+  static double Of(double value, const DoubleDouble&) {
+    return value;
+  }
+  static constexpr bool kExactArgument = false;
+  static double Argument(double x, double centre, double inverseScale) {
+    return (x - centre) * inverseScale;
+  }
+};
+
+// A double-double operation is within a few units of 2^-106; 2^-100 leaves
+// room.
+struct InDoubleDoubles {
+  using Number = DoubleDouble;
+  static constexpr double kUnit = 0x1p-100;
+  static const std::vector<DoubleDouble>& Terms(const FastPolynomial& p) {
+    return p.pairs;
+  }
+  static DoubleDouble Of(double, const DoubleDouble& pair) {
+    return pair;
+  }
+  // x - centre is exact as a pair, and the scale a power of two.
+  static constexpr bool kExactArgument = true;
+  static DoubleDouble Argument(double x, double centre, double inverseScale) {
+    const DoubleDouble difference = double_double::TwoSum(x, -centre);
+    return {difference.hi * inverseScale, difference.lo * inverseScale};
+  }
+};
+
+inline double Approximately(double x) {
+  return x;
+}
+inline double Approximately(const DoubleDouble& x) {
+  return ToDouble(x);
+}
+
+template <typename Precision>
+struct FastValue {
+  typename Precision::Number value{};
+  double bound = 0;  // on its error
+  bool known = false;
+};
+
+// Horner's rule in t, with sum |c_k| |t|^k for the bound on its error
+// (Higham's gamma_2n, the coefficients' own roundings, a margin for the
+// bound's own roundings), and the error of t itself times sum k |c_k| t^(k-1):
+// in doubles t is rounded once, in double-doubles it is exact, and an x that
+// is `inexact` (a double nearest an exact x) adds its own rounding.
+template <typename Precision>
+FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact) {
+  using Number = typename Precision::Number;
+  const auto& terms = Precision::Terms(p);
+  const Number t = Precision::Argument(x, p.centre, p.inverseScale);
+  const double size = std::fabs(Approximately(t));
+  double argumentError = inexact ? 0x1p-53 * std::fabs(x) * p.inverseScale : 0;
+  if (!Precision::kExactArgument) {
+    argumentError += 0x1p-53 * size;
+  }
+  Number value{};
+  double magnitude = 0;
+  double slope = 0;
+  for (auto c = terms.rbegin(); c != terms.rend(); ++c) {
+    value = value * t + *c;
+    slope = slope * size + magnitude;
+    magnitude = magnitude * size + std::fabs(Approximately(*c));
+  }
+  const double degree = static_cast<double>(terms.size());
+  const double units = (2 * degree + p.roundings + 4) * Precision::kUnit;
+  return {value, (units * magnitude + argumentError * slope) * 1.25, true};
+}
+
+// Where a function of a chain is 0: x, and its signs before and after.
+struct Crossing {
+  double x = 0;
+  int before = 0;
+  int after = 0;
+};
+
+struct Crossings {
+  std::vector<Crossing> roots;  // increasing
+  int first = 0;                // the sign at the low end of the range
+};
+
+std::vector<double> Places(const Crossings& crossings) {
+  std::vector<double> places;
+  for (const Crossing& root : crossings.roots) {
+    places.push_back(root.x);
+  }
+  return places;
+}
+
+// A connected piece of the range where the band holds y: g <= 0.
+struct Inside {
+  std::optional<double> low;  // none: from the low end of the range
+  std::optional<double> high;
+};
+
+std::vector<Inside> InsidesOf(const Crossings& edges) {
+  std::vector<Inside> insides;
+  bool inside = edges.first < 0;
+  Inside current;
+  for (const Crossing& edge : edges.roots) {
+    if (edge.after < 0 && !inside) {
+      current = {edge.x, std::nullopt};
+      inside = true;
+    } else if (edge.after > 0 && inside) {
+      current.high = edge.x;
+      insides.push_back(current);
+      inside = false;
+    }
+  }
+  if (inside) {
+    current.high.reset();
+    insides.push_back(current);
+  }
+  return insides;
+}
+
+// The doubles in order as integers (-0 and 0 as one).
+std::int64_t Key(double d) {
+  std::int64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
+
+// How many doubles from lo to hi, lo <= hi.
+std::uint64_t Distance(double lo, double hi) {
+  return static_cast<std::uint64_t>(Key(hi)) - static_cast<std::uint64_t>(Key(lo));
+}
+
+// The double halfway between lo and hi in that order.
+double Between(double lo, double hi) {
+  const std::int64_t middle = Key(lo) + static_cast<std::int64_t>(Distance(lo, hi) / 2);
+  const std::int64_t bits =
+      middle >= 0 ? middle : std::numeric_limits<std::int64_t>::min() - middle;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-// sum |c_k| |t|^k: the size of the terms, against which a value is 0.
-Real Magnitude(const Polynomial& p, const Real& t) {
-  Real value = 0;
-  for (auto k = p.rbegin(); k != p.rend(); ++k) {
-    value = value * abs(t) + abs(*k);
+// A function whose sign is told exactly: at a double through the filter
+// (0 where it cannot tell) and exactly, and exactly at a rational.
+struct Signed {
+  std::function<int(double)> filtered;
+  std::function<int(const Ratio&)> exact;
+  std::function<int(double)> atKnot;  // an interior point of the range
+  bool precise = true;                // its roots are read: to the last bit; else knots
+};
+
+// The signs of e - T w, e and w exact, against the 60-digit T.
+int SignAgainst(const Ratio& e, const Ratio& w, const Real& t) {
+  if (Sign(w) == 0 || Sign(e) == 0) {
+    return Sign(w) == 0 ? Sign(e) : -Sign(w);
   }
-  return value;
-}
-
-Polynomial Derivative(const Polynomial& p) {
-  Polynomial d;
-  for (std::size_t k = 1; k < p.size(); ++k) {
-    d.push_back(p[k] * static_cast<double>(k));
-  }
-  return d;
-}
-
-Real Bisect(const Polynomial& p, Real low, Real high, int lowSign) {
-  for (int i = 0; i < 240; ++i) {
-    const Real middle = (low + high) / 2;
-    if (middle == low || middle == high) {
-      break;
-    }
-    const Real value = Evaluate(p, middle);
-    if (value == 0) {
-      return middle;
-    }
-    if ((value < 0 ? -1 : 1) == lowSign) {
-      low = middle;
-    } else {
-      high = middle;
-    }
-  }
-  return (low + high) / 2;
-}
-
-// Below this share of the size of its terms a value is taken for 0 (a root
-// that touches the axis at a turning point).
-const Real& Negligible() {
-  static const Real negligible = pow(Real(10), -50);
-  return negligible;
-}
-
-int SignAt(const Polynomial& p, const Real& t) {
-  const Real value = Evaluate(p, t);
-  if (abs(value) <= Negligible() * Magnitude(p, t)) {
+  const Real difference = RealOf(e) / RealOf(w) - t;
+  if (abs(difference) <= Undecided() * t) {
     return 0;
   }
-  return value < 0 ? -1 : 1;
+  return Sign(w) * (difference > 0 ? 1 : -1);
 }
 
-// The real roots of p in [a, b], increasing; p not identically 0.
-std::vector<Real> RootsIn(Polynomial p, const Real& a, const Real& b) {
-  while (!p.empty() && p.back() == 0) {
-    p.pop_back();
-  }
-  std::vector<Real> roots;
-  if (p.size() <= 1) {
-    return roots;
-  }
-  std::vector<Real> knots{a};
-  for (const Real& turn : RootsIn(Derivative(p), a, b)) {
-    if (turn > knots.back() && turn < b) {
-      knots.push_back(turn);
+// The root of a sign change between lo and hi, correctly rounded. A knot
+// (a root that only splits the range for another function) stops short
+// where the filter cannot tell its sign and 2^24 doubles (2^-29 of it) hold
+// it, or, in double-doubles too, 4096: the function it splits may turn that
+// close to the knot, and a pair of its roots that close to one of its
+// turning points is all that could be missed.
+double Bisect(const Signed& f, double lo, double hi, int loSign) {
+  constexpr std::uint64_t kKnotDoubles = 4096;
+  for (;;) {
+    const double middle = Between(lo, hi);
+    if (middle == lo || middle == hi) {
+      break;
     }
-  }
-  knots.push_back(b);
-  const auto add = [&roots](const Real& root) {
-    if (roots.empty() || roots.back() != root) {
-      roots.push_back(root);
+    int sign = f.filtered(middle);
+    if (sign == 0) {
+      if (!f.precise && Distance(lo, hi) <= kKnotDoubles) {
+        return middle;
+      }
+      sign = f.exact(RatioOf(middle));
     }
-  };
-  int leftSign = SignAt(p, knots[0]);
-  for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
-    const int rightSign = SignAt(p, knots[i + 1]);
-    if (leftSign == 0) {
-      add(knots[i]);
-    } else if (rightSign != 0 && rightSign != leftSign) {
-      add(Bisect(p, knots[i], knots[i + 1], leftSign));
+    if (sign == 0) {
+      return middle;
     }
-    leftSign = rightSign;
+    (sign == loSign ? lo : hi) = middle;
   }
-  if (leftSign == 0) {
-    add(knots.back());
+  if (!f.precise) {
+    return lo;
   }
-  return roots;
+  const int sign = f.exact(Scaled(RatioOf(lo) + RatioOf(hi), -1));
+  if (sign == 0) {  // a tie: to the even significand
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &lo, sizeof bits);
+    return bits % 2 == 0 ? lo : hi;
+  }
+  return sign == loSign ? hi : lo;
 }
 
-// The exact polynomial times x = centre + scale t, `times` times (a fit
-// through the origin is x times its basis's).
-std::vector<mpq_class> TimesX(const OrthogonalBasis& basis, std::vector<mpq_class> p, int times) {
-  for (int n = 0; n < times; ++n) {
-    std::vector<mpq_class> product(p.size() + 1, 0);
-    for (std::size_t a = 0; a < p.size(); ++a) {
-      product[a] += basis.centre * p[a];
-      product[a + 1] += basis.scale * p[a];
-    }
-    p = std::move(product);
-  }
-  return p;
-}
+// The points of the range split by the knots: its exact ends (as their
+// nearest doubles) and the knots inside.
+struct Range {
+  Ratio low;
+  Ratio high;
+  double xMin = 0;
+  double xMax = 0;
 
-// The exact polynomial of t whose coefficients are sum_j weights_j pi_j.
-std::vector<mpq_class> InMonomials(const OrthogonalBasis& basis, int order,
-                                   const std::vector<mpq_class>& weights) {
-  const int last = LastTerm(basis, order);
-  std::vector<mpq_class> sum(last + 1, 0);
-  for (int j = 0; j <= last; ++j) {
-    for (int a = 0; a <= j; ++a) {
-      sum[a] += weights[j] * basis.monomials[j][a];
-    }
-  }
-  return TimesX(basis, std::move(sum), basis.lowestPower);
-}
-
-// sum_j pi_j(t)^2 / norm_j in monomials of t.
-std::vector<mpq_class> ChristoffelPolynomial(const OrthogonalBasis& basis, int order) {
-  const int last = LastTerm(basis, order);
-  std::vector<mpq_class> sum(2 * last + 1, 0);
-  for (int j = 0; j <= last; ++j) {
-    const std::vector<mpq_class>& pi = basis.monomials[j];
-    for (int a = 0; a <= j; ++a) {
-      for (int b = 0; b <= j; ++b) {
-        sum[a + b] += pi[a] * pi[b] / basis.norms[j];
+  std::vector<double> Points(const std::vector<double>& knots) const {
+    std::vector<double> points{xMin};
+    for (const double knot : knots) {
+      if (knot > points.back() && knot < xMax) {
+        points.push_back(knot);
       }
     }
+    if (Compare(low, high) < 0) {
+      points.push_back(std::max(xMax, points.back()));
+    }
+    return points;
   }
-  return TimesX(basis, std::move(sum), 2 * basis.lowestPower);
-}
 
-Polynomial RealPolynomial(const std::vector<mpq_class>& exact) {
-  Polynomial p;
-  for (const mpq_class& c : exact) {
-    p.push_back(RealOf(c));
+  // The roots between two points where the sign goes from loSign to its
+  // opposite. At an end of the range, lo (or hi) is the double nearest the
+  // exact end and may lie on the other side of the root: the root is then
+  // between the two, and rounds to that double.
+  double Cross(const Signed& f, double lo, double hi, int loSign, bool lowEnd, bool highEnd) const {
+    const auto sign = [&f](double x) {
+      const int fast = f.filtered(x);
+      return fast != 0 ? fast : f.exact(RatioOf(x));
+    };
+    if (lowEnd && sign(lo) != loSign) {
+      return lo;
+    }
+    if (highEnd && sign(hi) != -loSign) {
+      return hi;
+    }
+    return Bisect(f, lo, hi, loSign);
   }
-  return p;
-}
 
-double XOf(const OrthogonalBasis& basis, const Real& t) {
-  return FaithfulDouble(RealOf(basis.centre) + RealOf(basis.scale) * t);
+  // The roots of f in the range, f monotone between the knots.
+  Crossings RootsOf(const Signed& f, const std::vector<double>& knots) const {
+    const std::vector<double> points = Points(knots);
+    std::vector<int> signs;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const bool end = i == 0 || i + 1 == points.size();
+      signs.push_back(end ? f.exact(i == 0 ? low : high) : f.atKnot(points[i]));
+    }
+    return CrossingsOf(f, points, signs);
+  }
+
+  Crossings CrossingsOf(const Signed& f, const std::vector<double>& points,
+                        const std::vector<int>& signs) const {
+    Crossings crossings;
+    crossings.first = signs.front();
+    const auto side = [&signs](std::size_t i) { return i < signs.size() ? signs[i] : 0; };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (signs[i] == 0) {
+        crossings.roots.push_back({points[i], i == 0 ? 0 : signs[i - 1], side(i + 1)});
+      } else if (i + 1 < points.size() && signs[i + 1] != 0 && signs[i + 1] != signs[i]) {
+        crossings.roots.push_back(
+            {Cross(f, points[i], points[i + 1], signs[i], i == 0, i + 2 == points.size()), signs[i],
+             signs[i + 1]});
+      }
+    }
+    return crossings;
+  }
+};
+
+// A band narrower than the doubles around a root r holds none of them: its
+// ends lie within an ulp of r, and each rounds to r or a neighbour as g at
+// the halfway point to that neighbour is negative or not.
+void Narrow(const Signed& g, const Range& range, double root, InverseRoot& inverse) {
+  const auto end = [&](double neighbour, const Ratio& rangeEnd) -> std::optional<double> {
+    if (root == neighbour) {  // at the end of the range
+      return g.exact(rangeEnd) < 0 ? std::nullopt : std::optional(root);
+    }
+    const Ratio halfway = Scaled(RatioOf(root) + RatioOf(neighbour), -1);
+    return g.exact(halfway) < 0 ? neighbour : root;
+  };
+  inverse.low = end(root > range.xMin ? std::nextafter(root, -INFINITY) : root, range.low);
+  inverse.high = end(root < range.xMax ? std::nextafter(root, INFINITY) : root, range.high);
 }
 
 }  // namespace
 
-InverseReading ReadBack(const OrthogonalBasis& basis, int order, const ErrorModel& model,
-                        double level, const mpq_class& y, const mpq_class& xMin,
-                        const mpq_class& xMax) {
-  InverseReading reading;
-  reading.y = y.get_d();
-  std::vector<mpq_class> shifted = InMonomials(basis, order, basis.projections);
-  shifted[0] -= y;
-  const bool constant =
-      std::all_of(shifted.begin() + 1, shifted.end(), [](const mpq_class& c) { return c == 0; });
-  if (constant) {
-    reading.everyX = shifted[0] == 0;
-    return reading;
+struct InverseReader::Chains {
+  Ratio xScale;
+  Ratio yScale;
+  mpz_class determinant;
+  Range range;
+  int degree = 0;                     // of p
+  std::vector<IntegerPolynomial> p;   // P and its derivatives, in the sums' units
+  std::vector<FastPolynomial> fastP;  // p and its derivatives, in x and y
+  std::vector<double> turns;          // the roots of p' in the range
+  // The band, p -+ t s(x), s^2 = F (V + nu); g = (p - y)^2 - t^2 s^2.
+  bool band = false;
+  Real t;
+  Real t2;
+  DoubleDouble fastT2;
+  Ratio kappa;   // K = F det / (ys^2 ws)
+  Ratio offset;  // K c0, c0 = det ws nu
+  Ratio c0;
+  Ratio spread;                // F / (det ws): s^2 = spread (V + c0)
+  IntegerPolynomial variance;  // V, in the sums' units
+  FastPolynomial fastV;        // V in x
+  DoubleDouble fastF;
+  DoubleDouble fastNew;
+  // The turning points of the band's curves: the roots of
+  // A - t^2 lambda B, A = 4 P'^2 W, B = W'^2 (in x: a and b, scaled).
+  std::vector<IntegerPolynomial> a;
+  std::vector<IntegerPolynomial> b;
+  std::vector<FastPolynomial> fastA;
+  std::vector<FastPolynomial> fastB;
+  Ratio lambda;
+  DoubleDouble fastMu;  // lambda times the scales of a and b
+  std::vector<double> bandKnots;
+  std::vector<Real> upperValues;  // p + t s at each point of the knots (ends included)
+  std::vector<Real> lowerValues;
+
+  Ratio XOf(const Ratio& x) const {
+    return x / xScale;
   }
-  const Real a = RealOf(BasisArgument(basis, xMin));
-  const Real b = RealOf(BasisArgument(basis, xMax));
-  const Polynomial p = RealPolynomial(shifted);
-  const std::vector<Real> roots = RootsIn(p, a, b);
+
+  // --- p^(d) - [d = 0] y ---
+
+  template <typename Precision>
+  FastValue<Precision> FastDifference(const DoubleDouble& y, double x, bool inexact) const {
+    FastValue<Precision> q = Evaluate<Precision>(fastP[0], x, inexact);
+    q.value = q.value - Precision::Of(y.hi, y);
+    q.bound += 2 * Precision::kUnit * (std::fabs(y.hi) + std::fabs(Approximately(q.value)));
+    return q;
+  }
+
+  template <typename Precision>
+  int FastP(int d, const DoubleDouble& y, double x, bool inexact) const {
+    if (!fastP[d].usable) {
+      return 0;
+    }
+    const FastValue<Precision> q = d == 0 ? FastDifference<Precision>(y, x, inexact)
+                                          : Evaluate<Precision>(fastP[d], x, inexact);
+    return Decided(Approximately(q.value), q.bound);
+  }
+
+  static int Decided(double value, double bound) {
+    if (!std::isfinite(value) || !std::isfinite(bound) ||
+        std::fabs(value) <= bound * 1.25 + 1e-300) {
+      return 0;
+    }
+    return value > 0 ? 1 : -1;
+  }
+
+  // P(X) - Y det / ys, exact.
+  Ratio ExactDifference(const Ratio& yUnits, const Ratio& at) const {
+    return ValueOfPolynomial(p[0], at) - yUnits;
+  }
+
+  // At a turning point k of p (a double next to the exact one, c), p - y is
+  // taken for 0 where |p(k) - y| <= |p''(k)| ulp(k)^2: by Taylor's theorem
+  // p(k) - y = p(c) - y + p''/2 (k - c)^2, so a root touching the axis at c
+  // (or two roots either side of it) lies within an ulp of k.
+  int ExactP(int d, const Ratio& yUnits, const Ratio& x, bool turn) const {
+    const Ratio at = XOf(x);
+    if (d > 0) {
+      return Sign(ValueOfPolynomial(p[d], at));
+    }
+    const Ratio difference = ExactDifference(yUnits, at);
+    if (turn && degree >= 2) {
+      const double k = NearestDouble(x);
+      const Ratio ulp = XOf(RatioOf(std::nextafter(std::fabs(k), INFINITY) - std::fabs(k)));
+      if (Compare(Abs(difference), Abs(ValueOfPolynomial(p[2], at)) * ulp * ulp) <= 0) {
+        return 0;
+      }
+    }
+    return Sign(difference);
+  }
+
+  Signed PFunction(int d, const Ratio& yUnits, const DoubleDouble& y) const {
+    Signed f;
+    f.filtered = [this, d, y](double x) {
+      const int fast = FastP<InDoubles>(d, y, x, false);
+      return fast != 0 ? fast : FastP<InDoubleDoubles>(d, y, x, false);
+    };
+    f.exact = [this, d, yUnits](const Ratio& x) { return ExactP(d, yUnits, x, false); };
+    f.atKnot = [this, d, yUnits, filtered = f.filtered](double x) {
+      if (d == 0) {
+        return ExactP(0, yUnits, RatioOf(x), true);
+      }
+      const int fast = filtered(x);
+      return fast != 0 ? fast : ExactP(d, yUnits, RatioOf(x), false);
+    };
+    // The turning points of p are found to the last bit: a root of p - y may
+    // touch the axis there.
+    f.precise = d <= 1;
+    return f;
+  }
+
+  // --- g = (p - y)^2 - t^2 F (V + nu) ---
+
+  template <typename Precision>
+  int FastG(const DoubleDouble& y, double x, bool inexact) const {
+    using Number = typename Precision::Number;
+    if (!fastP[0].usable || !fastV.usable) {
+      return 0;
+    }
+    const FastValue<Precision> q = FastDifference<Precision>(y, x, inexact);
+    const FastValue<Precision> v = Evaluate<Precision>(fastV, x, inexact);
+    const Number square = q.value * q.value;
+    const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastF.hi, fastF);
+    const Number inner = v.value + Precision::Of(fastNew.hi, fastNew);
+    const Number value = square - scale * inner;
+    const double size =
+        std::fabs(Approximately(square)) +
+        std::fabs(Approximately(scale)) * (std::fabs(Approximately(v.value)) + fastNew.hi);
+    const double q0 = std::fabs(Approximately(q.value));
+    const double bound = 2 * q0 * q.bound + q.bound * q.bound +
+                         std::fabs(Approximately(scale)) * v.bound + 14 * Precision::kUnit * size;
+    return Decided(Approximately(value), bound);
+  }
+
+  int ExactG(const Ratio& yUnits, const Ratio& x) const {
+    const Ratio at = XOf(x);
+    const Ratio d = ExactDifference(yUnits, at);
+    return SignAgainst(d * d, kappa * ValueOfPolynomial(variance, at) + offset, t2);
+  }
+
+  // --- the turning points of the band's curves ---
+
+  template <typename Precision>
+  int FastCritical(int d, double x) const {
+    using Number = typename Precision::Number;
+    if (!fastA[d].usable || !fastB[d].usable) {
+      return 0;
+    }
+    const FastValue<Precision> av = Evaluate<Precision>(fastA[d], x, false);
+    const FastValue<Precision> bv = Evaluate<Precision>(fastB[d], x, false);
+    const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastMu.hi, fastMu);
+    const Number value = av.value - scale * bv.value;
+    const double size = std::fabs(Approximately(av.value)) +
+                        std::fabs(Approximately(scale)) * std::fabs(Approximately(bv.value));
+    const double bound =
+        av.bound + std::fabs(Approximately(scale)) * bv.bound + 8 * Precision::kUnit * size;
+    return Decided(Approximately(value), bound);
+  }
+
+  int ExactCritical(int d, const Ratio& x) const {
+    const Ratio at = XOf(x);
+    return SignAgainst(ValueOfPolynomial(a[d], at), lambda * ValueOfPolynomial(b[d], at), t2);
+  }
+
+  Signed CriticalFunction(int d) const {
+    Signed f;
+    f.filtered = [this, d](double x) {
+      const int fast = FastCritical<InDoubles>(d, x);
+      return fast != 0 ? fast : FastCritical<InDoubleDoubles>(d, x);
+    };
+    f.exact = [this, d](const Ratio& x) { return ExactCritical(d, x); };
+    f.atKnot = [this, d, filtered = f.filtered](double x) {
+      const int fast = filtered(x);
+      return fast != 0 ? fast : ExactCritical(d, RatioOf(x));
+    };
+    f.precise = false;
+    return f;
+  }
+
+  // p + t s and p - t s at x, in 60 digits.
+  std::pair<Real, Real> CurvesAt(const Ratio& x) const {
+    const Ratio at = XOf(x);
+    const Real value =
+        RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * ValueOfPolynomial(p[0], at));
+    const Real half = t * sqrt(RealOf(spread * (ValueOfPolynomial(variance, at) + c0)));
+    return {value + half, value - half};
+  }
+
+  // The sign of u - y (upper) or l - y at a double or exact x, from those of
+  // p - y and g: u - y > 0 where p >= y, else as g < 0; l - y < 0 where
+  // p <= y, else as g > 0.
+  static int CurveSign(bool upper, int valueSign, int bandSign) {
+    if (upper) {
+      return valueSign >= 0 ? 1 : -bandSign;
+    }
+    return valueSign <= 0 ? -1 : bandSign;
+  }
+
+  Signed CurveFunction(bool upper, const Ratio& yUnits, const DoubleDouble& y) const {
+    Signed f;
+    f.exact = [this, upper, yUnits](const Ratio& x) {
+      return CurveSign(upper, ExactP(0, yUnits, x, false), ExactG(yUnits, x));
+    };
+    f.filtered = [this, upper, yUnits, y](double x) {
+      int sp = FastP<InDoubles>(0, y, x, false);
+      sp = sp != 0 ? sp : FastP<InDoubleDoubles>(0, y, x, false);
+      sp = sp != 0 ? sp : ExactP(0, yUnits, RatioOf(x), false);
+      if ((upper && sp >= 0) || (!upper && sp <= 0)) {
+        return CurveSign(upper, sp, 0);
+      }
+      int sg = FastG<InDoubles>(y, x, false);
+      sg = sg != 0 ? sg : FastG<InDoubleDoubles>(y, x, false);
+      return sg == 0 ? 0 : CurveSign(upper, sp, sg);
+    };
+    f.atKnot = [this, exact = f.exact, filtered = f.filtered](double x) {
+      const int fast = filtered(x);
+      return fast != 0 ? fast : exact(RatioOf(x));
+    };
+    f.precise = true;
+    return f;
+  }
+
+  // The crossings of y by the upper or lower curve, each curve monotone
+  // between the band's knots: the signs at the knots from the curves' values
+  // there, exact where y is that close to them.
+  Crossings CurveCrossings(bool upper, const mpq_class& y, const Ratio& yUnits,
+                           const DoubleDouble& fastY) const {
+    const Signed f = CurveFunction(upper, yUnits, fastY);
+    const std::vector<double> points = range.Points(bandKnots);
+    const Real level = RealOf(RatioOf(y));
+    const std::vector<Real>& values = upper ? upperValues : lowerValues;
+    std::vector<int> signs;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Real difference = values[i] - level;
+      if (abs(difference) > Undecided() * (abs(values[i]) + abs(level))) {
+        signs.push_back(difference > 0 ? 1 : -1);
+      } else {
+        const bool end = i == 0 || i + 1 == points.size();
+        signs.push_back(end ? f.exact(i == 0 ? range.low : range.high)
+                            : f.exact(RatioOf(points[i])));
+      }
+    }
+    return range.CrossingsOf(f, points, signs);
+  }
+};
+
+InverseReader::~InverseReader() = default;
+InverseReader::InverseReader(InverseReader&&) noexcept = default;
+InverseReader& InverseReader::operator=(InverseReader&&) noexcept = default;
+
+namespace {
+
+// floor(log2 |q|) within one, q not 0.
+long Log2Of(const Ratio& q) {
+  return static_cast<long>(mpz_sizeinbase(q.num.get_mpz_t(), 2)) -
+         static_cast<long>(mpz_sizeinbase(q.den.get_mpz_t(), 2));
+}
+
+IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
+  while (polynomial.size() > 1 && polynomial.back() == 0) {
+    polynomial.pop_back();
+  }
+  return polynomial;
+}
+
+// The variable of the filter's polynomials: t = (x - centre) / 2^exponent.
+struct Shift {
+  double centre = 0;
+  int exponent = 0;
+};
+
+// unit P(x / xScale) as a polynomial of t, its coefficients
+// unit beta^j sum_(k>=j) C(k, j) P_k alpha^(k-j) with x / xScale = alpha +
+// beta t (alpha = a / q: integers over q^n), scaled by a power of two so that
+// the largest is near 1 (the power in *scaleExponent, when asked for).
+FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScale,
+                         const Ratio& unit, const Shift& shift, long* scaleExponent = nullptr) {
+  const Ratio alpha = RatioOf(shift.centre) / xScale;
+  const Ratio beta = Scaled(Ratio{1, 1} / xScale, shift.exponent);
+  const int n = static_cast<int>(polynomial.size()) - 1;
+  std::vector<mpz_class> aPowers{1};
+  std::vector<mpz_class> qPowers{1};
+  for (int i = 1; i <= n; ++i) {
+    aPowers.push_back(aPowers.back() * alpha.num);
+    qPowers.push_back(qPowers.back() * alpha.den);
+  }
+  std::vector<Ratio> natural;
+  long largest = std::numeric_limits<long>::min();
+  Ratio betaPower{1, 1};
+  for (int j = 0; j <= n; ++j) {
+    mpz_class sum = 0;
+    mpz_class binomial = 1;  // C(k, j), from k = j up
+    for (int k = j; k <= n; ++k) {
+      if (k > j) {
+        binomial = binomial * k / (k - j);
+      }
+      sum += binomial * polynomial[k] * aPowers[k - j] * qPowers[n - k];
+    }
+    natural.push_back(Ratio{sum, qPowers[n - j]} * betaPower * unit);
+    betaPower = betaPower * beta;
+    if (sum != 0) {
+      largest = std::max(largest, Log2Of(natural.back()));
+    }
+  }
+  if (scaleExponent != nullptr) {
+    *scaleExponent = largest == std::numeric_limits<long>::min() ? 0 : -largest;
+    for (Ratio& c : natural) {
+      c = Scaled(c, *scaleExponent);
+    }
+  }
+  FastPolynomial fast = FastOf(natural);
+  fast.centre = shift.centre;
+  fast.inverseScale = std::ldexp(1.0, -shift.exponent);
+  return fast;
+}
+
+}  // namespace
+
+InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
+                             const Ratio& xLeast, const Ratio& xGreatest)
+    : chains_(std::make_unique<Chains>()) {
+  Chains& c = *chains_;
+  c.xScale = fit.xScale;
+  c.yScale = fit.yScale;
+  c.determinant = fit.determinant;
+  c.range.low = xLeast;
+  c.range.high = Compare(xGreatest, xLeast) > 0 ? xGreatest : xLeast;
+  c.range.xMin = NearestDouble(c.range.low);
+  c.range.xMax = NearestDouble(c.range.high);
+  const IntegerPolynomial value = Trimmed(fit.value);
+  c.degree = static_cast<int>(value.size()) - 1;
+  // The filter's t: the middle of the range, a power of two above its half.
+  Shift shift;
+  shift.centre = NearestDouble(Scaled(c.range.low + c.range.high, -1));
+  const Ratio half = Scaled(c.range.high - c.range.low, -1);
+  shift.exponent =
+      Sign(half) > 0 ? static_cast<int>(std::clamp(Log2Of(half) + 1, -1000L, 1000L)) : 0;
+  // In x and y: p(x) = ys P(x / xs) / det.
+  const FastPolynomial fastValue =
+      NaturalOf(value, fit.xScale, fit.yScale / RatioOf(fit.determinant), shift);
+  for (int d = 0; d <= c.degree; ++d) {
+    c.p.push_back(Derivative(value, d));
+    c.fastP.push_back(Differentiated(fastValue, d));
+  }
+  // The turning points of p, from the top of its chain of derivatives.
+  std::vector<double> knots;
+  for (int d = c.degree - 1; d >= 1; --d) {
+    knots = Places(c.range.RootsOf(c.PFunction(d, {0, 1}, {}), knots));
+  }
+  c.turns = knots;
+
   const std::optional<Real> critical =
       CriticalValueOf(model.absoluteSigma, model.degreesOfFreedom, level);
-  std::vector<Real> edges;
-  if (critical && model.factor && model.newObservation) {
-    reading.intervals = true;
-    // (p - y)^2 - t^2 factor (newObservation + christoffel)
-    std::vector<mpq_class> variance = ChristoffelPolynomial(basis, order);
-    variance[0] += *model.newObservation;
-    const Real& t = *critical;
-    const Real scale = t * t * RealOf(*model.factor);
-    Polynomial band(2 * order + 1, Real(0));
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      for (std::size_t k = 0; k < p.size(); ++k) {
-        band[i + k] += p[i] * p[k];
-      }
-    }
-    for (std::size_t i = 0; i < variance.size(); ++i) {
-      band[i] -= scale * RealOf(variance[i]);
-    }
-    edges = RootsIn(band, a, b);
+  if (!critical || !model.factor || !model.newObservation || c.degree == 0) {
+    return;
   }
-  for (const Real& root : roots) {
+  c.band = true;
+  c.t = *critical;
+  c.t2 = c.t * c.t;
+  c.fastT2 = {FaithfulDouble(c.t2), FaithfulDouble(c.t2 - Real(FaithfulDouble(c.t2)))};
+  const Ratio factor = RatioOf(*model.factor);
+  const Ratio det = RatioOf(fit.determinant);
+  c.kappa = factor * det / (fit.yScale * fit.yScale * fit.weightScale);
+  c.c0 = det * fit.weightScale * RatioOf(*model.newObservation);
+  c.offset = c.kappa * c.c0;
+  c.spread = factor / (det * fit.weightScale);
+  c.fastF = NearestDoubleDouble(factor);
+  c.fastNew = NearestDoubleDouble(RatioOf(*model.newObservation));
+  c.variance = Trimmed(fit.variance);
+  c.fastV = NaturalOf(c.variance, fit.xScale, Ratio{1, 1} / (det * fit.weightScale), shift);
+  // The curves' turning points: 4 P'^2 W = t^2 (K / den) W'^2, with W the
+  // integer den V + num for c0 = num / den.
+  IntegerPolynomial w = c.variance;
+  for (mpz_class& coefficient : w) {
+    coefficient *= c.c0.den;
+  }
+  w[0] += c.c0.num;
+  const IntegerPolynomial slope = Derivative(w, 1);
+  IntegerPolynomial a = Product(Product(c.p[1], c.p[1]), w);
+  for (mpz_class& coefficient : a) {
+    coefficient *= 4;
+  }
+  const IntegerPolynomial b = Product(slope, slope);
+  c.lambda = c.kappa / RatioOf(c.c0.den);
+  long aScale = 0;
+  long bScale = 0;
+  const FastPolynomial fastA = NaturalOf(a, fit.xScale, {1, 1}, shift, &aScale);
+  const FastPolynomial fastB = NaturalOf(b, fit.xScale, {1, 1}, shift, &bScale);
+  c.fastMu = NearestDoubleDouble(Scaled(c.lambda, aScale - bScale));
+  const int top = static_cast<int>(std::max(a.size(), b.size())) - 1;
+  for (int d = 0; d <= top; ++d) {
+    c.a.push_back(Derivative(a, d));
+    c.b.push_back(Derivative(b, d));
+    c.fastA.push_back(Differentiated(fastA, d));
+    c.fastB.push_back(Differentiated(fastB, d));
+  }
+  knots.clear();
+  for (int d = top - 1; d >= 0; --d) {
+    knots = Places(c.range.RootsOf(c.CriticalFunction(d), knots));
+  }
+  c.bandKnots = knots;
+  const std::vector<double> points = c.range.Points(c.bandKnots);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const bool end = i == 0 || i + 1 == points.size();
+    const auto [upper, lower] =
+        c.CurvesAt(end ? (i == 0 ? c.range.low : c.range.high) : RatioOf(points[i]));
+    c.upperValues.push_back(upper);
+    c.lowerValues.push_back(lower);
+  }
+}
+
+InverseReading InverseReader::Read(const mpq_class& y) const {
+  const Chains& c = *chains_;
+  InverseReading reading;
+  reading.y = NearestDouble(y);
+  const Ratio exactY = RatioOf(y);
+  if (c.degree == 0) {
+    // A constant: every x or none.
+    reading.everyX = Compare(Ratio{c.p[0][0], c.determinant} * c.yScale, exactY) == 0;
+    return reading;
+  }
+  const Ratio yUnits = exactY * RatioOf(c.determinant) / c.yScale;  // Y det
+  const DoubleDouble fastY = NearestDoubleDouble(exactY);
+  std::vector<double> roots;
+  for (const Crossing& root : c.range.RootsOf(c.PFunction(0, yUnits, fastY), c.turns).roots) {
+    if (roots.empty() || roots.back() != root.x) {
+      roots.push_back(root.x);
+    }
+  }
+  std::vector<Inside> insides;
+  Signed g;
+  if (c.band) {
+    reading.intervals = true;
+    g.exact = [&c, &yUnits](const Ratio& x) { return c.ExactG(yUnits, x); };
+    // Each crossing of y by a curve is an edge of the band; after it g is
+    // negative (y inside) where the upper curve rises above y or the lower
+    // falls below it.
+    Crossings edges;
+    edges.first = g.exact(c.range.low);
+    for (const bool upper : {true, false}) {
+      for (Crossing edge : c.CurveCrossings(upper, y, yUnits, fastY).roots) {
+        edge.after = upper ? -edge.after : edge.after;
+        edges.roots.push_back(edge);
+      }
+    }
+    // At one double, the edge into the band first.
+    std::stable_sort(edges.roots.begin(), edges.roots.end(),
+                     [](const Crossing& p, const Crossing& q) {
+                       return p.x < q.x || (p.x == q.x && p.after < q.after);
+                     });
+    insides = InsidesOf(edges);
+  }
+  for (const double root : roots) {
     InverseRoot inverse;
-    inverse.x = XOf(basis, root);
-    if (reading.intervals) {
-      const auto above = std::upper_bound(edges.begin(), edges.end(), root);
-      if (above != edges.begin()) {
-        inverse.low = XOf(basis, *(above - 1));
-      }
-      if (above != edges.end()) {
-        inverse.high = XOf(basis, *above);
-      }
+    inverse.x = root;
+    // The piece of the band around the root (a double of the piece at each
+    // end: where the band is narrower than an ulp, both ends may be the root's).
+    const auto around = std::find_if(insides.begin(), insides.end(), [root](const Inside& in) {
+      return (!in.low || *in.low <= root) && (!in.high || root <= *in.high);
+    });
+    if (around != insides.end()) {
+      inverse.low = around->low;
+      inverse.high = around->high;
+    } else if (c.band) {
+      Narrow(g, c.range, root, inverse);
     }
     reading.roots.push_back(inverse);
   }

@@ -12,7 +12,7 @@ namespace polyreg {
 namespace {
 
 // Below this 1 - h_ii a point is one the fit of the others cannot do without.
-constexpr long double kLeverageOne = 1e-12L;
+constexpr double kLeverageOne = 1e-12;
 
 // -2 log L at the maximum, from RSS > 0.
 Real MinusTwoLogLikelihood(const mpq_class& rss, long long count) {
@@ -69,26 +69,26 @@ std::optional<int> Least(const std::vector<OrderRow>& rows,
 
 PressSums::PressSums(const OrthogonalBasis& basis)
     : fast_(FastBasisOf(basis)),
-      sums_(static_cast<std::size_t>(basis.order + 1), 0),
+      sums_(static_cast<std::size_t>(basis.order + 1)),
       defined_(static_cast<std::size_t>(basis.order + 1), true) {}
 
 void PressSums::Add(double x, double y, double weight) {
-  const long double w = weight;
+  const DoubleDouble w{weight, 0};
   EvaluateAllOrders(fast_, x, values_);
   for (std::size_t m = 0; m < sums_.size(); ++m) {
-    const long double rest = 1 - w * values_[m].leverage;
-    if (rest < kLeverageOne) {
+    const DoubleDouble rest = DoubleDouble{1, 0} - w * values_[m].leverage;
+    if (rest.hi < kLeverageOne) {
       defined_[m] = false;
       continue;
     }
-    const long double deleted = (y - values_[m].value) / rest;
-    sums_[m] += w * deleted * deleted;
+    const DoubleDouble deleted = (DoubleDouble{y, 0} - values_[m].value) / rest;
+    sums_[m] = sums_[m] + w * deleted * deleted;
   }
 }
 
-std::optional<long double> PressSums::Of(int m) const {
+std::optional<double> PressSums::Of(int m) const {
   const auto i = static_cast<std::size_t>(m);
-  return defined_[i] ? std::optional(sums_[i]) : std::nullopt;
+  return defined_[i] ? std::optional(ToDouble(sums_[i])) : std::nullopt;
 }
 
 OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest,
@@ -130,8 +130,8 @@ OrderSelection SelectOrder(const OrthogonalBasis& basis, int lowest, const Press
     }
     Criteria(rss, count, LastTerm(basis, m) + 1, row);
     if (press != nullptr && dof > 0) {
-      if (const std::optional<long double> sum = press->Of(m)) {
-        row.press = row.exactFit ? 0.0 : static_cast<double>(*sum);
+      if (const std::optional<double> sum = press->Of(m)) {
+        row.press = row.exactFit ? 0.0 : *sum;
       }
     }
     if (m > lowest) {

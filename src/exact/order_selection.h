@@ -60,12 +60,12 @@ class PressSums {
  public:
   explicit PressSums(const OrthogonalBasis& basis);
   void Add(double x, double y, double weight);
-  // Of order m; none where a point's leverage is 1.
-  std::optional<long double> Of(int m) const;
+  // Of order m, rounded; none where a point's leverage is 1.
+  std::optional<double> Of(int m) const;
 
  private:
   FastBasis fast_;
-  std::vector<long double> sums_;
+  std::vector<DoubleDouble> sums_;  // in a fixed order: the same on every processor
   std::vector<bool> defined_;
   std::vector<BasisValue> values_;
 };

@@ -1,75 +1,55 @@
 #include "exact/orthogonal_basis.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
-
-#include "exact/high_precision.h"
+#include <utility>
 
 namespace polyreg {
 namespace {
 
-mpq_class PowerOf(const mpq_class& base, int exponent) {
-  mpq_class power = 1;
+// A symmetric integer matrix, of which only the upper triangle is read.
+using Triangle = std::vector<std::vector<mpz_class>>;
+
+Ratio Power(const Ratio& base, int exponent) {
+  Ratio power{1, 1};
   for (int i = 0; i < exponent; ++i) {
-    power *= base;
+    power = power * base;
   }
   return power;
 }
 
-// sum_(a,b) p_a q_b moments[a + b + shift]
-mpq_class InnerProduct(const std::vector<mpq_class>& p, const std::vector<mpq_class>& q,
-                       const std::vector<mpq_class>& moments, int shift) {
-  mpq_class sum = 0;
-  for (std::size_t a = 0; a < p.size(); ++a) {
-    mpq_class row = 0;
-    for (std::size_t b = 0; b < q.size(); ++b) {
-      row += q[b] * moments[a + b + shift];
-    }
-    sum += p[a] * row;
-  }
-  return sum;
+// floor(log2 q) within one, for q > 0: from the lengths of its integers.
+long Log2Of(const Ratio& q) {
+  return static_cast<long>(mpz_sizeinbase(q.num.get_mpz_t(), 2)) -
+         static_cast<long>(mpz_sizeinbase(q.den.get_mpz_t(), 2));
 }
 
-// The sums of w t^m from the sums of w x^i: t^m = ((x - c) / d)^m, by the
-// binomial theorem.
-std::vector<mpq_class> ShiftedMoments(const std::vector<mpq_class>& xMoments,
-                                      const mpq_class& centre, const mpq_class& scale) {
-  const int count = static_cast<int>(xMoments.size());
-  std::vector<mpq_class> shifted(count);
-  std::vector<mpz_class> binomial{1};  // row m of Pascal's triangle
-  for (int m = 0; m < count; ++m) {
-    if (m > 0) {
-      std::vector<mpz_class> next(m + 1, 1);
-      for (int i = 1; i < m; ++i) {
-        next[i] = binomial[i - 1] + binomial[i];
+// Bareiss on the bordered matrix, the y row last: after step k the entry
+// (i, j), i, j > k, is the minor of rows 0..k, i and columns 0..k, j; the
+// corner after step k is the minor of the first k + 1 rows and the y row.
+// False at a zero pivot (fewer distinct x than terms).
+bool Eliminate(Triangle& m, std::vector<mpz_class>& corners) {
+  const int size = static_cast<int>(m.size());  // terms + 1
+  mpz_class previous = 1;
+  mpz_class product;
+  for (int k = 0; k + 1 < size; ++k) {
+    const mpz_class& pivot = m[k][k];
+    if (pivot == 0) {
+      return false;
+    }
+    for (int i = k + 1; i < size; ++i) {
+      const mpz_class& factor = m[k][i];  // the entry (i, k), by symmetry
+      for (int j = i; j < size; ++j) {
+        mpz_mul(product.get_mpz_t(), pivot.get_mpz_t(), m[i][j].get_mpz_t());
+        mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), m[k][j].get_mpz_t());
+        mpz_divexact(m[i][j].get_mpz_t(), product.get_mpz_t(), previous.get_mpz_t());
       }
-      binomial = std::move(next);
     }
-    mpq_class sum = 0;
-    mpq_class power = 1;  // (-c)^(m - i), from i = m down
-    for (int i = m; i >= 0; --i) {
-      sum += mpq_class(binomial[i]) * power * xMoments[i];
-      power *= -centre;
-    }
-    shifted[m] = sum / PowerOf(scale, m);
+    corners.push_back(m[size - 1][size - 1]);
+    previous = pivot;
   }
-  return shifted;
-}
-
-// A power of two near the spread of x (1 when x does not vary).
-mpq_class ScaleOf(const mpq_class& variance) {
-  const double spread = std::sqrt(variance.get_d());
-  if (!(spread > 0) || !std::isfinite(spread)) {
-    return 1;
-  }
-  const int exponent = std::ilogb(spread) + 1;
-  mpq_class scale = 1;
-  if (exponent >= 0) {
-    mpz_mul_2exp(scale.get_num_mpz_t(), scale.get_num_mpz_t(), exponent);
-  } else {
-    mpz_mul_2exp(scale.get_den_mpz_t(), scale.get_den_mpz_t(), -exponent);
-  }
-  return scale;
+  return true;
 }
 
 }  // namespace
@@ -81,108 +61,121 @@ std::optional<OrthogonalBasis> OrthogonalBasisOf(const IntegerMoments& moments, 
   if (moments.count < 1) {
     return std::nullopt;
   }
-  const mpq_class xScale = MpqOf(moments.xScale);
-  const mpq_class yScale = MpqOf(moments.yScale);
-  const mpq_class weightScale = MpqOf(moments.weightScale);
-  // sum w x^i, i = 0 .. 2 order, and sum w y x^i, i = 0 .. order; through
-  // the origin those of q's problem: sum (w x^2) x^i and sum (w x^2)(y/x) x^i.
-  std::vector<mpq_class> xMoments;
-  std::vector<mpq_class> yMoments;
-  mpq_class power = weightScale;
-  for (int i = 0; i <= 2 * order; ++i) {
-    if (i >= 2 * lowest) {
-      xMoments.emplace_back(mpq_class(moments.xPowerSums[i]) * power);
+  const int terms = order - lowest + 1;
+  // The normal matrix of the terms x^lowest .. x^order, in the sums' units,
+  // bordered by the sums of W Y X^i and W Y^2 (row and column `terms`).
+  Triangle full(static_cast<std::size_t>(terms + 1),
+                std::vector<mpz_class>(static_cast<std::size_t>(terms + 1)));
+  for (int r = 0; r < terms; ++r) {
+    for (int c = r; c < terms; ++c) {
+      full[r][c] = moments.xPowerSums[r + c + 2 * lowest];
     }
-    if (i >= lowest && i <= order) {
-      yMoments.emplace_back(mpq_class(moments.xyPowerSums[i]) * power * yScale);
-    }
-    power *= xScale;
+    full[r][terms] = moments.xyPowerSums[r + lowest];
   }
-  const int terms = order - lowest;  // the index of the last term
+  full[terms][terms] = moments.ySquareSum;
+  if (full[0][0] == 0) {
+    return std::nullopt;
+  }
   OrthogonalBasis basis;
   basis.order = order;
   basis.lowestPower = lowest;
   basis.count = moments.count;
-  basis.weightSum = xMoments[0];
-  if (basis.weightSum == 0) {
+  basis.xScale = moments.xScale;
+  basis.yScale = moments.yScale;
+  basis.weightScale = moments.weightScale;
+  const Ratio weightUnit = moments.weightScale * Power(moments.xScale, 2 * lowest);
+  basis.weightSum = MpqOf(RatioOf(full[0][0]) * weightUnit);
+  const Ratio squareUnit = moments.weightScale * moments.yScale * moments.yScale;
+  basis.weightedSquares = MpqOf(RatioOf(moments.ySquareSum) * squareUnit);
+  if (intercept) {
+    // sum w y^2 - (sum w y)^2 / sum w
+    basis.totalSumOfSquares =
+        MpqOf(Ratio{full[0][0] * moments.ySquareSum - moments.ySum * moments.ySum, full[0][0]} *
+              squareUnit);
+  } else {
+    basis.totalSumOfSquares = basis.weightedSquares;
+  }
+  const mpz_class firstBeside = terms > 1 ? full[0][1] : mpz_class(0);
+  std::vector<mpz_class> corners;
+  if (!Eliminate(full, corners)) {
     return std::nullopt;
   }
-  const mpq_class ySum = mpq_class(moments.ySum) * yScale * weightScale;
-  basis.weightedSquares = mpq_class(moments.ySquareSum) * yScale * yScale * weightScale;
-  basis.totalSumOfSquares = intercept
-                                ? mpq_class(basis.weightedSquares - ySum * ySum / basis.weightSum)
-                                : basis.weightedSquares;
-  // One term needs no argument at all: t = x.
-  basis.centre = 0;
-  basis.scale = 1;
-  if (terms > 0) {
-    const mpq_class mean = xMoments[1] / xMoments[0];
-    basis.centre = mean.get_d();
-    basis.scale = ScaleOf(xMoments[2] / xMoments[0] - mean * mean);
+  for (int j = 0; j < terms; ++j) {
+    basis.minors.push_back(full[j][j]);
+    if (j + 1 < terms) {
+      basis.beside.push_back(full[j][j + 1]);
+    }
+    basis.projected.push_back(full[j][terms]);
+    basis.residual.push_back(corners[j]);
   }
-  const std::vector<mpq_class> mu = ShiftedMoments(xMoments, basis.centre, basis.scale);
-  const std::vector<mpq_class> nu = ShiftedMoments(yMoments, basis.centre, basis.scale);
-
-  std::vector<mpq_class> previous;
-  std::vector<mpq_class> current{1};
-  for (int j = 0; j <= terms; ++j) {
-    const mpq_class norm = InnerProduct(current, current, mu, 0);
-    if (norm == 0) {
-      return std::nullopt;  // fewer than j + 1 distinct x
-    }
-    mpq_class projection = 0;
-    for (std::size_t a = 0; a < current.size(); ++a) {
-      projection += current[a] * nu[a];
-    }
-    basis.norms.push_back(norm);
-    basis.projections.emplace_back(projection / norm);
-    basis.monomials.push_back(current);
-    if (j == terms) {
-      break;
-    }
-    const mpq_class alpha = InnerProduct(current, current, mu, 1) / norm;
-    const mpq_class beta = j == 0 ? mpq_class(0) : mpq_class(norm / basis.norms[j - 1]);
-    std::vector<mpq_class> next(current.size() + 1, 0);
-    for (std::size_t a = 0; a < current.size(); ++a) {
-      next[a + 1] += current[a];
-      next[a] -= alpha * current[a];
-    }
-    for (std::size_t a = 0; a < previous.size(); ++a) {
-      next[a] -= beta * previous[a];
-    }
-    basis.alpha.push_back(alpha);
-    basis.beta.push_back(beta);
-    previous = std::move(current);
-    current = std::move(next);
+  // One term needs no argument at all: t = x.
+  if (terms > 1) {
+    basis.centre = NearestDouble(Ratio{firstBeside, full[0][0]} * moments.xScale);
+    // The variance of x: xScale^2 D_2 / D_1^2.
+    const Ratio variance =
+        Ratio{basis.minors[1], basis.minors[0] * basis.minors[0]} * moments.xScale * moments.xScale;
+    const long log2 = Log2Of(variance);
+    basis.scaleExponent =
+        static_cast<int>(std::clamp((log2 >= 0 ? log2 : log2 - 1) / 2 + 1, -1000L, 1000L));
   }
   return basis;
 }
 
 mpq_class ResidualSumOfSquares(const OrthogonalBasis& basis, int m) {
-  mpq_class rss = basis.weightedSquares;
-  for (int j = 0; j <= LastTerm(basis, m); ++j) {
-    rss -= basis.projections[j] * basis.projections[j] * basis.norms[j];
-  }
-  return rss;
+  const int j = LastTerm(basis, m);
+  return MpqOf(Ratio{basis.residual[j], basis.minors[j]} * basis.weightScale * basis.yScale *
+               basis.yScale);
 }
 
-mpq_class BasisArgument(const OrthogonalBasis& basis, const mpq_class& x) {
-  return (x - basis.centre) / basis.scale;
+// In the sums' units, with D_0 = 1: norm_j = D_(j+1) / D_j, alpha_j =
+// U_(j,j+1) / D_(j+1) - U_(j-1,j) / D_j, beta_j = norm_j / norm_(j-1),
+// projection_j = U_(j,y) / D_(j+1). In t = (x - c) / s, x = X xScale, the
+// monic pi_j(t) is (xScale / s)^j pi_j(X) (scaled by xScale^lowest through
+// the origin, where the weights are w x^2).
+Recurrence RecurrenceOf(const OrthogonalBasis& basis, int order) {
+  Recurrence recurrence;
+  recurrence.lowestPower = basis.lowestPower;
+  recurrence.centre = basis.centre;
+  recurrence.scaleExponent = basis.scaleExponent;
+  const Ratio toT = Scaled(basis.xScale, -basis.scaleExponent);  // xScale / s
+  const Ratio centre = RatioOf(basis.centre);
+  const int lowest = basis.lowestPower;
+  const Ratio normUnit = basis.weightScale * Power(basis.xScale, 2 * lowest);
+  const Ratio projectionUnit = basis.yScale / Power(basis.xScale, lowest);
+  const int terms = LastTerm(basis, order) + 1;
+  const auto minor = [&](int j) { return j == 0 ? mpz_class(1) : basis.minors[j - 1]; };
+  for (int j = 0; j < terms; ++j) {
+    if (j + 1 < terms) {
+      Ratio alpha{basis.beside[j], basis.minors[j]};
+      if (j > 0) {
+        alpha = alpha - Ratio{basis.beside[j - 1], basis.minors[j - 1]};
+      }
+      recurrence.alpha.push_back(Scaled(alpha * basis.xScale - centre, -basis.scaleExponent));
+      recurrence.beta.push_back(j == 0 ? Ratio{0, 1}
+                                       : Ratio{minor(j + 1) * minor(j - 1), minor(j) * minor(j)} *
+                                             toT * toT);
+    }
+    const Ratio norm = Ratio{minor(j + 1), minor(j)} * normUnit * Power(toT, 2 * j);
+    recurrence.inverseNorms.push_back(Ratio{1, 1} / norm);
+    recurrence.projections.push_back(Ratio{basis.projected[j], minor(j + 1)} * projectionUnit /
+                                     Power(toT, j));
+  }
+  return recurrence;
 }
 
 FastBasis FastBasisOf(const OrthogonalBasis& basis) {
+  const Recurrence exact = RecurrenceOf(basis, basis.order);
   FastBasis fast;
-  fast.lowestPower = basis.lowestPower;
-  const auto round = [](const mpq_class& q) { return static_cast<long double>(RealOf(q)); };
-  fast.centre = round(basis.centre);
-  fast.inverseScale = round(1 / basis.scale);
-  for (int j = 0; j <= LastTerm(basis, basis.order); ++j) {
-    if (j < LastTerm(basis, basis.order)) {
-      fast.alpha.push_back(round(basis.alpha[j]));
-      fast.beta.push_back(round(basis.beta[j]));
+  fast.lowestPower = exact.lowestPower;
+  fast.centre = exact.centre;
+  fast.inverseScale = std::ldexp(1.0, -exact.scaleExponent);
+  for (const auto& [from, to] :
+       {std::pair{&exact.alpha, &fast.alpha}, std::pair{&exact.beta, &fast.beta},
+        std::pair{&exact.inverseNorms, &fast.inverseNorms},
+        std::pair{&exact.projections, &fast.projections}}) {
+    for (const Ratio& q : *from) {
+      to->push_back(NearestDoubleDouble(q));
     }
-    fast.inverseNorms.push_back(round(1 / basis.norms[j]));
-    fast.projections.push_back(round(basis.projections[j]));
   }
   return fast;
 }
@@ -191,20 +184,21 @@ void EvaluateAllOrders(const FastBasis& basis, double x, std::vector<BasisValue>
   const int lowest = basis.lowestPower;
   const int last = static_cast<int>(basis.projections.size()) - 1;
   out.assign(last + 1 + lowest, BasisValue{});
-  const long double factor = lowest == 0 ? 1.0L : static_cast<long double>(x);
-  // The centre is a double and the scale a power of two: t is exact but for
-  // one rounding of the difference.
-  const long double t = (static_cast<long double>(x) - basis.centre) * basis.inverseScale;
-  long double previous = 0;
-  long double current = 1;
-  long double value = 0;
-  long double leverage = 0;
+  const DoubleDouble factor{lowest == 0 ? 1.0 : x, 0};
+  const DoubleDouble square = factor * factor;
+  // The centre is a double and the scale a power of two: t is exact.
+  const DoubleDouble difference = double_double::TwoSum(x, -basis.centre);
+  const DoubleDouble t{difference.hi * basis.inverseScale, difference.lo * basis.inverseScale};
+  DoubleDouble previous;
+  DoubleDouble current{1, 0};
+  DoubleDouble value;
+  DoubleDouble leverage;
   for (int j = 0; j <= last; ++j) {
-    value += basis.projections[j] * current;
-    leverage += current * current * basis.inverseNorms[j];
-    out[j + lowest] = {factor * value, factor * factor * leverage};
+    value = value + basis.projections[j] * current;
+    leverage = leverage + current * current * basis.inverseNorms[j];
+    out[j + lowest] = {factor * value, square * leverage};
     if (j < last) {
-      const long double next = (t - basis.alpha[j]) * current - basis.beta[j] * previous;
+      const DoubleDouble next = (t - basis.alpha[j]) * current - basis.beta[j] * previous;
       previous = current;
       current = next;
     }

@@ -12,6 +12,15 @@
 // The recurrence evaluates them stably in floating point, which the monomials
 // x^k of a badly conditioned set (x far from 0, high order) do not.
 //
+// How: one fraction-free (Bareiss) elimination of the integer normal matrix
+// of the highest order, bordered by the row of the y sums. Its pivots are the
+// leading minors D_(j+1) (norm_j = D_(j+1) / D_j), its entries beside the
+// diagonal give the recurrence (alpha_j = U_(j,j+1) / D_(j+1) -
+// U_(j-1,j) / D_j), its y column the projections (U_(j,y) / D_(j+1)), and its
+// corner after each step D_(j+1) times the residual sum of squares of order
+// j. Integers and exact divisions only: no rational arithmetic, whose gcds
+// cost more than all the rest on numbers of many digits.
+//
 // A fit through the origin (lowestPower 1) of order m is x q(x), q of order
 // m - 1 fitted to y / x with the weights w x^2: the basis is q's, built from
 // the same sums shifted (sum w x^(i+2), sum w y x^(i+1), sum w y^2), its
@@ -24,7 +33,9 @@
 #include <optional>
 #include <vector>
 
+#include "exact/double_double.h"
 #include "exact/exact_moments.h"
+#include "exact/ratio.h"
 
 namespace polyreg {
 
@@ -32,16 +43,19 @@ struct OrthogonalBasis {
   int order = 0;        // the highest
   int lowestPower = 0;  // 1 through the origin
   long long count = 0;  // points
-  mpq_class centre;     // the weighted mean of x, rounded to a double
-  mpq_class scale;      // a power of two near the spread of x
-  // The terms j = 0 .. order - lowestPower (alpha and beta one fewer).
-  std::vector<mpq_class> alpha;
-  std::vector<mpq_class> beta;  // beta_0 = 0
-  std::vector<mpq_class> norms;
-  std::vector<mpq_class> projections;
-  std::vector<std::vector<mpq_class>> monomials;  // pi_j's coefficients of t^0 .. t^j
-  mpq_class weightSum;                            // sum w (through the origin sum w x^2)
-  mpq_class weightedSquares;                      // sum w y^2
+  // The elimination, in the sums' integer units (x = X xScale, ...), for the
+  // terms j = 0 .. order - lowestPower.
+  std::vector<mpz_class> minors;     // D_(j+1), the leading minor of j + 1 rows
+  std::vector<mpz_class> beside;     // U_(j,j+1), j < order - lowestPower
+  std::vector<mpz_class> projected;  // U_(j,y) = D_j sum W Y pi_j(X)
+  std::vector<mpz_class> residual;   // D_(j+1) sum W (Y - P_j(X))^2
+  Ratio xScale = {1, 1};
+  Ratio yScale = {1, 1};
+  Ratio weightScale = {1, 1};
+  double centre = 0;          // the weighted mean of x, rounded to a double
+  int scaleExponent = 0;      // scale = 2^scaleExponent, near the spread of x
+  mpq_class weightSum;        // sum w (through the origin sum w x^2)
+  mpq_class weightedSquares;  // sum w y^2
   // sum w (y - weighted mean)^2; through the origin sum w y^2
   mpq_class totalSumOfSquares;
 };
@@ -60,24 +74,35 @@ inline int LastTerm(const OrthogonalBasis& basis, int m) {
 // The exact residual sum of squares of the fit of order m <= basis.order.
 mpq_class ResidualSumOfSquares(const OrthogonalBasis& basis, int m);
 
-// t of an exact x.
-mpq_class BasisArgument(const OrthogonalBasis& basis, const mpq_class& x);
+// The three-term recurrence of the fit of `order` in t = (x - centre) /
+// 2^scaleExponent, exact: alpha_j, beta_j, 1 / norm_j, projection_j.
+struct Recurrence {
+  int lowestPower = 0;
+  double centre = 0;
+  int scaleExponent = 0;
+  std::vector<Ratio> alpha;
+  std::vector<Ratio> beta;
+  std::vector<Ratio> inverseNorms;
+  std::vector<Ratio> projections;
+};
+Recurrence RecurrenceOf(const OrthogonalBasis& basis, int order);
 
 // The fit of order m, and v^T (X^T W X)^-1 v, at one point.
 struct BasisValue {
-  long double value = 0;
-  long double leverage = 0;  // times the point's weight: its leverage h
+  DoubleDouble value;
+  DoubleDouble leverage;  // times the point's weight: its leverage h
 };
 
-// The basis in long double, for the values at every point in one pass.
+// The recurrence in double-double numbers, each the exact one rounded once,
+// for the values at every point in one pass: the same on every processor.
 struct FastBasis {
   int lowestPower = 0;
-  long double centre = 0;
-  long double inverseScale = 0;
-  std::vector<long double> alpha;
-  std::vector<long double> beta;
-  std::vector<long double> inverseNorms;
-  std::vector<long double> projections;
+  double centre = 0;
+  double inverseScale = 1;  // a power of two
+  std::vector<DoubleDouble> alpha;
+  std::vector<DoubleDouble> beta;
+  std::vector<DoubleDouble> inverseNorms;
+  std::vector<DoubleDouble> projections;
 };
 FastBasis FastBasisOf(const OrthogonalBasis& basis);
 

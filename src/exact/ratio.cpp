@@ -138,6 +138,14 @@ double NearestDouble(const mpq_class& q) {
   return NearestDouble(RatioOf(q));
 }
 
+DoubleDouble NearestDoubleDouble(const Ratio& q) {
+  const double hi = NearestDouble(q);
+  if (!std::isfinite(hi)) {
+    return {hi, 0};
+  }
+  return {hi, NearestDouble(q - RatioOf(hi))};
+}
+
 // An integer square root and a sticky bit, not MPFR: MPFR would round the
 // quotient before its root, and the root of that is rounded twice. With
 // N = floor(q 4^s) of at least 112 bits, r = floor(sqrt(N)) = floor(sqrt(q) 2^s)

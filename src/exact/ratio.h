@@ -11,6 +11,8 @@
 
 #include <gmpxx.h>
 
+#include "exact/double_double.h"
+
 namespace polyreg {
 
 // num / den with den > 0, never reduced: the values are only combined a few
@@ -39,6 +41,10 @@ Ratio RatioOf(const mpq_class& q);
 // The nearest double.
 double NearestDouble(const Ratio& q);
 double NearestDouble(const mpq_class& q);
+
+// hi the nearest double, lo the double nearest the rest: within about
+// 2^-106 of q (an infinite hi where q is beyond the double range).
+DoubleDouble NearestDoubleDouble(const Ratio& q);
 
 // The double nearest sqrt(q), q >= 0: exact integer roots, no floating point.
 double NearestSqrt(const Ratio& q);

@@ -49,16 +49,21 @@ ResidualDiagnostics::ResidualDiagnostics(const OrthogonalBasis& basis, int order
     : basis_(std::make_unique<Basis>()) {
   Basis& b = *basis_;
   const int last = LastTerm(basis, order);
-  b.lowestPower = basis.lowestPower;
-  b.centre = RealOf(basis.centre);
-  b.inverseScale = RealOf(mpq_class(1 / basis.scale));
-  for (int j = 0; j <= last; ++j) {
-    if (j < last) {
-      b.alpha.push_back(RealOf(basis.alpha[j]));
-      b.beta.push_back(RealOf(basis.beta[j]));
-    }
-    b.inverseNorms.push_back(RealOf(mpq_class(1 / basis.norms[j])));
-    b.projections.push_back(RealOf(basis.projections[j]));
+  const Recurrence recurrence = RecurrenceOf(basis, order);
+  b.lowestPower = recurrence.lowestPower;
+  b.centre = recurrence.centre;
+  b.inverseScale = RealOf(Scaled({1, 1}, -recurrence.scaleExponent));
+  for (const Ratio& alpha : recurrence.alpha) {
+    b.alpha.push_back(RealOf(alpha));
+  }
+  for (const Ratio& beta : recurrence.beta) {
+    b.beta.push_back(RealOf(beta));
+  }
+  for (const Ratio& inverse : recurrence.inverseNorms) {
+    b.inverseNorms.push_back(RealOf(inverse));
+  }
+  for (const Ratio& projection : recurrence.projections) {
+    b.projections.push_back(RealOf(projection));
   }
   if (model.factor) {
     b.variance = RealOf(*model.factor);

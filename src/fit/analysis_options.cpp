@@ -28,8 +28,8 @@ std::string Quoted(std::string_view text) {
 }
 
 // "X[,X...]", each a decimal written with a '.'.
-std::optional<std::vector<mpq_class>> NumberList(std::string_view text) {
-  std::vector<mpq_class> values;
+std::optional<std::vector<GivenNumber>> NumberList(std::string_view text) {
+  std::vector<GivenNumber> values;
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view field = text.substr(0, comma);
@@ -37,7 +37,7 @@ std::optional<std::vector<mpq_class>> NumberList(std::string_view text) {
     if (field.empty() || ScanDecimal(field, '.', number) != FieldScan::Number) {
       return std::nullopt;
     }
-    values.push_back(ExactValue(number));
+    values.push_back({std::string(field), ExactValue(number)});
     if (comma == std::string_view::npos) {
       return values;
     }
@@ -111,11 +111,11 @@ std::optional<std::string> ApplyAnalysisOption(std::string_view name, std::strin
     }
     options.newSigma = ExactValue(number);
   } else if (name == "--predict" || name == "--inverse") {
-    const std::optional<std::vector<mpq_class>> values = NumberList(value);
+    const std::optional<std::vector<GivenNumber>> values = NumberList(value);
     if (!values) {
       return std::string(name) + " takes numbers separated by commas (1.5,2e3), not " + shown;
     }
-    std::vector<mpq_class>& list = name == "--predict" ? options.predict : options.inverse;
+    std::vector<GivenNumber>& list = name == "--predict" ? options.predict : options.inverse;
     list.insert(list.end(), values->begin(), values->end());
   } else if (name == "--level") {
     char* end = nullptr;

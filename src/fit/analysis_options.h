@@ -20,14 +20,21 @@ namespace polyreg {
 inline constexpr int kAutoLowestOrder = 0;
 inline constexpr int kAutoHighestOrder = 10;
 
+// A number of the command line: its text as given (so that the value read
+// at x = 0.1 is said to be at 0.1) and its exact value.
+struct GivenNumber {
+  std::string text;
+  mpq_class value;
+};
+
 struct AnalysisOptions {
   std::optional<Column> sigma;  // --sigma COL: each y's standard uncertainty
   // --new-sigma S: the sigma of a new observation, for the prediction
   // intervals and band of a weighted fit (none without it).
   std::optional<mpq_class> newSigma;
   bool absoluteSigma = false;
-  std::vector<mpq_class> predict;          // --predict X,..: the exact x
-  std::vector<mpq_class> inverse;          // --inverse Y,..
+  std::vector<GivenNumber> predict;        // --predict X,..
+  std::vector<GivenNumber> inverse;        // --inverse Y,..
   double level = 0.95;                     // --level P
   bool chooseOrder = false;                // --order auto or --orders A-B
   Criterion criterion = Criterion::kAicc;  // --criterion C

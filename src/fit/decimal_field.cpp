@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/printable_text.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -127,8 +128,7 @@ double NearestDouble(const DecimalNumber& number) {
   text += 'e';
   text += std::to_string(number.exponent);
   double value = 0;
-  const std::from_chars_result result =
-      std::from_chars(text.data(), text.data() + text.size(), value);
+  const std::from_chars_result result = FromChars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // from_chars leaves the value alone: beyond the range it is the infinity
     // or the zero of the number's side of it.

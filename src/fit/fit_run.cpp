@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "fit/fit_plot.h"
 #include "fit/iso_time.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -59,7 +61,7 @@ PlotInput PlotOf(const FitOptions& options, const DataSet& data, const FitStatis
   if (data.xOrigin) {
     const std::string fraction = "0." + data.xOrigin->fraction + "0";
     double part = 0;
-    std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
+    FromChars(fraction.data(), fraction.data() + fraction.size(), part);
     input.xDates = PlotDateAxis{static_cast<double>(data.xOrigin->seconds) + part,
                                 static_cast<double>(UnitSeconds(data.timeUnit))};
   }
@@ -78,9 +80,8 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
     return;
   }
   constexpr int kBandSamples = 401;
-  const std::optional<Bands> bands =
-      BandsOf(fit.basis, fit.order, fit.model, options.analysis.level, input.xMin, input.xMax,
-              kBandSamples);
+  const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
+                                             input.xMin, input.xMax, kBandSamples);
   if (!bands) {
     return;
   }
@@ -99,12 +100,16 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
 }  // namespace
 
 int AvailableCores() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // the browser build runs no threads
+#else
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
     return 1;
   }
   return std::clamp(CPU_COUNT(&cores), 1, kMostJobs);
+#endif
 }
 
 DataOptions DataOptionsOf(const FitOptions& options) {
@@ -117,6 +122,9 @@ DataOptions DataOptionsOf(const FitOptions& options) {
   data.order = HighestOrderRead(options.order, options.analysis);
   data.reading = options.reading;
   data.jobs = options.reading.jobs > 0 ? options.reading.jobs : AvailableCores();
+#if defined(__EMSCRIPTEN__)
+  data.jobs = 1;  // --jobs too: the browser build runs no threads, and reads alone
+#endif
   return data;
 }
 
@@ -168,6 +176,7 @@ PlotInput PlotInputOf(const FitOptions& options, const DataSet& data, const Anal
   PlotInput input = PlotOf(options, data, fit.statistics);
   input.reducedChiSquare = fit.report.reducedChiSquare;
   AddBands(options, fit, input);
+  AddExactCurve(fit, input);
   return input;
 }
 

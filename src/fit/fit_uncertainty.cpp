@@ -27,6 +27,12 @@ std::string Table(std::vector<std::vector<std::string>> rows) {
   return TableText({std::move(rows), {}});
 }
 
+// The i-th number as the command line gave it, else its nearest double.
+std::string AsGiven(const std::vector<std::string>& texts, std::size_t i,
+                    const std::string& value) {
+  return i < texts.size() ? texts[i] : value;
+}
+
 std::string IntervalText(const std::optional<Interval>& interval, int digits) {
   return interval ? std::string("[") + TextNumber(interval->first, digits) + ", " +
                         TextNumber(interval->second, digits) + "]"
@@ -245,6 +251,7 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
   analysed.order = order;
   analysed.basis = std::move(*basis);
   analysed.solution = std::move(*solution);
+  analysed.polynomials = FitPolynomialsOf(analysed.solution);
   // A new observation of an unweighted fit has the points' variance; of a
   // weighted one, only the sigma given for it says.
   std::optional<mpq_class> newObservation = 1;
@@ -277,16 +284,22 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     }
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
-  for (const mpq_class& x : options.predict) {
+  for (const GivenNumber& x : options.predict) {
     report.predictions.push_back(
-        ValueWithUncertainty(analysed.basis, order, analysed.model, x, options.level));
+        ValueWithUncertainty(analysed.polynomials, analysed.model, x.value, options.level));
+    report.predictedAt.push_back(x.text);
   }
   const XRange range = XRangeOf(moments);
   report.xMin = range.low;
   report.xMax = range.high;
-  for (const mpq_class& y : options.inverse) {
-    report.readings.push_back(ReadBack(analysed.basis, order, analysed.model, options.level, y,
-                                       mpq_class(report.xMin), mpq_class(report.xMax)));
+  if (!options.inverse.empty()) {
+    const InverseReader reader(analysed.polynomials, analysed.model, options.level,
+                               RatioOf(moments.xLeast) * moments.xScale,
+                               RatioOf(moments.xGreatest) * moments.xScale);
+    for (const GivenNumber& y : options.inverse) {
+      report.readings.push_back(reader.Read(y.value));
+      report.readAt.push_back(y.text);
+    }
   }
   return analysed;
 }
@@ -303,10 +316,11 @@ std::string UncertaintyText(const UncertaintyReport& report, int digits) {
            QuantileText(report, report.degreesOfFreedom, digits) + ":\n";
     std::vector<std::vector<std::string>> rows{
         {"x", "value", "standard error", "confidence interval", "prediction interval"}};
-    for (const ValueAt& at : report.predictions) {
+    for (std::size_t i = 0; i < report.predictions.size(); ++i) {
+      const ValueAt& at = report.predictions[i];
       rows.push_back(
-          {Number(at.x), Number(at.value), TextNumber(at.standardError, digits, "none"),
-           IntervalText(at.confidence, digits),
+          {AsGiven(report.predictedAt, i, Number(at.x)), Number(at.value),
+           TextNumber(at.standardError, digits, "none"), IntervalText(at.confidence, digits),
            report.newSigmaMissing ? "none (no --new-sigma)" : IntervalText(at.prediction, digits)});
     }
     out += Table(rows);
@@ -316,8 +330,9 @@ std::string UncertaintyText(const UncertaintyReport& report, int digits) {
            " (inverse prediction, in the data's range [" + Number(report.xMin) + ", " +
            Number(report.xMax) + "]):\n";
     std::vector<std::vector<std::string>> rows{{"y", "x", "interval"}};
-    for (const InverseReading& reading : report.readings) {
-      const std::string y = Number(reading.y);
+    for (std::size_t i = 0; i < report.readings.size(); ++i) {
+      const InverseReading& reading = report.readings[i];
+      const std::string y = AsGiven(report.readAt, i, Number(reading.y));
       if (reading.everyX) {
         rows.push_back({y, "every x", "-"});
       } else if (reading.roots.empty()) {
@@ -438,9 +453,10 @@ void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table) {
       table.SetFlag("chosen", report.orders->chosen == row.order);
     }
   }
-  for (const ValueAt& at : report.predictions) {
+  for (std::size_t p = 0; p < report.predictions.size(); ++p) {
+    const ValueAt& at = report.predictions[p];
     table.StartRow("prediction");
-    table.SetNumber("x", at.x);
+    table.Set("x", AsGiven(report.predictedAt, p, ShortestDecimal(at.x)));
     table.SetNumber("value", at.value);
     table.SetNumber("standard_error", at.standardError);
     table.SetNumber("prediction_error", at.predictionError);
@@ -451,10 +467,11 @@ void AddUncertaintyCsvRows(const UncertaintyReport& report, CsvTable& table) {
     bounds("confidence", at.confidence);
     bounds("prediction", at.prediction);
   }
-  for (const InverseReading& reading : report.readings) {
+  for (std::size_t r = 0; r < report.readings.size(); ++r) {
+    const InverseReading& reading = report.readings[r];
     const auto start = [&](const std::string& note) {
       table.StartRow("inverse");
-      table.SetNumber("y", reading.y);
+      table.Set("y", AsGiven(report.readAt, r, ShortestDecimal(reading.y)));
       table.SetNumber("x_min", report.xMin);
       table.SetNumber("x_max", report.xMax);
       table.Set("note", note);

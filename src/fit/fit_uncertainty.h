@@ -10,6 +10,7 @@
 
 #include "exact/exact_statistics.h"
 #include "exact/fit_intervals.h"
+#include "exact/fit_polynomials.h"
 #include "exact/inverse_prediction.h"
 #include "exact/least_squares.h"
 #include "exact/order_selection.h"
@@ -39,8 +40,10 @@ struct UncertaintyReport {
   std::optional<OrderSelection> orders;         // when the order was chosen
   Criterion criterion = Criterion::kAicc;       // by which
   std::vector<ValueAt> predictions;
+  std::vector<std::string> predictedAt;  // each x as given on the command line
   std::vector<InverseReading> readings;
-  double xMin = 0;  // the data's range, of the readings
+  std::vector<std::string> readAt;  // each y as given
+  double xMin = 0;                  // the data's range, of the readings
   double xMax = 0;
 };
 
@@ -48,6 +51,7 @@ struct UncertaintyReport {
 struct AnalysedFit {
   int order = 0;
   LeastSquaresSolution solution;
+  FitPolynomials polynomials;  // of the solution: its values at x
   OrthogonalBasis basis;
   ErrorModel model;
   FitStatistics statistics;   // standard errors by the convention asked for

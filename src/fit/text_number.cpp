@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "portable/float_chars.h"
 #include "report/report_json.h"
 
 namespace polyreg {
@@ -16,10 +17,10 @@ std::string TextNumber(double value, int digits) {
   // Rounded once, to nearest, in decimal (to_chars is exact and ignores the
   // locale), then read back and written as the shortest decimal of that.
   char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                     std::chars_format::scientific, digits - 1);
+  const auto written =
+      ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
   double rounded = value;
-  if (std::from_chars(buffer, written.ptr, rounded).ec == std::errc()) {
+  if (FromChars(buffer, written.ptr, rounded).ec == std::errc()) {
     return ShortestDecimal(rounded);
   }
   // Rounded beyond the largest double (1.8e+308): the decimal itself, its

@@ -6,6 +6,7 @@
 
 #include "plot/nice_ticks.h"
 #include "plot/plot_scene.h"
+#include "portable/float_chars.h"
 
 namespace polyreg {
 namespace {
@@ -28,7 +29,7 @@ std::string WithMinusSign(std::string_view text) {
 std::string Fixed(double value, int decimals) {
   char buffer[64];
   const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+      ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
   return WithMinusSign(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
@@ -40,7 +41,7 @@ std::string SignificantText(double value, int digits) {
   }
   char buffer[64];
   const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr;
+      ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
   if (e == std::string_view::npos) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "portable/float_chars.h"
+
 namespace polyreg {
 namespace {
 
@@ -77,7 +79,7 @@ double TickValue(const TickScale& scale, int i) {
   const std::string text = std::to_string((scale.firstIndex + i) * scale.mantissa) + "e" +
                            std::to_string(scale.exponent);
   double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  FromChars(text.data(), text.data() + text.size(), value);
   return value;
 }
 

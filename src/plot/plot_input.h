@@ -9,6 +9,11 @@
 
 namespace polyreg {
 
+// The samples of a curve across the plot's x range: more than a plot has
+// pixel columns; a multiple of 4, plus 1, so that every 4th sample (the curve
+// as drawn) still ends at the range's end.
+inline constexpr int kCurveSamples = 1601;
+
 struct PlotPoint {
   double x = 0;
   double y = 0;
@@ -55,6 +60,11 @@ struct PlotInput {
   std::optional<std::vector<double>> coefficients;
   // The exact least-squares solution of the same points, where it exists.
   std::optional<std::vector<double>> referenceCoefficients;
+  // The fit's curve (kCurveSamples points across the x range) and each
+  // point's residual y - p(x) as the caller evaluates them (polyreg fit: from
+  // the exact polynomial), drawn instead of those of `coefficients`.
+  std::optional<std::vector<PlotPoint>> curve;
+  std::function<double(const PlotPoint&)> residualOf;
   double xMin = 0;  // the x range of the plot
   double xMax = 0;
   std::optional<double> rSquared;

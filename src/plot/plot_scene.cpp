@@ -140,7 +140,8 @@ double ResidualOf(const PlotInput& input, const PlotPoint& point) {
   if (!input.coefficients) {
     return kNaN;
   }
-  const double residual = point.y - PolynomialAt(*input.coefficients, point.x);
+  const double residual = input.residualOf ? input.residualOf(point)
+                                           : point.y - PolynomialAt(*input.coefficients, point.x);
   return input.weighted ? residual / point.sigma : residual;
 }
 
@@ -151,7 +152,9 @@ std::optional<PlotScene> BuildScene(const PlotInput& input) {
   }
   PlotScene scene;
   scene.x = XRange(input, extents->x);
-  if (input.coefficients) {
+  if (input.curve) {
+    scene.fit = *input.curve;
+  } else if (input.coefficients) {
     scene.fit = Sample(*input.coefficients, scene.x);
   }
   if (input.referenceCoefficients) {

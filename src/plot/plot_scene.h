@@ -19,18 +19,15 @@ struct PlotScene {
   AxisRange x;
   AxisRange y;
   AxisRange residual;  // symmetric about 0
-  // The curves at kCurveSamples x across the range, y NaN where a value leaves
-  // the doubles; empty without coefficients.
+  // The curves at kCurveSamples x across the range (the fit's as the input
+  // gives it, where it does), y NaN where a value leaves the doubles; empty
+  // without coefficients.
   std::vector<PlotPoint> fit;        // the screen's coefficients
   std::vector<PlotPoint> reference;  // the exact solution
   // The exact solution less the fit, at the same x: the exact curve as the
   // residual panel shows it; empty without both.
   std::vector<PlotPoint> referenceOffset;
 };
-
-// More samples than a plot has pixel columns; a multiple of 4, plus 1, so that
-// every 4th sample (the curve as drawn) still ends at the range's end.
-inline constexpr int kCurveSamples = 1601;
 
 // The polynomial with coefficients of x^0, x^1, ... at x, by Horner's scheme in
 // extended precision; NaN where the value is not a finite double.

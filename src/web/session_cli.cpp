@@ -5,6 +5,7 @@
 // file or a pipe: node reads a terminal only line by line, with its own echo,
 // which is no keyboard of the program's.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,7 +23,12 @@ extern "C" int isatty(int fd) {
   return NodeStreamIsTerminal(fd);
 }
 
+// node's own mask for new files: the browser build's C library starts with
+// one that takes every permission away.
+EM_JS(int, NodeUmask, (), { return process.umask(); });
+
 int main(int argc, char** /*argv*/) {
+  umask(static_cast<mode_t>(NodeUmask()));
   if (argc > 1 || isatty(STDIN_FILENO) == 1) {
     std::fputs("usage: node polyreg-cli.js < KEYS > TRANSCRIPT (the keys from a file or a pipe)\n",
                stderr);

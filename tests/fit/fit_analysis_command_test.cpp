@@ -127,6 +127,32 @@ TEST(FitAnalysisCommand, TheOrderOfLeastAiccIsChosenAndFitted) {
   EXPECT_EQ(nlohmann::json::parse(few.output)["order_selection"]["orders"].size(), 3u);
 }
 
+// Points spread over 600 decades, the polynomial through all five: its value
+// at each x of the data is that point's y, and x is printed as given.
+TEST(FitAnalysisCommand, ValuesAtXFromTheExactPolynomial) {
+  const std::string spread = "1e-300,1\n1e-100,2\n1,3\n1e100,4\n1e300,5\n";
+  const ProgramRun run =
+      RunProgram("fit --order 4 --predict 1,1e100,0.1,1e300 --inverse 4", spread);
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(run.output.find("x      value  standard error  confidence interval  prediction "
+                            "interval\n1      3      none  "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\n1e100  4      none  "), std::string::npos);
+  EXPECT_NE(run.output.find("\n0.1    9e+98  none  "), std::string::npos);
+  EXPECT_NE(run.output.find("\n1e300  5      none  "), std::string::npos);
+  // p = 4 at 3e-100, at 1 - 1e-100 (which rounds to 1) and at 1e100.
+  EXPECT_NE(run.output.find("y  x       interval\n4  3e-100  none (no degrees of freedom)\n"
+                            "4  1       none (no degrees of freedom)\n"
+                            "4  1e+100  none (no degrees of freedom)\n"),
+            std::string::npos);
+  const ProgramRun thirty = RunProgram("fit --order 4 --format json --predict 1e30",
+                                       "1e-30,1\n1e-10,2\n1,3\n1e10,4\n1e30,5\n");
+  ASSERT_EQ(thirty.status, 0) << thirty.error;
+  EXPECT_EQ(nlohmann::json::parse(thirty.output)["predictions"][0]["value"], 5.0);
+  EXPECT_EQ(nlohmann::json::parse(thirty.output)["predictions"][0]["x"], 1e30);
+}
+
 // A wave with a scatter, on which the criteria disagree: AICc and BIC want
 // order 3, AIC 7, PRESS 9.
 const char* const kWave =

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "exact/fit_intervals.h"
+#include "exact/fit_polynomials.h"
 #include "exact/least_squares.h"
 #include "exact/order_selection.h"
 #include "exact/orthogonal_basis.h"
@@ -60,7 +61,7 @@ TEST(NistUncertainty, CertifiedStandardDeviationsThroughTheIntervalsPath) {
                    "residual standard deviation");
     }
     // At x = 0 the fitted value is B0 and its standard error B0's.
-    const ValueAt at = ValueWithUncertainty(*basis, order, model, 0, 0.95);
+    const ValueAt at = ValueWithUncertainty(FitPolynomialsOf(*fit), model, 0, 0.95);
     ExpectDigits(at.value, values["coefficients"][0], "p(0)");
     ASSERT_TRUE(at.standardError);
     ExpectDigits(*at.standardError, values["standard_deviations"][0], "standard error of p(0)");

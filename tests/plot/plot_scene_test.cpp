@@ -86,6 +86,20 @@ TEST(PlotScene, CurveBeyondTheDoubles) {
   EXPECT_LE(scene.y.high, 1e301);
 }
 
+// A curve and residuals the caller evaluated are drawn as given.
+TEST(PlotScene, TheCallersCurveAndResiduals) {
+  PlotInput input = Line(0, 1);
+  input.curve = std::vector<PlotPoint>{{0, 5}, {0.5, 7}, {1, 6}};
+  input.residualOf = [](const PlotPoint&) { return 0.25; };
+  const std::optional<PlotScene> scene = BuildScene(input);
+  ASSERT_TRUE(scene);
+  ASSERT_EQ(scene->fit.size(), 3u);
+  EXPECT_EQ(scene->fit[1].y, 7);
+  EXPECT_EQ(ResidualOf(input, input.points.front()), 0.25);
+  EXPECT_GE(scene->y.high, 7);
+  EXPECT_EQ(scene->residual.high, 0.25 * 1.15);
+}
+
 TEST(CaptionText, Numbers) {
   EXPECT_EQ(SignificantText(0.012345, 4), "0.01235");
   EXPECT_EQ(SignificantText(-1.5e-7, 4), "\u22121.5\u00d710\u207b\u2077");
