@@ -102,6 +102,23 @@ test('a file chosen, with a header, semicolons and decimal commas, columns by na
   await page.close();
 });
 
+test('missing values skipped, as the command skips them', async () => {
+  const {page} = await openPage();
+  const data = 'x,y\n1,2.1\n2,\n3,6.2\n4,NA\n5,9.8\n6,12.1\n';
+  await page.$eval('#data', (area, text) => {
+    area.value = text;
+    area.dispatchEvent(new Event('input'));
+  }, data);
+  assert.ok(await page.$eval('#skip-missing', (box) => !box.closest('label').classList
+                                                          .contains('hidden')));
+  await setOptions(page, {'skip-missing': true});
+  const shown = await results(page);
+  const expected = native('pasted', data, ['--skip-missing', '--format', 'json']);
+  assert.equal(expected.status, 0);
+  assert.equal(shown.json, expected.stdout.toString('utf8'));
+  await page.close();
+});
+
 test('data the reader refuses: the command\'s message, and no document', async () => {
   const {page} = await openPage();
   const data = '1,2\n2,3\n3,x4\n';
