@@ -192,7 +192,8 @@ if(BUILD_TESTING AND EXISTS ${POLYREG_GTEST_SOURCE}/googletest/CMakeLists.txt)
                  tests/exact/exact_moments_test.cpp tests/exact/fit_intervals_test.cpp
                  tests/exact/inverse_prediction_test.cpp tests/exact/least_squares_test.cpp
                  tests/exact/order_selection_test.cpp)
-  target_link_libraries(polyreg_web_exact_tests PRIVATE polyreg_exact gtest gtest_main)
+  target_link_libraries(polyreg_web_exact_tests PRIVATE polyreg_exact polyreg_web_mpfr
+                        polyreg_web_headers gtest gtest_main)
   target_link_options(polyreg_web_exact_tests PRIVATE -sNODERAWFS -sALLOW_MEMORY_GROWTH
                       -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
   add_test(NAME web.exact COMMAND ${POLYREG_NODE} $<TARGET_FILE:polyreg_web_exact_tests>

@@ -666,7 +666,7 @@ struct InverseReader::Chains {
       sg = sg != 0 ? sg : FastG<InDoubleDoubles>(y, x, false);
       return sg == 0 ? 0 : CurveSign(upper, sp, sg);
     };
-    f.atKnot = [this, exact = f.exact, filtered = f.filtered](double x) {
+    f.atKnot = [exact = f.exact, filtered = f.filtered](double x) {
       const int fast = filtered(x);
       return fast != 0 ? fast : exact(RatioOf(x));
     };

@@ -45,7 +45,7 @@ Session::Session(Frontend& frontend, SessionPlan plan)
     : watch_(frontend), plan_(std::move(plan)), machine(watch_, plan_.flags) {
   for (const auto& output : plan_.outputs) {
     if (output->ShowsFits()) {
-      observer_ = log.Observer();
+      observer_ = output->ObserveFits(log);
     }
   }
 }

@@ -35,8 +35,9 @@ struct ExactColumn {
   double NearestAt(std::size_t i) const;  // the nearest double, correctly rounded
 };
 
-// Python's values as a column: a numpy array of float64 read in place of its
-// elements, any other sequence element by element. ValueError for a value
+// Python's values as a column: a numpy array of float64 copied whole (the
+// column keeps its own values: the array may change after the fit), any
+// other sequence element by element. ValueError for a value
 // that is not finite, text that is no number (with the data file's message),
 // TypeError for what cannot be a number; each naming the index.
 ExactColumn ColumnOf(const pybind11::handle& values, const std::string& name);

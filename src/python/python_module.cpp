@@ -48,14 +48,24 @@ std::string PythonMessage(std::string message) {
     message.erase(0, prefix.size());
   }
   message = message.substr(0, message.find('\n'));
-  for (const char* name : {"--absolute-sigma", "--no-intercept", "--new-sigma", "--level",
-                           "--orders", "--criterion", "--order"}) {
-    std::string keyword = std::string(name).substr(2);
-    std::replace(keyword.begin(), keyword.end(), '-', '_');
-    for (std::size_t at = message.find(name); at != std::string::npos;
-         at = message.find(name, at + keyword.size())) {
-      message.replace(at, std::string(name).size(), keyword);
+  for (std::size_t at = message.find("--sigma COL"); at != std::string::npos;
+       at = message.find("--sigma COL")) {
+    message.replace(at, std::string("--sigma COL").size(), "sigma");
+  }
+  // "--new-sigma" as the keyword new_sigma (an option, not a name's "--").
+  for (std::size_t at = message.find("--"); at != std::string::npos;
+       at = message.find("--", at + 1)) {
+    if (at > 0 && std::string_view(" ('").find(message[at - 1]) == std::string_view::npos) {
+      continue;
     }
+    std::size_t end = at + 2;
+    while (end < message.size() &&
+           (std::islower(static_cast<unsigned char>(message[end])) != 0 || message[end] == '-')) {
+      message[end] = message[end] == '-' ? '_' : message[end];
+      ++end;
+    }
+    message.erase(at, 2);
+    at = at > 0 ? at - 1 : 0;
   }
   return message;
 }

@@ -51,4 +51,8 @@ void SideOutput::Put(const std::optional<std::string>& bytes, const std::string&
   }
 }
 
+WorkflowObserver SideOutput::ObserveFits(FitLog& log) const {
+  return log.Observer();
+}
+
 }  // namespace polyreg

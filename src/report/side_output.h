@@ -50,6 +50,11 @@ class SideOutput {
   virtual bool ShowsFits() const {
     return false;
   }
+  // The observer that records the session's fits into `log`, asked of an
+  // output that shows fits. Made by the output (a virtual call) rather than
+  // by the session, so that a program with no such output (the browser's
+  // page) carries none of the fits' exact analysis.
+  virtual WorkflowObserver ObserveFits(FitLog& log) const;
 
   const std::string& path() const {
     return path_;

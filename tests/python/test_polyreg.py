@@ -137,6 +137,13 @@ def test_weighted_intervals_and_readings_are_the_commands(tmp_path):
     assert polyreg.fit_file(path, order=2, sigma=3, absolute_sigma=True, predict=["1", "2.5"],
                             inverse=["5"]).to_dict() == {**command, "file": str(path)}
     assert fit.export("c") == run_command(["--order", "2", "--sigma", "3", "--export", "c"], text)
+    # The sigma of a new observation, for the prediction intervals.
+    command = json.loads(run_command(["--order", "2", "--sigma", "3", "--new-sigma", "0.4",
+                                      "--predict", "3", "--format", "json"], text))
+    assert polyreg.fit(X, Y, 2, sigma=sigma, new_sigma="0.4").intervals("3") == \
+        command["predictions"]
+    assert polyreg.moments(X, Y, 2, sigma=sigma).fit(2, new_sigma="0.4").intervals("3") == \
+        command["predictions"]
 
 
 def test_the_order_table_is_the_commands():
@@ -215,6 +222,7 @@ ERRORS = [
     (([1, 2, 3], [1, 2, 3]), {"sigma": [1, 0, 1]}, ValueError, r"sigma\[1\] must be above 0"),
     (([1, 2, 3], [1, 2, 3]), {"level": 2}, ValueError, "level takes a probability"),
     (([1, 2, 3], [1, 2, 3]), {"absolute_sigma": True}, ValueError, "absolute_sigma needs"),
+    (([1, 2, 3], [1, 2, 3]), {"new_sigma": 1}, ValueError, "a weighted fit: it needs sigma$"),
     ((5, [1]), {}, TypeError, "sequences of numbers"),
 ]
 

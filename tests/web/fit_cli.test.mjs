@@ -16,8 +16,8 @@ const certified = JSON.parse(readFileSync(join(sourceRoot, nist, 'certified.json
 const work = mkdtempSync(join(tmpdir(), 'polyreg-fit-'));
 after(() => rmSync(work, {recursive: true, force: true}));
 
-function expectSame(args, todo) {
-  test(`polyreg fit ${args.join(' ')}`, {todo}, () => {
+function expectSame(args) {
+  test(`polyreg fit ${args.join(' ')}`, () => {
     const native = run(nativeProgram, ['fit', ...args], '', {cwd: sourceRoot});
     const wasm = runNode('polyreg-fit-cli.js', args, '', {cwd: sourceRoot});
     assert.equal(wasm.stderr, native.stderr);
@@ -43,10 +43,8 @@ for (const args of [
 ]) {
   expectSame(args.at(-1) === pontius ? args : [...args, pontius]);
 }
-// The order table's PRESS is summed in long double, whose width differs from
-// one processor to another (80 bits on x86, 128 in WebAssembly): its last
-// digit may differ until it is summed exactly.
-expectSame(['--order', 'auto', '--format', 'json', pontius], 'PRESS is summed in long double');
+expectSame(['--order', 'auto', '--format', 'json', pontius]);
+expectSame(['--order', 'auto', '--criterion', 'bic', `${nist}/Filip.csv`]);
 
 test('weighted fits and a data file the reader refuses', () => {
   const weighted = join(work, 'weighted.csv');

@@ -57,7 +57,7 @@ def _column(values):
         if values.dtype.kind == "f" and values.dtype != numpy.float64:
             if values.dtype.itemsize > 8:
                 # A long double is wider than a double: its values as Fractions.
-                values = [_fractions.Fraction(v) for v in values.tolist()]
+                values = [_fractions.Fraction(*v.as_integer_ratio()) for v in values]
             else:
                 values = values.astype(numpy.float64)  # exact: a double holds them
         elif values.dtype.kind in "iub" or values.dtype == object:
@@ -170,14 +170,15 @@ class Fit:
         prediction intervals: a list of dicts as the JSON's ``predictions``."""
         values, _ = _sequence(x)
         options = {} if level is None else {"level": level}
-        return _json.loads(self._refit(values, None, options).json())["predictions"]
+        return _json.loads(self._refit(values, None, options).json()).get("predictions", [])
 
     def inverse(self, y, level=None):
         """Every x in the data's range where the fit equals each y, with its
         inverse-prediction interval: the JSON's ``inverse_predictions``."""
         values, _ = _sequence(y)
         options = {} if level is None else {"level": level}
-        return _json.loads(self._refit(None, values, options).json())["inverse_predictions"]
+        document = _json.loads(self._refit(None, values, options).json())
+        return document.get("inverse_predictions", {"x_range": None, "readings": []})
 
     def residuals(self):
         """The table ``polyreg fit --residuals`` writes, a row per point in
