@@ -14,6 +14,27 @@ namespace {
 // Rows are gathered to about this size before each write.
 constexpr std::size_t kWriteSize = 1 << 16;
 
+// A decimal as the data wrote it (the same digits, a point for the decimal
+// mark, the exponent as written), so that the row names its point exactly.
+void AppendDecimal(std::string& out, const DecimalNumber& number) {
+  if (number.negative) {
+    out += '-';
+  }
+  const std::size_t first = number.integer.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    out += '0';
+  } else {
+    out.append(number.integer.substr(first));
+  }
+  if (!number.fraction.empty()) {
+    out.append(".").append(number.fraction);
+  }
+  const long written = number.exponent + static_cast<long>(number.fraction.size());
+  if (written != 0) {
+    out.append("e").append(std::to_string(written));
+  }
+}
+
 std::string Cell(const std::optional<double>& value) {
   return value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string();
 }
@@ -48,7 +69,7 @@ std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
                                           const PointPass& pass,
                                           const std::function<bool(std::string_view)>& write,
                                           ResidualSummary& summary) {
-  const ResidualDiagnostics diagnostics(fit.basis, fit.order, fit.model);
+  const ResidualDiagnostics diagnostics(fit.basis, fit.polynomials, fit.model);
   summary = ResidualSummary{};
   summary.points = fit.basis.count;
   summary.cooksMark = summary.points > 0 ? 4.0 / static_cast<double>(summary.points) : 0;
@@ -58,14 +79,27 @@ std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
   bool writing = true;
   const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
     const PointValues values = ValuesOf(point);
-    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma);
+    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma, point.xDivisor);
     if (writing) {
-      buffer += ShortestDecimal(values.x) + "," + ShortestDecimal(values.y) + "," +
-                ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
+      // x of dates is a number of days (or of another unit): no decimal.
+      if (point.xDivisor == 1) {
+        AppendDecimal(buffer, point.x);
+      } else {
+        buffer += ShortestDecimal(values.x);
+      }
+      buffer += ',';
+      AppendDecimal(buffer, point.y);
+      buffer += "," + ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
                 ShortestDecimal(r.leverage) + "," + Cell(r.standardized) + "," +
                 Cell(r.studentized) + "," + Cell(r.cooksDistance);
-      buffer +=
-          weighted ? "," + ShortestDecimal(values.sigma) + "," + Cell(r.normalized) + "\n" : "\n";
+      if (weighted) {
+        buffer += ',';
+        if (point.sigma) {
+          AppendDecimal(buffer, *point.sigma);
+        }
+        buffer += "," + Cell(r.normalized);
+      }
+      buffer += '\n';
       if (buffer.size() >= kWriteSize) {
         writing = write(buffer);
         buffer.clear();
