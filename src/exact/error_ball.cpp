@@ -1,51 +1,84 @@
 #include "exact/error_ball.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 namespace polyreg {
 namespace {
 
-// The radius needs no more than a double's bits: it only has to be an upper
-// bound.
-constexpr mpfr_prec_t kRadiusBits = 53;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Below 2^-1000 a double loses bits (subnormals at 2^-1022): left to exact
 // arithmetic.
 constexpr mpfr_exp_t kLeastExponent = -1000;
 
-// |v| rounded up (down) to the radius's bits.
-void AbsUp(mpfr_ptr out, mpfr_srcptr v) {
-  mpfr_abs(out, v, MPFR_RNDU);
-}
-void AbsDown(mpfr_ptr out, mpfr_srcptr v) {
-  mpfr_abs(out, v, MPFR_RNDD);
-}
-
-void Infinite(mpfr_ptr radius) {
-  mpfr_set_inf(radius, 1);
+// A bound of a formula of non-negative doubles with at most 8 roundings to
+// nearest, taken upward: each rounding lowers it by at most 2^-53 of itself
+// or, below the normal doubles, by 2^-1075.
+double Up(double bound) {
+  return bound * (1 + 0x1p-48) + 0x1p-1070;
 }
 
-// r = |a| rb + |b| ra + ra rb: how far a b can lie from the product of the
-// values.
-void ProductRadius(mpfr_ptr r, const Ball& a, const Ball& b) {
-  MPFR_DECL_INIT(term, kRadiusBits);
-  mpfr_set_zero(r, 1);
-  if (!mpfr_zero_p(b.Radius())) {
-    AbsUp(term, a.Mid());
-    mpfr_mul(term, term, b.Radius(), MPFR_RNDU);
-    mpfr_add(r, r, term, MPFR_RNDU);
+// |a| rb + |b| ra + ra rb: how far a b can lie from the product of the
+// values (before Up).
+double ProductRadius(const Ball& a, const Ball& b) {
+  return a.magnitude * b.radius + b.magnitude * a.radius + a.radius * b.radius;
+}
+
+// The value was just written (z may be an operand: its radius is computed
+// from the operands first, as `radius`).
+void Finish(Ball& z, double radius, int ternary) {
+  z.radius = radius;
+  Rounded(z, ternary);
+}
+
+void Unbounded(Ball& z) {
+  mpfr_set_zero(z.Mid(), 1);
+  z.magnitude = 0;
+  z.radius = kInfinity;
+}
+
+// 2^e, or the least normal double for an e below it (an upper bound still),
+// infinite above the doubles; from the bits, as ldexp is slow.
+double PowerOfTwo(long e) {
+  if (e < -1022) {
+    return 0x1p-1022;
   }
-  if (!mpfr_zero_p(a.Radius())) {
-    AbsUp(term, b.Mid());
-    mpfr_mul(term, term, a.Radius(), MPFR_RNDU);
-    mpfr_add(r, r, term, MPFR_RNDU);
-    mpfr_mul(term, a.Radius(), b.Radius(), MPFR_RNDU);
-    mpfr_add(r, r, term, MPFR_RNDU);
+  if (e > 1023) {
+    return kInfinity;
   }
+  const auto bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
-// The value is written last, so that z may be an operand: its radius is
-// computed from the operands first, into `radius`.
-void Finish(Ball& z, mpfr_srcptr radius, int ternary) {
-  mpfr_set(z.Radius(), radius, MPFR_RNDU);
-  AddRounding(z, ternary);
+// 2^e or less: 0 below the normal doubles, the largest double above them.
+double PowerOfTwoBelow(long e) {
+  if (e < -1022) {
+    return 0;
+  }
+  if (e > 1023) {
+    return std::numeric_limits<double>::max();
+  }
+  return PowerOfTwo(e);
+}
+
+// |m| >= 2^(e-1) for m's exponent e (0 for 0).
+double MagnitudeBelow(mpfr_srcptr m) {
+  return mpfr_zero_p(m) ? 0 : PowerOfTwoBelow(static_cast<long>(mpfr_get_exp(m)) - 1);
+}
+
+// a b into `product` (which no operand is), and the bound of its radius and
+// rounding (before Up).
+double Product(mpfr_ptr product, const Ball& a, const Ball& b) {
+  const int ternary = mpfr_mul(product, a.Mid(), b.Mid(), MPFR_RNDN);
+  double r = ProductRadius(a, b);
+  if (ternary != 0) {
+    r += PowerOfTwo(static_cast<long>(mpfr_get_exp(product)) - kBallBits);
+  }
+  return r;
 }
 
 bool Tiny(mpfr_srcptr v) {
@@ -56,161 +89,149 @@ bool Tiny(mpfr_srcptr v) {
 
 Ball::Ball() {
   mpfr_init2(mid_, kBallBits);
-  mpfr_init2(radius_, kRadiusBits);
   mpfr_set_zero(mid_, 1);
-  mpfr_set_zero(radius_, 1);
 }
 
 Ball::~Ball() {
   mpfr_clear(mid_);
-  mpfr_clear(radius_);
 }
 
 Ball::Ball(Ball&& other) noexcept : Ball() {
   mpfr_swap(mid_, other.mid_);
-  mpfr_swap(radius_, other.radius_);
+  radius = other.radius;
+  magnitude = other.magnitude;
+}
+
+void SetBall(Ball& z, unsigned long value) {
+  Finish(z, 0, mpfr_set_ui(z.Mid(), value, MPFR_RNDN));
 }
 
 void SetBall(Ball& z, double value) {
-  mpfr_set_zero(z.Radius(), 1);
-  AddRounding(z, mpfr_set_d(z.Mid(), value, MPFR_RNDN));
+  Finish(z, 0, mpfr_set_d(z.Mid(), value, MPFR_RNDN));
 }
 
 void SetBall(Ball& z, const mpq_class& q) {
-  mpfr_set_zero(z.Radius(), 1);
-  AddRounding(z, mpfr_set_q(z.Mid(), q.get_mpq_t(), MPFR_RNDN));
+  Finish(z, 0, mpfr_set_q(z.Mid(), q.get_mpq_t(), MPFR_RNDN));
 }
 
 void SetBall(Ball& z, const mpz_class& integer) {
-  mpfr_set_zero(z.Radius(), 1);
-  AddRounding(z, mpfr_set_z(z.Mid(), integer.get_mpz_t(), MPFR_RNDN));
+  Finish(z, 0, mpfr_set_z(z.Mid(), integer.get_mpz_t(), MPFR_RNDN));
 }
 
-// Rounding to nearest at p bits moves a value by at most 2^-p of the result.
-void AddRounding(Ball& z, int ternary) {
-  if (ternary == 0) {
-    return;
+// |m| < 2^e for m's exponent e, and rounding to nearest at p bits moves a
+// value by at most 2^-p of the result, so by less than 2^(e-p).
+void Rounded(Ball& z, int ternary) {
+  const bool zero = mpfr_zero_p(z.Mid());
+  const long e = zero ? 0 : static_cast<long>(mpfr_get_exp(z.Mid()));
+  z.magnitude = zero ? 0 : PowerOfTwo(e);
+  if (ternary != 0) {
+    z.radius = Up(z.radius + PowerOfTwo(e - kBallBits));
+  } else if (z.radius != 0) {
+    z.radius = Up(z.radius);
   }
-  MPFR_DECL_INIT(error, kRadiusBits);
-  AbsUp(error, z.Mid());
-  mpfr_mul_2si(error, error, -kBallBits, MPFR_RNDU);
-  mpfr_add(z.Radius(), z.Radius(), error, MPFR_RNDU);
 }
 
 void Add(Ball& z, const Ball& a, const Ball& b) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_add(r, a.Radius(), b.Radius(), MPFR_RNDU);
+  const double r = a.radius + b.radius;
   Finish(z, r, mpfr_add(z.Mid(), a.Mid(), b.Mid(), MPFR_RNDN));
 }
 
 void Sub(Ball& z, const Ball& a, const Ball& b) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_add(r, a.Radius(), b.Radius(), MPFR_RNDU);
+  const double r = a.radius + b.radius;
   Finish(z, r, mpfr_sub(z.Mid(), a.Mid(), b.Mid(), MPFR_RNDN));
 }
 
 void Mul(Ball& z, const Ball& a, const Ball& b) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  ProductRadius(r, a, b);
+  const double r = ProductRadius(a, b);
   Finish(z, r, mpfr_mul(z.Mid(), a.Mid(), b.Mid(), MPFR_RNDN));
 }
 
+// Two roundings, a product and a sum: MPFR's fused operations take the
+// slow way at these precisions.
 void Fma(Ball& z, const Ball& a, const Ball& b, const Ball& c) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  ProductRadius(r, a, b);
-  mpfr_add(r, r, c.Radius(), MPFR_RNDU);
-  Finish(z, r, mpfr_fma(z.Mid(), a.Mid(), b.Mid(), c.Mid(), MPFR_RNDN));
+  MPFR_DECL_INIT(product, kBallBits);
+  const double r = Up(Product(product, a, b)) + c.radius;
+  Finish(z, r, mpfr_add(z.Mid(), product, c.Mid(), MPFR_RNDN));
 }
 
 void Fms(Ball& z, const Ball& a, const Ball& b, const Ball& c) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  ProductRadius(r, a, b);
-  mpfr_add(r, r, c.Radius(), MPFR_RNDU);
-  Finish(z, r, mpfr_fms(z.Mid(), a.Mid(), b.Mid(), c.Mid(), MPFR_RNDN));
+  MPFR_DECL_INIT(product, kBallBits);
+  const double r = Up(Product(product, a, b)) + c.radius;
+  Finish(z, r, mpfr_sub(z.Mid(), product, c.Mid(), MPFR_RNDN));
 }
 
 void Sqr(Ball& z, const Ball& a) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  ProductRadius(r, a, a);
+  const double r = ProductRadius(a, a);
   Finish(z, r, mpfr_sqr(z.Mid(), a.Mid(), MPFR_RNDN));
 }
 
-// |a/b - ma/mb| <= (ra + |ma/mb| rb) / (|mb| - rb) where |mb| > rb.
+// |a/b - ma/mb| <= (ra + |ma/mb| rb) / (|mb| - rb) where |mb| > rb; |mb| is
+// taken down (from its exponent), |ma/mb| up.
 void Div(Ball& z, const Ball& a, const Ball& b) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  MPFR_DECL_INIT(below, kRadiusBits);
-  AbsDown(below, b.Mid());
-  mpfr_sub(below, below, b.Radius(), MPFR_RNDD);
-  if (!(mpfr_sgn(below) > 0)) {
-    Infinite(z.Radius());
-    mpfr_set_zero(z.Mid(), 1);
+  if (mpfr_zero_p(b.Mid()) || !std::isfinite(b.radius)) {
+    Unbounded(z);
     return;
   }
-  mpfr_set_zero(r, 1);
-  if (!mpfr_zero_p(b.Radius())) {
-    MPFR_DECL_INIT(quotient, kRadiusBits);
-    AbsUp(r, a.Mid());
-    AbsDown(quotient, b.Mid());
-    mpfr_div(r, r, quotient, MPFR_RNDU);
-    mpfr_mul(r, r, b.Radius(), MPFR_RNDU);
+  const double below = MagnitudeBelow(b.Mid());
+  const double least = (below - b.radius) * (1 - 0x1p-52);
+  if (!(least > 0) || !std::isfinite(below)) {
+    Unbounded(z);
+    return;
   }
-  mpfr_add(r, r, a.Radius(), MPFR_RNDU);
-  mpfr_div(r, r, below, MPFR_RNDU);
+  const double quotient = b.radius == 0 ? 0 : Up(a.magnitude / below);
+  const double r = (a.radius + quotient * b.radius) / least;
   Finish(z, r, mpfr_div(z.Mid(), a.Mid(), b.Mid(), MPFR_RNDN));
 }
 
 // |sqrt(a) - sqrt(ma)| = |a - ma| / (sqrt(a) + sqrt(ma)) <= ra / sqrt(ma),
-// where ma > ra (a > 0).
+// where ma > ra (a > 0); sqrt(ma) taken down from ma's exponent.
 void Sqrt(Ball& z, const Ball& a) {
-  if (!(mpfr_cmp(a.Mid(), a.Radius()) > 0) || !mpfr_number_p(a.Radius())) {
-    Infinite(z.Radius());
-    mpfr_set_zero(z.Mid(), 1);
+  if (!(mpfr_sgn(a.Mid()) > 0) || !(MagnitudeBelow(a.Mid()) > a.radius)) {
+    Unbounded(z);
     return;
   }
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_set_zero(r, 1);
-  if (!mpfr_zero_p(a.Radius())) {
-    MPFR_DECL_INIT(root, kRadiusBits);
-    mpfr_sqrt(root, a.Mid(), MPFR_RNDD);
-    mpfr_div(r, a.Radius(), root, MPFR_RNDU);
+  double r = 0;
+  if (a.radius != 0) {
+    // sqrt(ma) >= 2^((e-1)/2) >= 2^floor((e-1)/2)
+    const long e = static_cast<long>(mpfr_get_exp(a.Mid())) - 1;
+    const long half = e >= 0 ? e / 2 : -((-e + 1) / 2);
+    const double root = PowerOfTwoBelow(half);
+    r = root > 0 ? a.radius / root : kInfinity;
   }
   Finish(z, r, mpfr_sqrt(z.Mid(), a.Mid(), MPFR_RNDN));
 }
 
 void OneMinus(Ball& z, const Ball& a) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_set(r, a.Radius(), MPFR_RNDU);
+  const double r = a.radius;
   Finish(z, r, mpfr_ui_sub(z.Mid(), 1, a.Mid(), MPFR_RNDN));
 }
 
 void MulUi(Ball& z, const Ball& a, unsigned long k) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_mul_ui(r, a.Radius(), k, MPFR_RNDU);
+  const double r = a.radius * static_cast<double>(k);
   Finish(z, r, mpfr_mul_ui(z.Mid(), a.Mid(), k, MPFR_RNDN));
 }
 
 void DivUi(Ball& z, const Ball& a, unsigned long k) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_div_ui(r, a.Radius(), k, MPFR_RNDU);
+  const double r = a.radius / static_cast<double>(k);
   Finish(z, r, mpfr_div_ui(z.Mid(), a.Mid(), k, MPFR_RNDN));
 }
 
 void MulPow2(Ball& z, const Ball& a, long k) {
-  MPFR_DECL_INIT(r, kRadiusBits);
-  mpfr_mul_2si(r, a.Radius(), k, MPFR_RNDU);
+  const double r = std::ldexp(a.radius, static_cast<int>(k));
   Finish(z, r, mpfr_mul_2si(z.Mid(), a.Mid(), k, MPFR_RNDN));
 }
 
 void Swap(Ball& a, Ball& b) {
   mpfr_swap(a.Mid(), b.Mid());
-  mpfr_swap(a.Radius(), b.Radius());
+  std::swap(a.radius, b.radius);
+  std::swap(a.magnitude, b.magnitude);
 }
 
 std::optional<double> Decided(const Ball& z) {
-  if (!mpfr_number_p(z.Mid()) || !mpfr_number_p(z.Radius())) {
+  if (!mpfr_number_p(z.Mid()) || !std::isfinite(z.radius)) {
     return std::nullopt;
   }
-  if (mpfr_zero_p(z.Radius())) {
+  if (z.radius == 0) {
     if (mpfr_zero_p(z.Mid())) {
       return 0.0;  // never -0: an exact zero is unsigned
     }
@@ -219,10 +240,16 @@ std::optional<double> Decided(const Ball& z) {
     }
     return mpfr_get_d(z.Mid(), MPFR_RNDN);
   }
+  // The radius raised to a power of two, so that the ends are sums of two
+  // numbers of one precision (MPFR's quick way).
+  int exponent = 0;
+  std::frexp(z.radius, &exponent);  // radius < 2^exponent
+  MPFR_DECL_INIT(radius, kBallBits);
+  mpfr_set_ui_2exp(radius, 1, exponent, MPFR_RNDN);
   MPFR_DECL_INIT(low, kBallBits);
   MPFR_DECL_INIT(high, kBallBits);
-  mpfr_sub(low, z.Mid(), z.Radius(), MPFR_RNDD);
-  mpfr_add(high, z.Mid(), z.Radius(), MPFR_RNDU);
+  mpfr_sub(low, z.Mid(), radius, MPFR_RNDD);
+  mpfr_add(high, z.Mid(), radius, MPFR_RNDU);
   if (Tiny(low) || Tiny(high) || mpfr_sgn(low) != mpfr_sgn(high)) {
     return std::nullopt;
   }
@@ -236,13 +263,10 @@ std::optional<double> Decided(const Ball& z) {
 }
 
 int SignOf(const Ball& z) {
-  if (!mpfr_number_p(z.Mid()) || !mpfr_number_p(z.Radius())) {
+  if (!mpfr_number_p(z.Mid()) || !std::isfinite(z.radius) || mpfr_zero_p(z.Mid())) {
     return 0;
   }
-  if (mpfr_cmpabs(z.Mid(), z.Radius()) <= 0) {
-    return 0;
-  }
-  return mpfr_sgn(z.Mid());
+  return MagnitudeBelow(z.Mid()) > z.radius ? mpfr_sgn(z.Mid()) : 0;
 }
 
 }  // namespace polyreg

@@ -1,16 +1,20 @@
 // Numbers known to lie within a bound: a value m of kBallBits bits and a
 // radius r with |exact - m| <= r. Each operation rounds m to nearest and
-// carries into r, rounded upward, what its operands' radii and its own
-// rounding can move the value, so that the bound holds whatever the roundings
-// did. What tells whether the nearest double of a value computed in floating
-// point is certainly the nearest double of the exact value (Decided), and
-// whether its sign is known (SignOf).
+// carries into r what its operands' radii and its own rounding can move the
+// value, so that the bound holds whatever the roundings did: what tells
+// whether the nearest double of a value computed in floating point is
+// certainly the nearest double of the exact value (Decided), and whether its
+// sign is known (SignOf).
+//
+// The radius is a double, every bound of it taken upward: each formula of a
+// few roundings to nearest is raised by 2^-48 of itself and by 2^-1070 (what
+// underflow can lose). An operation whose bound cannot be had (a divisor or a
+// root's argument whose ball holds 0, a radius beyond the doubles) makes the
+// radius infinite: nothing after it is decided.
 //
 // Written on MPFR by hand (a dozen operations) rather than taken from a
 // ball-arithmetic library, which every build of the engine (the browser's
-// too) would then carry beside GMP and MPFR. An operation whose bound cannot
-// be had (a divisor or a root's argument whose ball holds 0) makes the radius
-// infinite: nothing after it is decided.
+// too) would then carry beside GMP and MPFR.
 #pragma once
 
 #include <gmpxx.h>
@@ -20,9 +24,10 @@
 
 namespace polyreg {
 
-// The value's bits: enough that a fit's rounding and a residual's
-// cancellation of some 40 digits still leave the double decided.
-inline constexpr mpfr_prec_t kBallBits = 192;
+// The value's bits: below two limbs' 128, where MPFR has quick code for
+// numbers of one precision; what a double needs and some 20 digits more, for
+// the rounding of the fit and a residual's cancellation.
+inline constexpr mpfr_prec_t kBallBits = 127;
 
 class Ball {
  public:
@@ -33,31 +38,25 @@ class Ball {
   Ball& operator=(const Ball&) = delete;
   Ball& operator=(Ball&&) = delete;
 
-  mpfr_ptr Mid() {
-    return mid_;
-  }
-  mpfr_srcptr Mid() const {
-    return mid_;
-  }
-  mpfr_ptr Radius() {
-    return radius_;
-  }
-  mpfr_srcptr Radius() const {
-    return radius_;
-  }
+  mpfr_ptr Mid() { return mid_; }
+  mpfr_srcptr Mid() const { return mid_; }
+
+  double radius = 0;
+  double magnitude = 0;  // above |m|, at most twice it (a power of two)
 
  private:
   mpfr_t mid_;
-  mpfr_t radius_;
 };
 
-// Exact values; the nearest to q. The unsigned integer is exact too.
+// The value, rounded to nearest (a double exactly).
+void SetBall(Ball& z, unsigned long value);
 void SetBall(Ball& z, double value);
 void SetBall(Ball& z, const mpq_class& q);
 void SetBall(Ball& z, const mpz_class& integer);
-// z's rounding to nearest was inexact (MPFR's ternary value): the bound of
-// that rounding joins the radius.
-void AddRounding(Ball& z, int ternary);
+// z's value was just set by MPFR with `ternary` (0: exactly) and its radius
+// is what the operands carry: the magnitude is brought up to date and the
+// rounding's bound joins the radius.
+void Rounded(Ball& z, int ternary);
 
 // z = a + b, a - b, a b, a b + c, a b - c, a^2, a / b, sqrt(a), 1 - a, a k,
 // a / k, a 2^k. z may be any of the operands. Swap exchanges two balls.

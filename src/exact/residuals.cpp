@@ -9,10 +9,10 @@
 namespace polyreg {
 namespace {
 
-// Decimals of up to this many digits are read into a ball exactly
-// (10^57 < 2^190), in pieces of nine digits (an unsigned long holds them
-// everywhere).
-constexpr std::size_t kExactDigits = 57;
+// Decimals of up to this many digits are read into a ball exactly (10^d <
+// 2^(kBallBits - 1) for d <= (kBallBits - 1) log10 2), in pieces of nine
+// digits (an unsigned long holds them everywhere).
+constexpr std::size_t kExactDigits = (kBallBits - 1) * 30103 / 100000;
 constexpr int kPieceDigits = 9;
 
 // The digits of `number` as written (leading zeros too) into `text`.
@@ -75,7 +75,7 @@ struct ResidualDiagnostics::Bounded {
   bool absoluteSigma = false;
   long long degreesOfFreedom = 0;
   int parameters = 0;
-  std::vector<Ball> powers;  // 10^k
+  std::vector<Ball> powers, inversePowers;  // 10^k, 10^-k
   long long divisor = 1;
   Ball divisorBall;
   // Scratch.
@@ -83,7 +83,7 @@ struct ResidualDiagnostics::Bounded {
       weightedLeverage, weightedResidual, rest, root;
   std::string text;
 
-  const Ball& Power(int k);
+  const Ball& Power(int k, bool inverse);
   void Load(Ball& z, const DecimalNumber& number);
   Doubts Evaluate(const DecimalNumber& xNumber, const DecimalNumber& yNumber,
                   const std::optional<DecimalNumber>& sigmaNumber, long long xDivisor,
@@ -91,14 +91,16 @@ struct ResidualDiagnostics::Bounded {
   bool Scaled(const Ball& leverage, const Ball& scaledResidual, PointResidual& point);
 };
 
-const Ball& ResidualDiagnostics::Bounded::Power(int k) {
+const Ball& ResidualDiagnostics::Bounded::Power(int k, bool inverse) {
   while (static_cast<int>(powers.size()) <= k) {
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10, powers.size());
     powers.emplace_back();
     SetBall(powers.back(), power);
+    inversePowers.emplace_back();
+    SetBall(inversePowers.back(), mpq_class(1, power));
   }
-  return powers[static_cast<std::size_t>(k)];
+  return (inverse ? inversePowers : powers)[static_cast<std::size_t>(k)];
 }
 
 void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
@@ -111,15 +113,19 @@ void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
       break;
     }
   }
-  mpfr_set_zero(z.Radius(), 1);
   if (written - leading <= kExactDigits) {
-    mpfr_set_zero(z.Mid(), 1);
     unsigned long piece = 0;
     unsigned long scale = 1;
     int digits = 0;
+    bool first = true;
     const auto flush = [&] {
-      mpfr_mul_ui(z.Mid(), z.Mid(), scale, MPFR_RNDN);
-      mpfr_add_ui(z.Mid(), z.Mid(), piece, MPFR_RNDN);
+      if (first) {
+        mpfr_set_ui(z.Mid(), piece, MPFR_RNDN);
+        first = false;
+      } else {
+        mpfr_mul_ui(z.Mid(), z.Mid(), scale, MPFR_RNDN);
+        mpfr_add_ui(z.Mid(), z.Mid(), piece, MPFR_RNDN);
+      }
       piece = 0;
       scale = 1;
       digits = 0;
@@ -133,20 +139,23 @@ void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
         }
       }
     }
-    if (digits > 0) {
+    if (digits > 0 || first) {
       flush();
     }
+    z.radius = 0;
+    Rounded(z, 0);
   } else {
     DigitsOf(number, text);
-    AddRounding(z, mpfr_strtofr(z.Mid(), text.c_str(), nullptr, 10, MPFR_RNDN));
+    z.radius = 0;
+    Rounded(z, mpfr_strtofr(z.Mid(), text.c_str(), nullptr, 10, MPFR_RNDN));
   }
   if (number.negative) {
     mpfr_neg(z.Mid(), z.Mid(), MPFR_RNDN);
   }
-  if (number.exponent > 0) {
-    Mul(z, z, Power(number.exponent));
-  } else if (number.exponent < 0) {
-    Div(z, z, Power(-number.exponent));
+  // A power of ten exact in the ball's bits keeps a product exact; 10^-k is
+  // rounded, but multiplies faster than 10^k divides.
+  if (number.exponent != 0) {
+    Mul(z, z, Power(std::abs(number.exponent), number.exponent < 0));
   }
 }
 
@@ -166,10 +175,10 @@ Doubts ResidualDiagnostics::Bounded::Evaluate(const DecimalNumber& xNumber,
   }
   Sub(t, x, centre);
   MulPow2(t, t, -scaleExponent);
-  SetBall(previous, 0.0);
-  SetBall(current, 1.0);
-  SetBall(value, 0.0);
-  SetBall(christoffel, 0.0);
+  SetBall(previous, 0UL);
+  SetBall(current, 1UL);
+  SetBall(value, 0UL);
+  SetBall(christoffel, 0UL);
   const std::size_t last = projections.size() - 1;
   for (std::size_t j = 0; j <= last; ++j) {
     // value += projection_j pi_j; christoffel += pi_j^2 / norm_j

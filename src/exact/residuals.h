@@ -20,9 +20,9 @@
 // one with a single degree of freedom or with s_(i) = 0 (the fit without the
 // point passes through all the others).
 //
-// How: the orthogonal basis's recurrence in 192-bit floating point with a
+// How: the orthogonal basis's recurrence in 127-bit floating point with a
 // bound on every error (exact/error_ball.h); where a value's bound does not
-// settle its double (an exact zero, a near tie, cancellation beyond some 40
+// settle its double (an exact zero, a near tie, cancellation beyond some 15
 // digits), the point is evaluated again exactly from the fit's integer
 // polynomials (exact/fit_polynomials.h) and rounded once.
 #pragma once
