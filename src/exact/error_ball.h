@@ -38,8 +38,12 @@ class Ball {
   Ball& operator=(const Ball&) = delete;
   Ball& operator=(Ball&&) = delete;
 
-  mpfr_ptr Mid() { return mid_; }
-  mpfr_srcptr Mid() const { return mid_; }
+  mpfr_ptr Mid() {
+    return mid_;
+  }
+  mpfr_srcptr Mid() const {
+    return mid_;
+  }
 
   double radius = 0;
   double magnitude = 0;  // above |m|, at most twice it (a power of two)

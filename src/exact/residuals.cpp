@@ -1,5 +1,6 @@
 #include "exact/residuals.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,13 +119,14 @@ void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
     unsigned long scale = 1;
     int digits = 0;
     bool first = true;
+    int roundings = 0;  // none below kExactDigits; counted all the same
     const auto flush = [&] {
       if (first) {
         mpfr_set_ui(z.Mid(), piece, MPFR_RNDN);
         first = false;
       } else {
-        mpfr_mul_ui(z.Mid(), z.Mid(), scale, MPFR_RNDN);
-        mpfr_add_ui(z.Mid(), z.Mid(), piece, MPFR_RNDN);
+        roundings += mpfr_mul_ui(z.Mid(), z.Mid(), scale, MPFR_RNDN) != 0;
+        roundings += mpfr_add_ui(z.Mid(), z.Mid(), piece, MPFR_RNDN) != 0;
       }
       piece = 0;
       scale = 1;
@@ -142,8 +144,12 @@ void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
     if (digits > 0 || first) {
       flush();
     }
+    // Each rounding moved the growing value by at most 2^-p of the last.
     z.radius = 0;
     Rounded(z, 0);
+    if (roundings > 0) {
+      z.radius = roundings * std::ldexp(z.magnitude, 1 - static_cast<int>(kBallBits));
+    }
   } else {
     DigitsOf(number, text);
     z.radius = 0;

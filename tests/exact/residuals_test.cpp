@@ -198,9 +198,10 @@ std::vector<Case> Cases() {
   cases.push_back({"cancellation of 12 digits",
                    Orthogonal(six, sixNoise, "1000000", "0.001", "1000000", "0.000001", 6), 2});
   // y of 42 digits: more than the ball's bits hold exactly.
-  cases.push_back({"cancellation of 30 digits",
-                   Orthogonal(six, sixNoise, "7", "1", "1" + std::string(20, '0'), "0.000000001", 21),
-                   2, false, false, true, 1, true, false});
+  cases.push_back(
+      {"cancellation of 30 digits",
+       Orthogonal(six, sixNoise, "7", "1", "1" + std::string(20, '0'), "0.000000001", 21), 2, false,
+       false, true, 1, true, false});
   cases.push_back(
       {"cancellation of 70 digits",
        Orthogonal(six, sixNoise, "5", "1", "1" + std::string(60, '0'), "0.0000000001", 10), 2,
