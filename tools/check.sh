@@ -18,9 +18,9 @@ ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
 # The browser build and its tests, where emscripten is installed
 # (tools/install-deps.sh --web): the engine's tests on wasm32, every session
-# script through polyreg-cli.js, and the pages in headless chromium against the
-# native program just built. GMP and MPFR for WebAssembly are built once into
-# build-web/deps/.
+# script through polyreg-cli.js, the fit through polyreg-fit-cli.js, and the
+# pages in headless chromium, all against the native program just built. GMP,
+# MPFR and zlib for WebAssembly are built once into build-web/deps/.
 if command -v emcc >/dev/null; then
   tools/install-deps.sh --web
   POLYREG_JOBS=$jobs tools/build-web.sh build-web

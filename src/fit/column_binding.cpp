@@ -209,8 +209,11 @@ RowOutcome ColumnBinding::Read(const Record& record, RowPoint& point, std::strin
       (Missing(fields[0]) || Missing(fields[1]) || (columns_.sigma && Missing(fields[2])))) {
     return RowOutcome::Missing;
   }
-  const RowOutcome x = ReadX(fields[0], point.x, why);
-  if (x != RowOutcome::Point) {
+  if (dates_ == false) {  // the common x, a number like the first
+    if (ScanDecimal(fields[0], rules_.mark, point.x) != FieldScan::Number) {
+      return Unread(fields[0], "x", columns_.x, why);
+    }
+  } else if (const RowOutcome x = ReadX(fields[0], point.x, why); x != RowOutcome::Point) {
     return x;
   }
   if (ScanDecimal(fields[1], rules_.mark, point.y) != FieldScan::Number) {

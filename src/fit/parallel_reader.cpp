@@ -190,8 +190,9 @@ class ParallelRead {
         chunk_.Reserve(
             std::min(std::max(2 * chunk_.capacity, 2 * kChunkBytes), kMostLineBytes + kChunkBytes));
       }
-      const ssize_t count =
-          read(fd, chunk_.bytes.get() + chunk_.size, chunk_.capacity - chunk_.size);
+      // No more than a chunk at a time, so that the chunks stay of their size.
+      const ssize_t count = read(fd, chunk_.bytes.get() + chunk_.size,
+                                 std::min(kChunkBytes, chunk_.capacity - chunk_.size));
       if (count < 0 && errno == EINTR) {
         continue;
       }

@@ -19,8 +19,11 @@
 
 namespace polyreg {
 
-// The chunks the stream is cut into, each a piece read and what ends it.
-inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// About the size of the chunks the stream is cut into (at the last record
+// end read once they hold this much): small enough that a file of a few MiB keeps every thread
+// busy, large enough that a chunk's own costs (its scanner, its merge) are
+// nothing beside its points'.
+inline constexpr std::size_t kChunkBytes = std::size_t{512} << 10;
 
 // Reads `fd` to its end (or to a refusal that ends the reading) with `jobs`
 // threads scanning (jobs >= 2; DataOptions::sink unset: the points go to it

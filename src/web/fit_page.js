@@ -179,7 +179,11 @@
     }
   }
 
-  const escapeXml = (text) => String(text).replace(/[<>&"]/g, (c) => `&#${c.charCodeAt(0)};`);
+  // Text in SVG: the markup's characters escaped, the control characters XML
+  // has no place for replaced (a header's name may hold any byte).
+  const escapeXml = (text) => String(text)
+                                  .replace(/[\x00-\x08\x0b\x0c\x0e-\x1f]/g, '\ufffd')
+                                  .replace(/[<>&"]/g, (c) => `&#${c.charCodeAt(0)};`);
   class SvgPainter {
     constructor() {
       this.parts = [`<rect width="${kWidth}" height="${kHeight}" fill="#fff"/>`];
@@ -305,6 +309,16 @@
         }
       }
     });
+    // What the lines are, as the native plot's legend says it.
+    const legend = ['fit: solid line'];
+    if (scene.reference.length) {
+      legend.push('exact solution: dotted');
+    }
+    if (scene.bands) {
+      legend.push(`${scene.bands.level} confidence band: shaded`,
+                  `${scene.bands.level} prediction band: dashed`);
+    }
+    painter.text(legend.join(' · '), left + 6, main.top + 10, {size: 10});
     scene.caption.forEach((line, i) => {
       painter.text(line, left, kHeight - 16 * (captionLines - i) - 4, {size: 11});
     });
@@ -312,9 +326,19 @@
   }
 
   // ---- The page ----
+  // The name the command reads the file by: the file's own, but never one it
+  // would take for an option ("-x.csv" is "./-x.csv", as on a command line).
+  function commandName(name) {
+    const plain = name.replace(/[\\/]/g, '_');
+    if (plain === '' || plain === '.' || plain === '..') {
+      return 'data';
+    }
+    return plain.startsWith('-') ? `./${plain}` : plain;
+  }
+
   function chooseFile(file) {
     file.arrayBuffer().then((buffer) => {
-      data = {name: file.name.replace(/[\\/]/g, '_') || 'data', bytes: new Uint8Array(buffer)};
+      data = {name: commandName(file.name), bytes: new Uint8Array(buffer)};
       $('file-name').textContent = `${file.name}, ${buffer.byteLength} bytes (edit the text to use it instead)`;
       $('data').value = buffer.byteLength <= 1 << 20 ? new TextDecoder().decode(buffer) : '';
     });

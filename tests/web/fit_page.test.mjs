@@ -77,6 +77,30 @@ test('pasted points with intervals and calibration: the JSON and the text of pol
   assert.equal(shown.text, native('pasted', data, args).stdout.toString('utf8'));
   assert.equal(shown.problems, '');
   assert.ok(shown.plotShown);
+  // The downloads: the CSV and the code the command writes, the plot as SVG
+  // with each point in the plot and in the residual panel.
+  const downloads = await page.evaluate(async () => {
+    const taken = {};
+    URL.createObjectURL = (blob) => {
+      taken.blob = blob;
+      return 'blob:taken';
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      taken.name = this.download;
+    };
+    const files = {};
+    for (const id of ['download-csv', 'download-export', 'download-svg']) {
+      document.getElementById(id).click();
+      files[taken.name] = await taken.blob.text();
+    }
+    return files;
+  });
+  assert.equal(downloads['fit.csv'], native('pasted', data, [...args, '--format', 'csv']).stdout
+                                         .toString('utf8'));
+  assert.equal(downloads['polynomial.c'],
+               native('pasted', data, [...args, '--export', 'c']).stdout.toString('utf8'));
+  assert.match(downloads['plot.svg'], /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
+  assert.equal(downloads['plot.svg'].match(/<circle /g).length, 2 * 40);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -86,7 +110,8 @@ test('a file chosen, with a header, semicolons and decimal commas, columns by na
   const {page} = await openPage();
   const data = 'temperature;pressure;sigma\n10,5;1,25;0,1\n20,5;2,5;0,1\n30,25;3,75;0,2\n' +
                '40,5;5,125;0,1\n50;6,25;0,3\n';
-  const path = join(work, 'readings.csv');
+  // A name that starts as an option does: read as the file, not as one.
+  const path = join(work, '-readings.csv');
   writeFileSync(path, data);
   const chooser = await page.$('#file');
   await chooser.uploadFile(path);
@@ -94,7 +119,7 @@ test('a file chosen, with a header, semicolons and decimal commas, columns by na
   await setOptions(page, {'order': '2', 'x': 'temperature', 'y': 'pressure', 'sigma': 'sigma',
                           'decimal-comma': true});
   const shown = await results(page);
-  const expected = native('readings.csv', data,
+  const expected = native('./-readings.csv', data,
                           ['--order', '2', '--x', 'temperature', '--y', 'pressure',
                            '--decimal-comma', '--sigma', 'sigma', '--format', 'json']);
   assert.equal(expected.status, 0);
