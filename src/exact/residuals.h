@@ -2,8 +2,7 @@
 // the data, so that memory does not grow with the points): the fitted value,
 // the residual, the leverage (the diagonal of the hat matrix), the
 // standardized and the studentized (deleted) residual and Cook's distance,
-// each computed in 60-digit arithmetic from the point's exact decimals and the
-// exact fit (its orthogonal basis) and rounded once.
+// each the nearest double of its exact value (correctly rounded).
 //
 // With w the point's weight (1/sigma^2, 1 unweighted), h its leverage, e its
 // residual, s^2 the variance factor of the error model (RSS / dof, chi^2 / dof
@@ -16,9 +15,16 @@
 //   Cook's distance D = r^2 h / (p (1 - h)) = w e^2 h / (p s^2 (1 - h)^2);
 //   normalized (weighted fits) sqrt(w) e = e / sigma.
 // A value that does not exist is empty: none of the scaled ones without a
-// variance (no degrees of freedom) or with s = 0; none with a leverage of 1
-// (the fit passes through the point whatever its y); no studentized one with
-// a single degree of freedom.
+// variance (no degrees of freedom) or with s = 0; none with a leverage of
+// exactly 1 (the fit passes through the point whatever its y); no studentized
+// one with a single degree of freedom or with s_(i) = 0 (the fit without the
+// point passes through all the others).
+//
+// How: the orthogonal basis's recurrence in 127-bit floating point with a
+// bound on every error (exact/error_ball.h); where a value's bound does not
+// settle its double (an exact zero, a near tie, cancellation beyond some 15
+// digits), the point is evaluated again exactly from the fit's integer
+// polynomials (exact/fit_polynomials.h) and rounded once.
 #pragma once
 
 #include <memory>
@@ -26,6 +32,7 @@
 
 #include "exact/exact_moments.h"
 #include "exact/fit_intervals.h"
+#include "exact/fit_polynomials.h"
 #include "exact/orthogonal_basis.h"
 
 namespace polyreg {
@@ -42,22 +49,31 @@ struct PointResidual {
 
 class ResidualDiagnostics {
  public:
-  ResidualDiagnostics(const OrthogonalBasis& basis, int order, const ErrorModel& model);
+  // The fit of polynomials.order, its basis and its error model. `exactOnly`
+  // evaluates every point exactly (what the bounded evaluation is checked
+  // against).
+  ResidualDiagnostics(const OrthogonalBasis& basis, const FitPolynomials& polynomials,
+                      const ErrorModel& model, bool exactOnly = false);
   ~ResidualDiagnostics();
   ResidualDiagnostics(const ResidualDiagnostics&) = delete;
   ResidualDiagnostics& operator=(const ResidualDiagnostics&) = delete;
 
-  // The point x, y (with its sigma in a weighted fit). Not for two threads at
-  // once: the working numbers are the object's.
+  // The point x / xDivisor, y (with its sigma in a weighted fit). Not for two
+  // threads at once: the working numbers are the object's.
   PointResidual Of(const DecimalNumber& x, const DecimalNumber& y,
-                   const std::optional<DecimalNumber>& sigma) const;
+                   const std::optional<DecimalNumber>& sigma, long long xDivisor = 1) const;
+
+  // The points evaluated exactly so far (their bounds left a value in doubt).
+  long long ExactPoints() const;
 
   // The coefficients fitted, p.
   int Parameters() const;
 
  private:
-  struct Basis;
-  std::unique_ptr<Basis> basis_;
+  struct Bounded;
+  struct Exact;
+  std::unique_ptr<Bounded> bounded_;
+  std::unique_ptr<Exact> exact_;
 };
 
 }  // namespace polyreg

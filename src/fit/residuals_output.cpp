@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exact/exact_moments.h"
 #include "exact/residuals.h"
 #include "fit/text_number.h"
 #include "fit/text_table.h"
@@ -13,6 +14,43 @@ namespace {
 
 // Rows are gathered to about this size before each write.
 constexpr std::size_t kWriteSize = 1 << 16;
+
+// The exact decimal of the data, every digit of it, in the form the other
+// columns have (std::to_chars's: fixed or scientific, whichever is shorter,
+// fixed on a tie), so that each row names its point exactly.
+void AppendDecimal(std::string& out, const DecimalNumber& number) {
+  std::string digits = SignificantDigits(number);
+  if (digits.empty()) {
+    out += '0';
+    return;
+  }
+  long exponent = number.exponent;  // value = digits 10^exponent
+  const std::size_t last = digits.find_last_not_of('0');
+  exponent += static_cast<long>(digits.size() - 1 - last);
+  digits.resize(last + 1);
+  const long n = static_cast<long>(digits.size());
+  std::string fixed;
+  if (exponent >= 0) {
+    fixed = digits + std::string(static_cast<std::size_t>(exponent), '0');
+  } else if (n > -exponent) {
+    fixed = digits.substr(0, static_cast<std::size_t>(n + exponent)) + "." +
+            digits.substr(static_cast<std::size_t>(n + exponent));
+  } else {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - n), '0') + digits;
+  }
+  const long power = n - 1 + exponent;
+  std::string scientific = digits.substr(0, 1);
+  if (n > 1) {
+    scientific += "." + digits.substr(1);
+  }
+  const std::string magnitude = std::to_string(std::labs(power));
+  scientific +=
+      std::string(power < 0 ? "e-" : "e+") + (magnitude.size() < 2 ? "0" : "") + magnitude;
+  if (number.negative) {
+    out += '-';
+  }
+  out += scientific.size() < fixed.size() ? scientific : fixed;
+}
 
 std::string Cell(const std::optional<double>& value) {
   return value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string();
@@ -48,7 +86,7 @@ std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
                                           const PointPass& pass,
                                           const std::function<bool(std::string_view)>& write,
                                           ResidualSummary& summary) {
-  const ResidualDiagnostics diagnostics(fit.basis, fit.order, fit.model);
+  const ResidualDiagnostics diagnostics(fit.basis, fit.polynomials, fit.model);
   summary = ResidualSummary{};
   summary.points = fit.basis.count;
   summary.cooksMark = summary.points > 0 ? 4.0 / static_cast<double>(summary.points) : 0;
@@ -57,27 +95,45 @@ std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
   buffer += weighted ? ",sigma,normalized_residual\n" : "\n";
   bool writing = true;
   const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
-    const PointValues values = ValuesOf(point);
-    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma);
+    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma, point.xDivisor);
     if (writing) {
-      buffer += ShortestDecimal(values.x) + "," + ShortestDecimal(values.y) + "," +
-                ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
+      // x of dates is a number of days (or of another unit): no decimal.
+      if (point.xDivisor == 1) {
+        AppendDecimal(buffer, point.x);
+      } else {
+        buffer += ShortestDecimal(PointX(point));
+      }
+      buffer += ',';
+      AppendDecimal(buffer, point.y);
+      buffer += "," + ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
                 ShortestDecimal(r.leverage) + "," + Cell(r.standardized) + "," +
                 Cell(r.studentized) + "," + Cell(r.cooksDistance);
-      buffer +=
-          weighted ? "," + ShortestDecimal(values.sigma) + "," + Cell(r.normalized) + "\n" : "\n";
+      if (weighted) {
+        buffer += ',';
+        if (point.sigma) {
+          AppendDecimal(buffer, *point.sigma);
+        }
+        buffer += "," + Cell(r.normalized);
+      }
+      buffer += '\n';
       if (buffer.size() >= kWriteSize) {
         writing = write(buffer);
         buffer.clear();
       }
     }
-    if (r.studentized) {
-      Consider(summary.studentized, {point.line, values.x, values.y, *r.studentized},
-               kStudentizedMark);
-    }
-    if (r.cooksDistance) {
-      Consider(summary.cooksDistance, {point.line, values.x, values.y, *r.cooksDistance},
-               summary.cooksMark);
+    // The doubles of x and y only for the points of note (they cost).
+    const bool studentized = r.studentized && std::fabs(*r.studentized) > kStudentizedMark;
+    const bool cooks = r.cooksDistance && *r.cooksDistance > summary.cooksMark;
+    if (studentized || cooks) {
+      const PointValues values = ValuesOf(point);
+      if (studentized) {
+        Consider(summary.studentized, {point.line, values.x, values.y, *r.studentized},
+                 kStudentizedMark);
+      }
+      if (cooks) {
+        Consider(summary.cooksDistance, {point.line, values.x, values.y, *r.cooksDistance},
+                 summary.cooksMark);
+      }
     }
   });
   if (writing && !buffer.empty()) {

@@ -668,6 +668,44 @@ TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
   std::remove(path.c_str());
 }
 
+// The rows say x, y and sigma as the exact decimals of the file, and the values of a
+// fit to dates are those of the fit in days (the x of the rows); the fit
+// without the third point passes through the other three: it has no
+// studentized residual.
+TEST(FitAnalysisCommand, ResidualsNameTheirPointsAsWrittenAndDatesInDays) {
+  const ProgramRun written =
+      RunProgram("fit --residuals - --sigma 3 --decimal-comma",
+                 "x;y;s\n0,10;1,00000000000000000001;1,0\n1e0;2,5e0;0,50\n-002;3;1\n"
+                 "1500;45e-1;2e-1\n0,0000045;-0,0;12e-8\n");
+  ASSERT_EQ(written.status, 0) << written.error;
+  std::string header;
+  const auto rows = CsvRows(written.output, header);
+  ASSERT_EQ(rows.size(), 5u);
+  const std::vector<std::vector<std::string>> exact = {{"0.1", "1.00000000000000000001", "1"},
+                                                       {"1", "2.5", "0.5"},
+                                                       {"-2", "3", "1"},
+                                                       {"1500", "4.5", "0.2"},
+                                                       {"4.5e-06", "0", "1.2e-07"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ((std::vector<std::string>{rows[i][0], rows[i][1], rows[i][8]}), exact[i]);
+  }
+
+  const ProgramRun dates = RunProgram(
+      "fit --residuals -", "date,v\n2024-01-01,1\n2024-01-02,2\n2024-01-03,4\n2024-01-05,5\n");
+  ASSERT_EQ(dates.status, 0) << dates.error;
+  const auto days = CsvRows(dates.output, header);
+  ASSERT_EQ(days.size(), 4u);
+  // The least-squares line of (0, 1), (1, 2), (2, 4), (4, 5): 1.2 + 36/35 x.
+  const std::vector<std::string> fitted = {"1.2", "2.2285714285714286", "3.257142857142857",
+                                           "5.314285714285714"};
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    EXPECT_EQ(days[i][2], fitted[i]);
+  }
+  EXPECT_EQ(days[3][0], "4");
+  EXPECT_EQ(days[2][6], "");  // (0, 1), (1, 2), (4, 5) lie on y = x + 1
+  EXPECT_NE(days[3][6], "");
+}
+
 TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
   const ProgramRun python = RunProgram("fit --export python", kCalibration);
   ASSERT_EQ(python.status, 0) << python.error;
