@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "exact/work_bounds.h"
+
 namespace polyreg {
 namespace {
 
@@ -290,6 +292,13 @@ void MomentAccumulator::NormaliseAll() {
 
 void MomentAccumulator::RaiseXScale(int scale) {
   const unsigned long d = static_cast<unsigned long>(scale - xScale_);
+  // Every sum times 10^(k d): its limbs times the factor's, counted with the
+  // heavy points (as rare as finer units are).
+  for (std::size_t k = 0; k < xPowers_.size(); ++k) {
+    const double limbs =
+        static_cast<double>(xPowers_[k].positive.size() + xPowers_[k].negative.size());
+    heavyWork_ += limbs * (static_cast<double>(k * d) * 3.3219280948873623 / 64 + 1);
+  }
   for (std::size_t k = 0; k < xPowers_.size(); ++k) {
     Rescale(xPowers_[k], k * d);
   }
@@ -429,7 +438,19 @@ void MomentAccumulator::Add(double x, double y) {
   AddIntegers(dx.negative, dy.negative);
 }
 
+bool MomentAccumulator::Overworked() const {
+  return heavyWork_ > kMostHeavyWork;
+}
+
+std::size_t MomentAccumulator::XLimbs() const {
+  return std::max(least_.magnitude.size(), greatest_.magnitude.size());
+}
+
 void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
+  const double work = PointWork(order_, x_.size(), yInt_.size());
+  if (work > kLightPointWork) {
+    heavyWork_ += work;
+  }
   // A point adds less than 2^(L + 1) to an entry, which holds 2^(2L).
   constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << (kLimbBits / 2);
   if (count_ % kNormaliseEvery == 0) {

@@ -98,6 +98,18 @@ class MomentAccumulator {
   // The sums of the points so far.
   IntegerMoments Moments() const;
 
+  // The work of the points costlier than kLightPointWork each, so far
+  // (exact/work_bounds.h), and whether it is beyond kMostHeavyWork.
+  double HeavyWork() const {
+    return heavyWork_;
+  }
+  bool Overworked() const;
+  // The limbs of the largest |X| at the finest unit so far.
+  std::size_t XLimbs() const;
+  int Order() const {
+    return order_;
+  }
+
  private:
   // A sum of signed terms, as the sums of its positive and of its negative
   // terms' magnitudes, each in carry-save form: the value is the sum of
@@ -133,6 +145,7 @@ class MomentAccumulator {
   int order_;
   MomentUnit unit_;
   long long count_ = 0;
+  double heavyWork_ = 0;
   int xScale_ = 0;  // x = X * 10^-xScale_ (2^-xScale_ binary)
   int yScale_ = 0;
   std::vector<Sum> xPowers_;   // 2 order + 1

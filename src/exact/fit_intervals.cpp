@@ -96,11 +96,11 @@ std::vector<std::vector<double>> CoefficientCovariance(const LeastSquaresSolutio
   if (!model.factor) {
     return covariance;
   }
-  const Ratio factor{model.factor->get_num(), model.factor->get_den()};
+  const Ratio factor = RatioOf(*model.factor);
+  covariance.assign(fit.order + 1, std::vector<double>(fit.order + 1));
   for (int r = 0; r <= fit.order; ++r) {
-    covariance.emplace_back();
-    for (int c = 0; c <= fit.order; ++c) {
-      covariance.back().push_back(NearestDouble(factor * InverseNormalEntry(fit, r, c)));
+    for (int c = r; c <= fit.order; ++c) {  // symmetric
+      covariance[r][c] = covariance[c][r] = NearestDouble(factor * InverseNormalEntry(fit, r, c));
     }
   }
   return covariance;
@@ -110,7 +110,7 @@ std::vector<std::optional<double>> CoefficientErrors(const LeastSquaresSolution&
                                                      const ErrorModel& model) {
   std::vector<std::optional<double>> errors(fit.order + 1);
   if (model.factor) {
-    const Ratio factor{model.factor->get_num(), model.factor->get_den()};
+    const Ratio factor = RatioOf(*model.factor);
     for (int k = fit.lowestPower; k <= fit.order; ++k) {
       errors[k] = NearestSqrt(factor * InverseNormalEntry(fit, k, k));
     }

@@ -56,6 +56,22 @@ Ratio VarianceFactor(const FitPolynomials& fit, const Ratio& x) {
   return Ratio{variance.num, variance.den * fit.determinant} / fit.weightScale;
 }
 
+double EvaluationWork(const FitPolynomials& fit, const Ratio& x) {
+  const Ratio at = ArgumentOf(fit, x);
+  const double argument =
+      static_cast<double>(mpz_size(at.num.get_mpz_t()) + mpz_size(at.den.get_mpz_t()) + 1);
+  double work = 0;
+  for (const IntegerPolynomial* polynomial : {&fit.value, &fit.variance}) {
+    std::size_t coefficient = 0;
+    for (const mpz_class& c : *polynomial) {
+      coefficient = std::max(coefficient, mpz_size(c.get_mpz_t()));
+    }
+    const double n = static_cast<double>(polynomial->size());
+    work += n * (static_cast<double>(coefficient) + n * argument) * argument;
+  }
+  return work;
+}
+
 IntegerPolynomial Derivative(const IntegerPolynomial& polynomial, int k) {
   IntegerPolynomial derivative;
   for (std::size_t i = static_cast<std::size_t>(k); i < polynomial.size(); ++i) {

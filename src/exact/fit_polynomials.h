@@ -49,6 +49,11 @@ Ratio ValueOfPolynomial(const IntegerPolynomial& polynomial, const Ratio& at);
 Ratio FittedValue(const FitPolynomials& fit, const Ratio& x);
 Ratio VarianceFactor(const FitPolynomials& fit, const Ratio& x);
 
+// The work (exact/work_bounds.h) of FittedValue and VarianceFactor at x:
+// a Horner pass each, its products of the coefficients and the growing sum
+// by the argument's limbs.
+double EvaluationWork(const FitPolynomials& fit, const Ratio& x);
+
 // The k-th derivative's coefficients.
 IntegerPolynomial Derivative(const IntegerPolynomial& polynomial, int k = 1);
 IntegerPolynomial Product(const IntegerPolynomial& a, const IntegerPolynomial& b);

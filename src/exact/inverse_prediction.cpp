@@ -9,6 +9,7 @@
 
 #include "exact/high_precision.h"
 #include "exact/quantiles.h"
+#include "exact/work_bounds.h"
 
 namespace polyreg {
 namespace {
@@ -82,8 +83,8 @@ struct InDoubles {
     return value;
   }
   static constexpr bool kExactArgument = false;
-  static double Argument(double x, double centre, double inverseScale) {
-    return (x - centre) * inverseScale;
+  static double Argument(double x, double lo, double centre, double inverseScale) {
+    return (x - centre + lo) * inverseScale;
   }
 };
 
@@ -100,8 +101,11 @@ struct InDoubleDoubles {
   }
   // x - centre is exact as a pair, and the scale a power of two.
   static constexpr bool kExactArgument = true;
-  static DoubleDouble Argument(double x, double centre, double inverseScale) {
-    const DoubleDouble difference = double_double::TwoSum(x, -centre);
+  static DoubleDouble Argument(double x, double lo, double centre, double inverseScale) {
+    DoubleDouble difference = double_double::TwoSum(x, -centre);
+    if (lo != 0) {
+      difference = difference + DoubleDouble{lo, 0};
+    }
     return {difference.hi * inverseScale, difference.lo * inverseScale};
   }
 };
@@ -126,14 +130,18 @@ struct FastValue {
 // in doubles t is rounded once, in double-doubles it is exact, and an x that
 // is `inexact` (a double nearest an exact x) adds its own rounding.
 template <typename Precision>
-FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact) {
+FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact, double lo = 0) {
   using Number = typename Precision::Number;
   const auto& terms = Precision::Terms(p);
-  const Number t = Precision::Argument(x, p.centre, p.inverseScale);
+  // At x + lo: a double-double argument, whose sum with -centre is rounded
+  // once more (in doubles, lo is an error of its own).
+  const Number t = Precision::Argument(x, lo, p.centre, p.inverseScale);
   const double size = std::fabs(Approximately(t));
   double argumentError = inexact ? 0x1p-53 * std::fabs(x) * p.inverseScale : 0;
   if (!Precision::kExactArgument) {
-    argumentError += 0x1p-53 * size;
+    argumentError += 0x1p-53 * size + 0x1p-53 * std::fabs(lo) * p.inverseScale;
+  } else if (lo != 0) {
+    argumentError += 0x1p-104 * size;
   }
   Number value{};
   double magnitude = 0;
@@ -222,8 +230,12 @@ double Between(double lo, double hi) {
 struct Signed {
   std::function<int(double)> filtered;
   std::function<int(const Ratio&)> exact;
-  std::function<int(double)> atKnot;  // an interior point of the range
-  bool precise = true;                // its roots are read: to the last bit; else knots
+  std::function<int(double)> atKnot;       // an interior point of the range
+  std::function<int(const Ratio&)> atEnd;  // an exact end of the range
+  // Halfway between two neighbouring doubles, lo and lo + 2 half, through the
+  // double-double filter (0 where it cannot tell); none: exact only.
+  std::function<int(double lo, double half)> atMidpoint;
+  bool precise = true;  // its roots are read: to the last bit; else knots
 };
 
 // The signs of e - T w, e and w exact, against the 60-digit T.
@@ -266,7 +278,11 @@ double Bisect(const Signed& f, double lo, double hi, int loSign) {
   if (!f.precise) {
     return lo;
   }
-  const int sign = f.exact(Scaled(RatioOf(lo) + RatioOf(hi), -1));
+  const double half = (hi - lo) / 2;  // exact, but below the least double
+  int sign = f.atMidpoint && half != 0 ? f.atMidpoint(lo, half) : 0;
+  if (sign == 0) {
+    sign = f.exact(Scaled(RatioOf(lo) + RatioOf(hi), -1));
+  }
   if (sign == 0) {  // a tie: to the even significand
     std::uint64_t bits = 0;
     std::memcpy(&bits, &lo, sizeof bits);
@@ -320,7 +336,7 @@ struct Range {
     std::vector<int> signs;
     for (std::size_t i = 0; i < points.size(); ++i) {
       const bool end = i == 0 || i + 1 == points.size();
-      signs.push_back(end ? f.exact(i == 0 ? low : high) : f.atKnot(points[i]));
+      signs.push_back(end ? f.atEnd(i == 0 ? low : high) : f.atKnot(points[i]));
     }
     return CrossingsOf(f, points, signs);
   }
@@ -398,23 +414,45 @@ struct InverseReader::Chains {
     return x / xScale;
   }
 
+  // The exact evaluations, counted (exact/work_bounds.h): a Horner pass of
+  // n products of a coefficient and the growing sum by the argument's limbs.
+  // Past kMostReadingWork the reader is exhausted, and every exact sign from
+  // then on is 0 (undecided) at no cost.
+  double budget = kMostReadingWork;
+  mutable double work = 0;
+  mutable bool exhausted = false;
+
+  Ratio Value(const IntegerPolynomial& polynomial, const Ratio& at) const {
+    std::size_t coefficient = 0;
+    for (const mpz_class& c : polynomial) {
+      coefficient = std::max(coefficient, mpz_size(c.get_mpz_t()));
+    }
+    const double n = static_cast<double>(polynomial.size());
+    const double argument =
+        static_cast<double>(mpz_size(at.num.get_mpz_t()) + mpz_size(at.den.get_mpz_t()) + 1);
+    work += n * (static_cast<double>(coefficient) + n * argument) * argument;
+    exhausted = exhausted || work > budget;
+    return ValueOfPolynomial(polynomial, at);
+  }
+
   // --- p^(d) - [d = 0] y ---
 
   template <typename Precision>
-  FastValue<Precision> FastDifference(const DoubleDouble& y, double x, bool inexact) const {
-    FastValue<Precision> q = Evaluate<Precision>(fastP[0], x, inexact);
+  FastValue<Precision> FastDifference(const DoubleDouble& y, double x, bool inexact,
+                                      double lo = 0) const {
+    FastValue<Precision> q = Evaluate<Precision>(fastP[0], x, inexact, lo);
     q.value = q.value - Precision::Of(y.hi, y);
     q.bound += 2 * Precision::kUnit * (std::fabs(y.hi) + std::fabs(Approximately(q.value)));
     return q;
   }
 
   template <typename Precision>
-  int FastP(int d, const DoubleDouble& y, double x, bool inexact) const {
+  int FastP(int d, const DoubleDouble& y, double x, bool inexact, double lo = 0) const {
     if (!fastP[d].usable) {
       return 0;
     }
-    const FastValue<Precision> q = d == 0 ? FastDifference<Precision>(y, x, inexact)
-                                          : Evaluate<Precision>(fastP[d], x, inexact);
+    const FastValue<Precision> q = d == 0 ? FastDifference<Precision>(y, x, inexact, lo)
+                                          : Evaluate<Precision>(fastP[d], x, inexact, lo);
     return Decided(Approximately(q.value), q.bound);
   }
 
@@ -428,7 +466,7 @@ struct InverseReader::Chains {
 
   // P(X) - Y det / ys, exact.
   Ratio ExactDifference(const Ratio& yUnits, const Ratio& at) const {
-    return ValueOfPolynomial(p[0], at) - yUnits;
+    return Value(p[0], at) - yUnits;
   }
 
   // At a turning point k of p (a double next to the exact one, c), p - y is
@@ -436,19 +474,53 @@ struct InverseReader::Chains {
   // p(k) - y = p(c) - y + p''/2 (k - c)^2, so a root touching the axis at c
   // (or two roots either side of it) lies within an ulp of k.
   int ExactP(int d, const Ratio& yUnits, const Ratio& x, bool turn) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
     if (d > 0) {
-      return Sign(ValueOfPolynomial(p[d], at));
+      return Sign(Value(p[d], at));
     }
     const Ratio difference = ExactDifference(yUnits, at);
     if (turn && degree >= 2) {
       const double k = NearestDouble(x);
       const Ratio ulp = XOf(RatioOf(std::nextafter(std::fabs(k), INFINITY) - std::fabs(k)));
-      if (Compare(Abs(difference), Abs(ValueOfPolynomial(p[2], at)) * ulp * ulp) <= 0) {
+      if (Compare(Abs(difference), Abs(Value(p[2], at)) * ulp * ulp) <= 0) {
         return 0;
       }
     }
     return Sign(difference);
+  }
+
+  // Whether p - y at the turning point k is certainly not within the
+  // touching distance |p''| ulp^2 of 0: the double-double filter's bound of
+  // p - y and p'' tells it, in t (where p'' and ulp are both scaled by the
+  // range's power of two); none where it cannot.
+  std::optional<int> ClearOfTouching(const DoubleDouble& y, double k) const {
+    if (!fastP[0].usable || degree < 2 || !fastP[2].usable) {
+      return std::nullopt;
+    }
+    const FastValue<InDoubleDoubles> q = FastDifference<InDoubleDoubles>(y, k, false);
+    const FastValue<InDoubleDoubles> curvature = Evaluate<InDoubleDoubles>(fastP[2], k, false);
+    const double ulp =
+        (std::nextafter(std::fabs(k), INFINITY) - std::fabs(k)) * fastP[0].inverseScale;
+    const double value = std::fabs(Approximately(q.value));
+    const double touching =
+        (std::fabs(Approximately(curvature.value)) + curvature.bound) * ulp * ulp;
+    if (!std::isfinite(value) || !std::isfinite(touching) ||
+        value - q.bound <= touching * 1.25 + 1e-300) {
+      return std::nullopt;
+    }
+    return Approximately(q.value) > 0 ? 1 : -1;
+  }
+
+  // At an exact end: the doubles at its nearest double, the argument's
+  // rounding in their bound.
+  template <typename Fast>
+  static int AtEnd(const Ratio& end, Fast fast, const std::function<int(const Ratio&)>& exact) {
+    const double near = NearestDouble(end);
+    const int sign = fast(near, Compare(RatioOf(near), end) != 0);
+    return sign != 0 ? sign : exact(end);
   }
 
   Signed PFunction(int d, const Ratio& yUnits, const DoubleDouble& y) const {
@@ -458,12 +530,23 @@ struct InverseReader::Chains {
       return fast != 0 ? fast : FastP<InDoubleDoubles>(d, y, x, false);
     };
     f.exact = [this, d, yUnits](const Ratio& x) { return ExactP(d, yUnits, x, false); };
-    f.atKnot = [this, d, yUnits, filtered = f.filtered](double x) {
+    f.atKnot = [this, d, y, yUnits, filtered = f.filtered](double x) {
       if (d == 0) {
+        if (const std::optional<int> clear = ClearOfTouching(y, x)) {
+          return *clear;
+        }
         return ExactP(0, yUnits, RatioOf(x), true);
       }
       const int fast = filtered(x);
       return fast != 0 ? fast : ExactP(d, yUnits, RatioOf(x), false);
+    };
+    f.atEnd = [this, d, y, exact = f.exact](const Ratio& end) {
+      return AtEnd(
+          end, [&](double near, bool inexact) { return FastP<InDoubles>(d, y, near, inexact); },
+          exact);
+    };
+    f.atMidpoint = [this, d, y](double lo, double half) {
+      return FastP<InDoubleDoubles>(d, y, lo, false, half);
     };
     // The turning points of p are found to the last bit: a root of p - y may
     // touch the axis there.
@@ -474,13 +557,13 @@ struct InverseReader::Chains {
   // --- g = (p - y)^2 - t^2 F (V + nu) ---
 
   template <typename Precision>
-  int FastG(const DoubleDouble& y, double x, bool inexact) const {
+  int FastG(const DoubleDouble& y, double x, bool inexact, double lo = 0) const {
     using Number = typename Precision::Number;
     if (!fastP[0].usable || !fastV.usable) {
       return 0;
     }
-    const FastValue<Precision> q = FastDifference<Precision>(y, x, inexact);
-    const FastValue<Precision> v = Evaluate<Precision>(fastV, x, inexact);
+    const FastValue<Precision> q = FastDifference<Precision>(y, x, inexact, lo);
+    const FastValue<Precision> v = Evaluate<Precision>(fastV, x, inexact, lo);
     const Number square = q.value * q.value;
     const Number scale = Precision::Of(fastT2.hi, fastT2) * Precision::Of(fastF.hi, fastF);
     const Number inner = v.value + Precision::Of(fastNew.hi, fastNew);
@@ -495,9 +578,12 @@ struct InverseReader::Chains {
   }
 
   int ExactG(const Ratio& yUnits, const Ratio& x) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
     const Ratio d = ExactDifference(yUnits, at);
-    return SignAgainst(d * d, kappa * ValueOfPolynomial(variance, at) + offset, t2);
+    return SignAgainst(d * d, kappa * Value(variance, at) + offset, t2);
   }
 
   // --- the turning points of the band's curves ---
@@ -520,8 +606,11 @@ struct InverseReader::Chains {
   }
 
   int ExactCritical(int d, const Ratio& x) const {
+    if (exhausted) {
+      return 0;
+    }
     const Ratio at = XOf(x);
-    return SignAgainst(ValueOfPolynomial(a[d], at), lambda * ValueOfPolynomial(b[d], at), t2);
+    return SignAgainst(Value(a[d], at), lambda * Value(b[d], at), t2);
   }
 
   Signed CriticalFunction(int d) const {
@@ -535,6 +624,10 @@ struct InverseReader::Chains {
       const int fast = filtered(x);
       return fast != 0 ? fast : ExactCritical(d, RatioOf(x));
     };
+    f.atEnd = [this, d, exact = f.exact](const Ratio& end) {
+      return AtEnd(
+          end, [&](double near, bool) { return FastCritical<InDoubles>(d, near); }, exact);
+    };
     f.precise = false;
     return f;
   }
@@ -542,9 +635,8 @@ struct InverseReader::Chains {
   // p + t s and p - t s at x, in 60 digits.
   std::pair<Real, Real> CurvesAt(const Ratio& x) const {
     const Ratio at = XOf(x);
-    const Real value =
-        RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * ValueOfPolynomial(p[0], at));
-    const Real half = t * sqrt(RealOf(spread * (ValueOfPolynomial(variance, at) + c0)));
+    const Real value = RealOf(Ratio{1, 1} * yScale / RatioOf(determinant) * Value(p[0], at));
+    const Real half = t * sqrt(RealOf(spread * (Value(variance, at) + c0)));
     return {value + half, value - half};
   }
 
@@ -577,6 +669,15 @@ struct InverseReader::Chains {
     f.atKnot = [exact = f.exact, filtered = f.filtered](double x) {
       const int fast = filtered(x);
       return fast != 0 ? fast : exact(RatioOf(x));
+    };
+    f.atEnd = f.exact;
+    f.atMidpoint = [this, upper, y](double lo, double half) {
+      const int sp = FastP<InDoubleDoubles>(0, y, lo, false, half);
+      if (sp == 0 || (upper && sp > 0) || (!upper && sp < 0)) {
+        return sp == 0 ? 0 : CurveSign(upper, sp, 0);
+      }
+      const int sg = FastG<InDoubleDoubles>(y, lo, false, half);
+      return sg == 0 ? 0 : CurveSign(upper, sp, sg);
     };
     f.precise = true;
     return f;
@@ -679,9 +780,10 @@ FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScal
 }  // namespace
 
 InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
-                             const Ratio& xLeast, const Ratio& xGreatest)
+                             const Ratio& xLeast, const Ratio& xGreatest, double budget)
     : chains_(std::make_unique<Chains>()) {
   Chains& c = *chains_;
+  c.budget = budget;
   c.xScale = fit.xScale;
   c.yScale = fit.yScale;
   c.determinant = fit.determinant;
@@ -769,6 +871,10 @@ InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model,
     c.upperValues.push_back(upper);
     c.lowerValues.push_back(lower);
   }
+}
+
+bool InverseReader::Exhausted() const {
+  return chains_->exhausted;
 }
 
 InverseReading InverseReader::Read(const mpq_class& y) const {

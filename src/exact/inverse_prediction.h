@@ -28,6 +28,7 @@
 
 #include "exact/fit_intervals.h"
 #include "exact/fit_polynomials.h"
+#include "exact/work_bounds.h"
 
 namespace polyreg {
 
@@ -47,13 +48,20 @@ struct InverseReading {
 class InverseReader {
  public:
   // Over the data's range of x [xLeast, xGreatest], exact.
+  // Its exact work is held to `budget` (exact/work_bounds.h).
   InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
-                const Ratio& xLeast, const Ratio& xGreatest);
+                const Ratio& xLeast, const Ratio& xGreatest, double budget = kMostReadingWork);
   ~InverseReader();
   InverseReader(InverseReader&&) noexcept;
   InverseReader& operator=(InverseReader&&) noexcept;
 
   InverseReading Read(const mpq_class& y) const;
+
+  // Whether the exact work of the readings so far (the reader's own
+  // included) is beyond kMostReadingWork (exact/work_bounds.h): the doubles
+  // could not tell the signs of the fit's polynomials on these data, and the
+  // readings from then on are not to be trusted.
+  bool Exhausted() const;
 
  private:
   struct Chains;

@@ -23,14 +23,23 @@ Real NormalCritical(double level) {
                      : root2 * boost::math::erfc_inv(1 - Real(level));
 }
 
+// The last one asked, kept: every value at x of a fit asks the same (and a
+// quantile costs milliseconds in 60 digits).
 std::optional<Real> CriticalValueOf(bool normal, long long dof, double level) {
-  if (normal) {
-    return NormalCritical(level);
-  }
-  if (dof <= 0) {
+  if (!normal && dof <= 0) {
     return std::nullopt;
   }
-  return StudentCritical(dof, level);
+  struct Last {
+    bool normal = false;
+    long long dof = 0;
+    double level = 0;
+    Real value;
+  };
+  thread_local std::optional<Last> last;
+  if (!last || last->normal != normal || (!normal && last->dof != dof) || last->level != level) {
+    last = Last{normal, dof, level, normal ? NormalCritical(level) : StudentCritical(dof, level)};
+  }
+  return last->value;
 }
 
 }  // namespace polyreg

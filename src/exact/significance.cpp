@@ -22,22 +22,28 @@ std::optional<long long> ReferenceDegrees(const ErrorModel& model) {
 
 }  // namespace
 
-double StudentTail(const mpq_class& tSquare, std::optional<long long> degrees) {
-  if (tSquare == 0) {
+// On unreduced ratios: the gcds of the long integers of a fit of many digits
+// would cost more than the rest.
+double StudentTail(const Ratio& tSquare, std::optional<long long> degrees) {
+  if (Sign(tSquare) == 0) {
     return 1;
   }
   if (!degrees) {
     // P(|Z| >= z) = erfc(z / sqrt 2), z^2 / 2 exact before its root.
-    Real z = sqrt(RealOf(mpq_class(tSquare / 2)));
+    Real z = sqrt(RealOf(Scaled(tSquare, -1)));
     Real tail;
     mpfr_erfc(tail.backend().data(), z.backend().data(), MPFR_RNDN);
     return FaithfulDouble(tail);
   }
   // P(|T| >= t) = I_x(n / 2, 1 / 2), x = n / (n + t^2) exact before it is
   // rounded to 60 digits.
-  const mpq_class n(mpz_class(std::to_string(*degrees)));
-  const Real x = RealOf(mpq_class(n / (n + tSquare)));
+  const Ratio n = RatioOf(mpz_class(std::to_string(*degrees)));
+  const Real x = RealOf(n / (n + tSquare));
   return FaithfulDouble(boost::math::ibeta(RealOfCount(*degrees) / 2, Real(0.5), x));
+}
+
+double StudentTail(const mpq_class& tSquare, std::optional<long long> degrees) {
+  return StudentTail(RatioOf(tSquare), degrees);
 }
 
 double FisherTail(const mpq_class& f, long long numerator, std::optional<long long> denominator) {
@@ -65,16 +71,17 @@ Significance SignificanceOf(const LeastSquaresSolution& fit, const ErrorModel& m
     return significance;
   }
   const mpq_class& factor = *model.factor;
+  const Ratio exactFactor = RatioOf(factor);
   const std::optional<long long> degrees = ReferenceDegrees(model);
   for (int k = 0; k <= fit.order; ++k) {
-    const mpq_class inverse = MpqOf(InverseNormalEntry(fit, k, k));
-    if (inverse == 0) {
+    const Ratio inverse = InverseNormalEntry(fit, k, k);
+    if (Sign(inverse) == 0) {
       continue;  // a coefficient held at 0
     }
-    const mpq_class b = MpqOf(fit.coefficients[k]);
-    const mpq_class tSquare = b * b / (factor * inverse);
+    const Ratio& b = fit.coefficients[k];
+    const Ratio tSquare = b * b / (exactFactor * inverse);
     const double t = NearestSqrt(tSquare);
-    significance.tValues[k] = sgn(b) < 0 ? -t : t;
+    significance.tValues[k] = Sign(b) < 0 ? -t : t;
     significance.pValues[k] = StudentTail(tSquare, degrees);
   }
   if (fit.order == 0) {

@@ -49,6 +49,7 @@ Significance SignificanceOf(const LeastSquaresSolution& fit, const ErrorModel& m
 // (none: the normal distribution), correctly rounded but for the last bit or
 // so of a 60-digit evaluation.
 double StudentTail(const mpq_class& tSquare, std::optional<long long> degrees);
+double StudentTail(const Ratio& tSquare, std::optional<long long> degrees);
 
 // P(F >= f) for Fisher's F on `numerator` and `denominator` degrees of
 // freedom (none: infinite, chi^2 of `numerator` degrees over `numerator`).

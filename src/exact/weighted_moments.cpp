@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "exact/work_bounds.h"
+
 namespace polyreg {
 namespace {
 
@@ -37,7 +39,7 @@ void WeightedMomentAccumulator::Add(const DecimalNumber& x, const DecimalNumber&
     const std::size_t group = NewGroup(weight);
     found = index_.emplace(key, group).first;
   }
-  groups_[found->second].sums.Add(x, y);
+  AddTo(groups_[found->second], x, y);
 }
 
 void WeightedMomentAccumulator::Add(double x, double y, double sigma) {
@@ -49,13 +51,25 @@ void WeightedMomentAccumulator::Add(double x, double y, double sigma) {
     const std::size_t group = NewGroup(1 / (s * s));
     found = doubleIndex_.emplace(sigma, group).first;
   }
-  groups_[found->second].sums.Add(x, y);
+  AddTo(groups_[found->second], x, y);
+}
+
+template <typename Number>
+void WeightedMomentAccumulator::AddTo(Group& group, const Number& x, const Number& y) {
+  const double before = group.sums.HeavyWork();
+  group.sums.Add(x, y);
+  heavyWork_ += group.sums.HeavyWork() - before;
+  xLimbs_ = std::max(xLimbs_, group.sums.XLimbs());
 }
 
 std::size_t WeightedMomentAccumulator::NewGroup(const mpq_class& weight) {
   if (groups_.size() >= mostGroups_) {
     Fold();
   }
+  mpz_gcd(unitNumerator_.get_mpz_t(), unitNumerator_.get_mpz_t(), weight.get_num_mpz_t());
+  mpz_lcm(unitDenominator_.get_mpz_t(), unitDenominator_.get_mpz_t(), weight.get_den_mpz_t());
+  largestNumeratorBits_ =
+      std::max(largestNumeratorBits_, static_cast<long>(mpz_sizeinbase(weight.get_num_mpz_t(), 2)));
   groups_.push_back({weight, MomentAccumulator(order_, unit_)});
   return groups_.size() - 1;
 }
@@ -65,9 +79,15 @@ void WeightedMomentAccumulator::Fold() {
   if (anyFolded_) {
     parts.push_back(std::move(folded_));
   }
+  // Each part's sums times its factor to the common unit: of WeightBits.
+  const double factorLimbs = static_cast<double>(WeightBits()) / 64 + 1;
   for (const Group& group : groups_) {
     sigmaSquares_ += mpq_class(mpz_class(static_cast<long>(group.sums.Count()))) / group.weight;
     parts.push_back(group.sums.Moments());
+    const IntegerMoments& part = parts.back();
+    heavyWork_ += factorLimbs *
+                  static_cast<double>(part.xPowerSums.size() + part.xyPowerSums.size()) *
+                  static_cast<double>(mpz_size(part.xPowerSums.back().get_mpz_t()) + 1);
     parts.back().weightScale = {group.weight.get_num(), group.weight.get_den()};
   }
   if (!parts.empty()) {
@@ -86,6 +106,22 @@ IntegerMoments WeightedMomentAccumulator::Moments() const {
   moments.weighted = true;
   moments.sigmaSquareSum = copy.sigmaSquares_;
   return moments;
+}
+
+long WeightedMomentAccumulator::WeightBits() const {
+  if (unitNumerator_ == 0) {
+    return 0;
+  }
+  return static_cast<long>(mpz_sizeinbase(unitDenominator_.get_mpz_t(), 2)) +
+         largestNumeratorBits_ - static_cast<long>(mpz_sizeinbase(unitNumerator_.get_mpz_t(), 2));
+}
+
+bool WeightedMomentAccumulator::Overworked() const {
+  return heavyWork_ > kMostHeavyWork;
+}
+
+std::size_t WeightedMomentAccumulator::XLimbs() const {
+  return xLimbs_;
 }
 
 mpq_class WeightedMomentAccumulator::MeanSigmaSquare() const {

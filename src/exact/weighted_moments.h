@@ -39,12 +39,23 @@ class WeightedMomentAccumulator {
   // The mean of the points' sigma^2 (1/w of a new point); 1 without points.
   mpq_class MeanSigmaSquare() const;
 
+  // The bits of the largest weight as a whole multiple of the common unit of
+  // all the 1/sigma^2 so far (at most kMostWeightBits, exact/work_bounds.h).
+  long WeightBits() const;
+  // Whether the sums' heavy work (of the points' spread, and of merging the
+  // groups at their common unit) is beyond kMostHeavyWork.
+  bool Overworked() const;
+  // The limbs of the largest |X| of a group so far.
+  std::size_t XLimbs() const;
+
  private:
   struct Group {
     mpq_class weight;  // 1/sigma^2
     MomentAccumulator sums;
   };
   void Fold();
+  template <typename Number>
+  void AddTo(Group& group, const Number& x, const Number& y);
   // The group of a new sigma of weight 1/sigma^2.
   std::size_t NewGroup(const mpq_class& weight);
 
@@ -58,6 +69,13 @@ class WeightedMomentAccumulator {
   IntegerMoments folded_;  // the groups merged so far
   bool anyFolded_ = false;
   mpq_class sigmaSquares_ = 0;  // sum sigma^2 of the groups folded
+  // The common unit of the weights: gcd of their numerators over the lcm of
+  // their denominators; the bits of the largest numerator.
+  mpz_class unitNumerator_ = 0;
+  mpz_class unitDenominator_ = 1;
+  long largestNumeratorBits_ = 0;
+  double heavyWork_ = 0;  // of every group's heavy points, and of folding them
+  std::size_t xLimbs_ = 0;
 };
 
 }  // namespace polyreg

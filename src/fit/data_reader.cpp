@@ -237,6 +237,9 @@ bool DataScanner::DataRecord(const Record& record) {
       }
       if (options_.sums) {
         sums_.Add(point);
+        if (std::optional<std::string> overwork = sums_.Overwork()) {
+          return Fatal(record.line, std::move(*overwork));
+        }
       }
       if (options_.sink) {
         ScannedPoint scanned{record.line, point.x, point.y, std::nullopt, xDivisor_};

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "exact/fit_polynomials.h"
+#include "exact/work_bounds.h"
 #include "fit/fit_plot.h"
 #include "fit/iso_time.h"
 #include "portable/float_chars.h"
@@ -80,6 +83,16 @@ void AddBands(const FitOptions& options, const AnalysedFit& fit, PlotInput& inpu
     return;
   }
   constexpr int kBandSamples = 401;
+  // Their exact values are bounded work (exact/work_bounds.h): on data
+  // spread over hundreds of decades at a high order, no bands.
+  const double work =
+      kBandSamples * EvaluationWork(fit.polynomials, RatioOf(std::max(std::fabs(input.xMin),
+                                                                      std::fabs(input.xMax))));
+  if (work > kMostPlotWork) {
+    input.warnings.push_back(
+        "no bands: their exact values on these data take more work than polyreg fit does");
+    return;
+  }
   const std::optional<Bands> bands = BandsOf(fit.polynomials, fit.model, options.analysis.level,
                                              input.xMin, input.xMax, kBandSamples);
   if (!bands) {
@@ -144,9 +157,9 @@ FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& p
     run.status = 2;
     return run;
   }
-  if (refusal.unjudged) {
+  if (refusal.unjudged || refusal.overwork) {
     run.fit.reset();
-    run.problem = *refusal.unjudged;
+    run.problem = refusal.unjudged ? *refusal.unjudged : *refusal.overwork;
     run.status = 1;
     return run;
   }

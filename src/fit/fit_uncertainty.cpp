@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "exact/work_bounds.h"
 #include "fit/text_number.h"
 #include "fit/text_table.h"
 #include "report/report_json.h"
@@ -106,6 +107,10 @@ std::string OrderText(const UncertaintyReport& report, int digits) {
                                          std::to_string(unjudged.back()) + " have";
     out += orders + " no AICc (it needs 3 degrees of freedom or more): never chosen.\n";
   }
+  if (report.untriedFrom) {
+    out += "Orders from " + std::to_string(*report.untriedFrom) +
+           " not tried: their exact solve on these data takes more work than polyreg fit does.\n";
+  }
   if (report.criterion != Criterion::kPress && s.pressChoice && *s.pressChoice != chosen) {
     out +=
         "The criteria disagree: PRESS is least at order " + std::to_string(*s.pressChoice) + ".\n";
@@ -139,6 +144,23 @@ std::string QuantileText(const UncertaintyReport& report, long long dof, int dig
                          ? "normal"
                          : "Student's t, " + std::to_string(dof) + " degrees of freedom") +
          ": " + TextNumber(*report.criticalValue, digits) + ")";
+}
+
+// Why the fit of `order` is not solved: the sizes of its exact integers.
+std::string OverworkMessage(const IntegerMoments& moments, int order, int solvable,
+                            bool intercept) {
+  const int lowest = intercept ? 0 : 1;
+  long bits = 0;  // the Hadamard bound of the determinant
+  for (int j = lowest; j <= order; ++j) {
+    bits += LargestSumBits(moments, j);
+  }
+  return "the exact solve of order " + std::to_string(order) +
+         " would work on integers of up to some " + std::to_string(bits * 30103 / 100000) +
+         " digits (x^" + std::to_string(2 * order) +
+         " summed at the finest unit of x), more than "
+         "polyreg fit does" +
+         (solvable >= lowest ? "; order " + std::to_string(solvable) + " or lower can be fitted"
+                             : "");
 }
 
 // Why no order of the range can be chosen: none has an AICc.
@@ -219,6 +241,18 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
       return std::nullopt;
     }
   }
+  // The exact solve of the highest order, bounded: a range stops short of
+  // the orders beyond the bound, a single order beyond it is refused.
+  const int solvable = HighestSolvedOrder(moments, lowestOrder, highest, options.intercept);
+  if (solvable < highest) {
+    if (!options.chooseOrder || solvable < lowestOrder) {
+      refusal.overwork = OverworkMessage(moments, options.chooseOrder ? lowestOrder : order,
+                                         solvable, options.intercept);
+      return std::nullopt;
+    }
+    report.untriedFrom = solvable + 1;
+    highest = solvable;
+  }
   std::optional<OrthogonalBasis> basis = OrthogonalBasisOf(moments, highest, options.intercept);
   if (!basis) {
     refusedOrder = highest;
@@ -284,6 +318,19 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     }
   }
   report.covariance = CoefficientCovariance(analysed.solution, analysed.model);
+  double predictionWork = 0;
+  for (const GivenNumber& x : options.predict) {
+    // The value and the variance, and the two roots and the intervals of
+    // integers as long: about three times their evaluation.
+    predictionWork += 3 * EvaluationWork(analysed.polynomials, RatioOf(x.value));
+  }
+  if (predictionWork > kMostReadingWork) {
+    refusal.overwork = "the values at " + std::to_string(options.predict.size()) +
+                       " x of this fit take more exact work than polyreg fit does (its "
+                       "polynomials hold integers of many digits on these data); ask fewer, or "
+                       "fit a lower order";
+    return std::nullopt;
+  }
   for (const GivenNumber& x : options.predict) {
     report.predictions.push_back(
         ValueWithUncertainty(analysed.polynomials, analysed.model, x.value, options.level));
@@ -299,6 +346,14 @@ std::optional<AnalysedFit> AnalyseFit(const DataSet& data, int order,
     for (const GivenNumber& y : options.inverse) {
       report.readings.push_back(reader.Read(y.value));
       report.readAt.push_back(y.text);
+    }
+    if (reader.Exhausted()) {
+      refusal.overwork =
+          "reading " + std::to_string(options.inverse.size()) +
+          " values back from this fit takes more exact work than polyreg fit does (its "
+          "polynomials' values at a double need exact integers of many digits on these data); "
+          "read fewer values, or fit a lower order";
+      return std::nullopt;
     }
   }
   return analysed;
@@ -388,6 +443,7 @@ void AddUncertaintyJson(const UncertaintyReport& report, Json& document) {
         {"criterion", CriterionName(report.criterion)},
         {"press_choice",
          report.orders->pressChoice ? Json(*report.orders->pressChoice) : Json(nullptr)},
+        {"untried_from", report.untriedFrom ? Json(*report.untriedFrom) : Json(nullptr)},
         {"orders", rows}};
   }
   if (!report.predictions.empty()) {

@@ -42,6 +42,9 @@ struct UncertaintyReport {
   std::vector<ValueAt> predictions;
   std::vector<std::string> predictedAt;  // each x as given on the command line
   std::vector<InverseReading> readings;
+  // The first order of the range not tried, its exact solve beyond the work
+  // polyreg fit does; none when every order was.
+  std::optional<int> untriedFrom;
   std::vector<std::string> readAt;  // each y as given
   double xMin = 0;                  // the data's range, of the readings
   double xMax = 0;
@@ -65,6 +68,9 @@ struct AnalysisRefusal {
   int order = 0;
   std::optional<std::string> passError;
   std::optional<std::string> unjudged;  // no order of the range can be chosen
+  // The exact solve would take more work than polyreg fit does
+  // (exact/work_bounds.h).
+  std::optional<std::string> overwork;
 };
 
 // The fit, from the sums and, where the options need it (the PRESS of a chosen

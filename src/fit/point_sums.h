@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "exact/exact_moments.h"
 #include "exact/weighted_moments.h"
@@ -23,10 +24,17 @@ class PointSums {
 
   void Add(const RowPoint& point);
 
+  // Why the sums of the points so far would take more exact work than
+  // polyreg fit does (exact/work_bounds.h): x spread over so many decades at
+  // so high an order, or weights with no common unit of few enough digits;
+  // none while they do not.
+  std::optional<std::string> Overwork() const;
+
   // The sums into `data`, and the points kept.
   void Finish(DataSet& data);
 
  private:
+  int order_;
   MomentAccumulator sums_;
   std::optional<WeightedMomentAccumulator> weighted_;
   bool keepPoints_;

@@ -195,6 +195,66 @@ TEST(FitAnalysisCommand, TheCriterionChosen) {
   EXPECT_EQ(RunProgram("fit --order auto --criterion gcv", Cubic()).status, 2);
 }
 
+// 21 points with x from 1e-300 to 1e300: the exact integers of a high order
+// are long, and the exact work is bounded.
+std::string Spread() {
+  std::string data;
+  for (int i = 0; i <= 20; ++i) {
+    data += std::to_string(1 + i % 9) + "e" + std::to_string(-300 + 30 * i) + "," +
+            std::to_string(1 + (20 - i) % 9) + "\n";
+  }
+  return data;
+}
+
+TEST(FitAnalysisCommand, TheExactWorkIsBoundedAndEachRefusalSaysWhy) {
+  const ProgramRun high = RunProgram("fit --order 14", Spread());
+  EXPECT_EQ(high.status, 1);
+  EXPECT_EQ(high.output, "");
+  EXPECT_EQ(high.error.rfind("polyreg fit: the exact solve of order 14 would work on integers "
+                             "of up to some ",
+                             0),
+            0u)
+      << high.error;
+  EXPECT_NE(high.error.find(" or lower can be fitted\n"), std::string::npos);
+  // A range of orders stops short of the orders beyond the bound.
+  const ProgramRun range = RunProgram("fit --orders 0-20 --format json", Spread());
+  ASSERT_EQ(range.status, 0) << range.error;
+  const nlohmann::json selection = nlohmann::json::parse(range.output)["order_selection"];
+  ASSERT_TRUE(selection["untried_from"].is_number());
+  EXPECT_EQ(selection["orders"].size(), selection["untried_from"].get<std::size_t>());
+  // Values at as many x as the command line holds.
+  std::string many = "1";
+  for (int i = 1; i < 5000; ++i) {
+    many += "," + std::to_string(i) + "e" + std::to_string(i % 600 - 300);
+  }
+  const ProgramRun values = RunProgram("fit --order 8 --predict " + many, Spread());
+  EXPECT_EQ(values.status, 1);
+  EXPECT_EQ(values.error.rfind("polyreg fit: the values at 5000 x of this fit take more exact "
+                               "work than polyreg fit does",
+                               0),
+            0u)
+      << values.error;
+  // Sigmas of 50 digits each, all different: no common unit of the weights
+  // of fewer than 30,000 digits.
+  std::string weighted;
+  unsigned long long state = 26;
+  for (int line = 1; line <= 1000; ++line) {
+    std::string digits = "1.";
+    for (int d = 0; d < 49; ++d) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      digits += static_cast<char>('0' + (state >> 60) % 10);
+    }
+    weighted += std::to_string(line) + "," + std::to_string(line % 7) + "," + digits + "\n";
+  }
+  const ProgramRun sigmas = RunProgram("fit --sigma 3", weighted);
+  EXPECT_EQ(sigmas.status, 2);
+  EXPECT_NE(sigmas.error.find(": the 1/sigma^2 of the sigma so far have no common unit of fewer "
+                              "than "),
+            std::string::npos)
+      << sigmas.error;
+  EXPECT_EQ(sigmas.error.rfind("polyreg fit: standard input:", 0), 0u);
+}
+
 TEST(FitAnalysisCommand, TheOrderChosenIsNeverAnInterpolant) {
   // Six points: order 5 passes through them all, orders 3 to 5 have no AICc.
   const ProgramRun bod = RunProgram("fit --order auto",
