@@ -86,9 +86,8 @@ struct ResidualDiagnostics::Bounded {
 
   const Ball& Power(int k, bool inverse);
   void Load(Ball& z, const DecimalNumber& number);
-  Doubts Evaluate(const DecimalNumber& xNumber, const DecimalNumber& yNumber,
-                  const std::optional<DecimalNumber>& sigmaNumber, long long xDivisor,
-                  PointResidual& point);
+  void LoadX(const DecimalNumber& xNumber, long long xDivisor);
+  Doubts Evaluate(bool weighted, PointResidual& point);
   bool Scaled(const Ball& leverage, const Ball& scaledResidual, PointResidual& point);
 };
 
@@ -167,10 +166,7 @@ void ResidualDiagnostics::Bounded::Load(Ball& z, const DecimalNumber& number) {
 
 // The recurrence at x, then what follows from its two sums: each value
 // decided by its ball goes into `point`, the rest are the doubts.
-Doubts ResidualDiagnostics::Bounded::Evaluate(const DecimalNumber& xNumber,
-                                              const DecimalNumber& yNumber,
-                                              const std::optional<DecimalNumber>& sigmaNumber,
-                                              long long xDivisor, PointResidual& point) {
+void ResidualDiagnostics::Bounded::LoadX(const DecimalNumber& xNumber, long long xDivisor) {
   Load(x, xNumber);
   if (xDivisor != 1) {
     if (xDivisor != divisor) {
@@ -179,6 +175,10 @@ Doubts ResidualDiagnostics::Bounded::Evaluate(const DecimalNumber& xNumber,
     }
     Div(x, x, divisorBall);
   }
+}
+
+// The point loaded into x, y (and sigma).
+Doubts ResidualDiagnostics::Bounded::Evaluate(bool weighted, PointResidual& point) {
   Sub(t, x, centre);
   MulPow2(t, t, -scaleExponent);
   SetBall(previous, 0UL);
@@ -205,12 +205,10 @@ Doubts ResidualDiagnostics::Bounded::Evaluate(const DecimalNumber& xNumber,
     Mul(christoffel, christoffel, x);
     Mul(christoffel, christoffel, x);
   }
-  Load(y, yNumber);
   Sub(residual, y, value);
   const Ball* leverage = &christoffel;
   const Ball* scaledResidual = &residual;  // e / sigma
-  if (sigmaNumber) {
-    Load(sigma, *sigmaNumber);
+  if (weighted) {
     Sqr(sigmaSquare, sigma);
     Div(weightedLeverage, christoffel, sigmaSquare);
     Div(weightedResidual, residual, sigma);
@@ -226,7 +224,7 @@ Doubts ResidualDiagnostics::Bounded::Evaluate(const DecimalNumber& xNumber,
   point.fitted = fitted.value_or(0);
   point.residual = e.value_or(0);
   point.leverage = h.value_or(0);
-  if (sigmaNumber) {
+  if (weighted) {
     point.normalized = Decided(*scaledResidual);
     doubts.scaled = !point.normalized;
   }
@@ -288,20 +286,16 @@ struct ResidualDiagnostics::Exact {
   long long points = 0;
   std::string text;
 
-  void Evaluate(const DecimalNumber& xNumber, const DecimalNumber& yNumber,
-                const std::optional<DecimalNumber>& sigmaNumber, long long xDivisor,
+  void Evaluate(const Ratio& x, const Ratio& y, const std::optional<Ratio>& sigma,
                 const Doubts& doubts, PointResidual& point);
 };
 
-void ResidualDiagnostics::Exact::Evaluate(const DecimalNumber& xNumber,
-                                          const DecimalNumber& yNumber,
-                                          const std::optional<DecimalNumber>& sigmaNumber,
-                                          long long xDivisor, const Doubts& doubts,
+void ResidualDiagnostics::Exact::Evaluate(const Ratio& x, const Ratio& y,
+                                          const std::optional<Ratio>& sigma, const Doubts& doubts,
                                           PointResidual& point) {
   ++points;
-  const Ratio x = ExactOf(xNumber, xDivisor, text);
   const Ratio fitted = FittedValue(polynomials, x);
-  const Ratio e = ExactOf(yNumber, 1, text) - fitted;
+  const Ratio e = y - fitted;
   if (doubts.values) {
     point.fitted = NearestDouble(fitted);
     point.residual = NearestDouble(e);
@@ -311,9 +305,8 @@ void ResidualDiagnostics::Exact::Evaluate(const DecimalNumber& xNumber,
   }
   Ratio weight{1, 1};
   Ratio inverseSigma{1, 1};
-  if (sigmaNumber) {
-    const Ratio sigma = ExactOf(*sigmaNumber, 1, text);
-    inverseSigma = Ratio{sigma.den, sigma.num};
+  if (sigma) {
+    inverseSigma = Ratio{sigma->den, sigma->num};
     weight = inverseSigma * inverseSigma;
   }
   const Ratio h = weight * VarianceFactor(polynomials, x);
@@ -321,7 +314,7 @@ void ResidualDiagnostics::Exact::Evaluate(const DecimalNumber& xNumber,
   if (!doubts.scaled) {
     return;
   }
-  if (sigmaNumber) {
+  if (sigma) {
     point.normalized = NearestDouble(e * inverseSigma);
   }
   point.standardized.reset();
@@ -410,13 +403,41 @@ PointResidual ResidualDiagnostics::Of(const DecimalNumber& x, const DecimalNumbe
                                       const std::optional<DecimalNumber>& sigma,
                                       long long xDivisor) const {
   PointResidual point;
-  if (exact_->only) {
-    exact_->Evaluate(x, y, sigma, xDivisor, Doubts{true, true, true}, point);
-    return point;
+  Doubts doubts{true, true, true};
+  if (!exact_->only) {
+    Bounded& b = *bounded_;
+    b.LoadX(x, xDivisor);
+    b.Load(b.y, y);
+    if (sigma) {
+      b.Load(b.sigma, *sigma);
+    }
+    doubts = b.Evaluate(sigma.has_value(), point);
   }
-  const Doubts doubts = bounded_->Evaluate(x, y, sigma, xDivisor, point);
   if (doubts.Any()) {
-    exact_->Evaluate(x, y, sigma, xDivisor, doubts, point);
+    std::string& text = exact_->text;
+    const std::optional<Ratio> exactSigma =
+        sigma ? std::optional(ExactOf(*sigma, 1, text)) : std::nullopt;
+    exact_->Evaluate(ExactOf(x, xDivisor, text), ExactOf(y, 1, text), exactSigma, doubts, point);
+  }
+  return point;
+}
+
+PointResidual ResidualDiagnostics::Of(const mpq_class& x, const mpq_class& y,
+                                      const mpq_class* sigma) const {
+  PointResidual point;
+  Doubts doubts{true, true, true};
+  if (!exact_->only) {
+    Bounded& b = *bounded_;
+    SetBall(b.x, x);
+    SetBall(b.y, y);
+    if (sigma) {
+      SetBall(b.sigma, *sigma);
+    }
+    doubts = b.Evaluate(sigma != nullptr, point);
+  }
+  if (doubts.Any()) {
+    const std::optional<Ratio> exactSigma = sigma ? std::optional(RatioOf(*sigma)) : std::nullopt;
+    exact_->Evaluate(RatioOf(x), RatioOf(y), exactSigma, doubts, point);
   }
   return point;
 }

@@ -63,6 +63,9 @@ class ResidualDiagnostics {
   PointResidual Of(const DecimalNumber& x, const DecimalNumber& y,
                    const std::optional<DecimalNumber>& sigma, long long xDivisor = 1) const;
 
+  // The point of exact rationals x, y (and sigma), which need not be decimals.
+  PointResidual Of(const mpq_class& x, const mpq_class& y, const mpq_class* sigma) const;
+
   // The points evaluated exactly so far (their bounds left a value in doubt).
   long long ExactPoints() const;
 

@@ -21,12 +21,18 @@ struct Column {
 // view the line and are valid during the call only; sigma with a sigma column.
 // x of dates is the seconds since the origin: x is that over xDivisor
 // (PointX has it).
+// Values handed by a program rather than read (the Python module's
+// fractions) need not be decimals: each then has its exact rational, which
+// its decimal only approaches (to 80 digits).
 struct ScannedPoint {
   long long line = 0;
   DecimalNumber x;
   DecimalNumber y;
   std::optional<DecimalNumber> sigma;
   long long xDivisor = 1;
+  const mpq_class* exactX = nullptr;  // all three or none
+  const mpq_class* exactY = nullptr;
+  const mpq_class* exactSigma = nullptr;
 };
 using PointSink = std::function<void(const ScannedPoint&)>;
 

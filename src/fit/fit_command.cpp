@@ -102,6 +102,9 @@ ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit&
   const bool weighted = options.analysis.sigma.has_value();
   std::optional<std::string> passError;
   if (*options.residuals == "-") {
+    if (outputClosed) {
+      return {std::string("cannot write the residuals to standard output: it is closed"), 1};
+    }
     bool written = true;
     passError = WriteResiduals(
         fit, weighted, pass,

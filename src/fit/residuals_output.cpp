@@ -52,6 +52,22 @@ void AppendDecimal(std::string& out, const DecimalNumber& number) {
   out += scientific.size() < fixed.size() ? scientific : fixed;
 }
 
+// A value handed as a rational: its decimal where it has one (exactly), else
+// its nearest double.
+void AppendValue(std::string& out, const DecimalNumber& number, const mpq_class* exact) {
+  if (exact != nullptr) {
+    mpz_class den = exact->get_den();
+    for (const unsigned long prime : {2UL, 5UL}) {
+      mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(prime).get_mpz_t());
+    }
+    if (den != 1) {
+      out += ShortestDecimal(NearestDouble(*exact));
+      return;
+    }
+  }
+  AppendDecimal(out, number);
+}
+
 std::string Cell(const std::optional<double>& value) {
   return value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string();
 }
@@ -95,23 +111,25 @@ std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
   buffer += weighted ? ",sigma,normalized_residual\n" : "\n";
   bool writing = true;
   const std::optional<std::string> problem = pass([&](const ScannedPoint& point) {
-    const PointResidual r = diagnostics.Of(point.x, point.y, point.sigma, point.xDivisor);
+    const PointResidual r = point.exactX != nullptr
+                                ? diagnostics.Of(*point.exactX, *point.exactY, point.exactSigma)
+                                : diagnostics.Of(point.x, point.y, point.sigma, point.xDivisor);
     if (writing) {
       // x of dates is a number of days (or of another unit): no decimal.
       if (point.xDivisor == 1) {
-        AppendDecimal(buffer, point.x);
+        AppendValue(buffer, point.x, point.exactX);
       } else {
         buffer += ShortestDecimal(PointX(point));
       }
       buffer += ',';
-      AppendDecimal(buffer, point.y);
+      AppendValue(buffer, point.y, point.exactY);
       buffer += "," + ShortestDecimal(r.fitted) + "," + ShortestDecimal(r.residual) + "," +
                 ShortestDecimal(r.leverage) + "," + Cell(r.standardized) + "," +
                 Cell(r.studentized) + "," + Cell(r.cooksDistance);
       if (weighted) {
         buffer += ',';
         if (point.sigma) {
-          AppendDecimal(buffer, *point.sigma);
+          AppendValue(buffer, *point.sigma, point.exactSigma);
         }
         buffer += "," + Cell(r.normalized);
       }

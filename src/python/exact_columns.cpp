@@ -420,6 +420,13 @@ ScannedPoint PointScanner::At(std::size_t i) {
   if (sigma_) {
     point.sigma = NumberAt(*sigma_, i, sigmaText_);
   }
+  // Rationals that are no decimals are also handed exactly (the residuals
+  // take them so); the three columns are of one kind.
+  if (x_.kind == ColumnKind::Rational) {
+    point.exactX = &x_.rationals[i];
+    point.exactY = &y_.rationals[i];
+    point.exactSigma = sigma_ ? &sigma_->rationals[i] : nullptr;
+  }
   return point;
 }
 

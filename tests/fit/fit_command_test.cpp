@@ -201,7 +201,10 @@ TEST(FitCommand, NoOutputOverTheStandardStreams) {
        "standard output is the data file 'd.csv': the result cannot be written over it"},
       {"< d.csv >> d.csv", 2, "standard output is the data file (standard input)"},
       {"d.csv >&-", 1, "cannot write standard output: it is closed"},
+      {"--residuals - d.csv >&-", 1, "cannot write the residuals to standard output: it is closed"},
+      {"--save-moments - d.csv >&-", 1, "cannot write standard output: it is closed"},
       {"d.csv > /dev/full", 1, "cannot write standard output: No space left on device"},
+      {"--residuals - d.csv > /dev/full", 1, "cannot write the residuals to standard output"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.redirected);

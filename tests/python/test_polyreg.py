@@ -265,6 +265,23 @@ def test_residuals_are_the_commands_table(tmp_path):
     assert binary.equals(exact) and "normalized_residual" in binary
 
 
+def test_residuals_of_fractions_are_exact():
+    # Thirds on a line with noise orthogonal to it: the fit is the line, the
+    # residuals the noise, exactly 0 at the middle (not the 80 digits of the
+    # thirds' decimals); leverages 0.6, 0.3, 0.2 and r, t, D in closed form.
+    x = [Fraction(k, 3) for k in range(1, 6)]
+    noise = [1, -2, 0, 2, -1]
+    y = [Fraction(7, 3) * xi + Fraction(1, 7) + Fraction(n, 1000) for xi, n in zip(x, noise)]
+    table = polyreg.fit(x, y, 1).residuals()
+    assert table["fitted"].tolist() == [float(Fraction(7, 3) * xi + Fraction(1, 7)) for xi in x]
+    assert table["residual"].tolist() == [float(Fraction(n, 1000)) for n in noise]
+    assert table["leverage"].tolist() == [0.6, 0.3, 0.2, 0.3, 0.6]
+    middle = table.iloc[2]
+    assert (middle["residual"], middle["standardized_residual"],
+            middle["studentized_residual"], middle["cooks_distance"]) == (0, 0, 0, 0)
+    assert table["x"].tolist() == [float(xi) for xi in x]
+
+
 def test_the_readable_forms():
     fit = polyreg.fit(X, Y, 1)
     assert repr(fit).startswith("Fit of order 1 to 7 points of the values given\n")
