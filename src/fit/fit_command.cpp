@@ -141,6 +141,23 @@ ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit&
   return {};
 }
 
+// What the exported code keeps of the fit where it falls short of the promise.
+std::string ExportWarning(const ExportForm& form, int digits, double xMin, double xMax) {
+  const std::string range =
+      "in the data's range [" + ShortestDecimal(xMin) + ", " + ShortestDecimal(xMax) + "]";
+  if (!std::isfinite(form.errorBound) || !std::isfinite(form.largestValue)) {
+    return "the code evaluated in doubles keeps no digit of the fit " + range +
+           ": its terms leave the range of doubles there";
+  }
+  return "the code evaluated in doubles keeps " +
+         (digits == 0 ? std::string("no significant digit")
+                      : "about " + std::to_string(digits) + " significant digit" +
+                            (digits == 1 ? "" : "s")) +
+         " of the fit " + range + ": each value within " + ShortestDecimal(form.errorBound) +
+         " of the exact polynomial, whose largest value at the data's points is " +
+         ShortestDecimal(form.largestValue);
+}
+
 bool WriteFile(const std::string& what, const std::string& path, const std::string& contents) {
   if (const std::optional<std::string> error = WriteWholeFile(path, contents)) {
     Say("cannot write the " + what + " '" + Escaped(path, 1000) + "': " + *error);
@@ -269,10 +286,29 @@ int RunFitCommand(std::span<char* const> arguments, const FitHost& host) {
     // The code alone on standard output, ready for a source file.
     // (A file that failed before, the moments or the residuals, keeps the
     // status a failure.)
-    written = WriteOut(ExportPolynomial(
-                  ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax),
-                  *options.analysis.exportLanguage)) &&
-              written;
+    // The promise is measured at the points where there are points (merged
+    // sums have none to read again).
+    std::optional<double> largest;
+    if (input) {
+      std::optional<std::string> passError;
+      largest = LargestAtPoints(fit->polynomials, pass, data.moments.count, fit->report.xMin,
+                                fit->report.xMax, passError);
+      if (passError) {
+        Say(*passError);
+        return 2;
+      }
+    }
+    if (!largest) {
+      largest = LargestInRange(fit->polynomials, fit->report.xMin, fit->report.xMax);
+    }
+    const ExportForm form =
+        ExportFormOf(fit->solution.coefficients, fit->report.xMin, fit->report.xMax, *largest);
+    written = WriteOut(ExportPolynomial(form, *options.analysis.exportLanguage)) && written;
+    // LaTeX is read, not evaluated: the others are evaluated in doubles.
+    const std::optional<int> digits = DigitsKept(form);
+    if (digits && *options.analysis.exportLanguage != ExportLanguage::Latex) {
+      Say(ExportWarning(form, *digits, fit->report.xMin, fit->report.xMax));
+    }
   } else {
     switch (options.format) {
       case FitFormat::Text:

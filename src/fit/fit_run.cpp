@@ -142,7 +142,8 @@ DataOptions DataOptionsOf(const FitOptions& options) {
 }
 
 bool NeedsReplay(const FitOptions& options) {
-  return options.plot.has_value() || options.residuals.has_value() || NeedsPass(options.analysis);
+  return options.plot.has_value() || options.residuals.has_value() ||
+         options.analysis.exportLanguage.has_value() || NeedsPass(options.analysis);
 }
 
 FitRun RunFit(const FitOptions& options, const DataSet& data, const PointPass& pass,

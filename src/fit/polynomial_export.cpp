@@ -7,36 +7,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "exact/work_bounds.h"
+#include "fit/decimal_field.h"
 #include "report/report_json.h"
 
 namespace polyreg {
 namespace {
 
-// Three digits lost in double is still 13 kept.
-constexpr long double kMostCancellation = 1e3L;
-constexpr int kRangeSamples = 512;
-
-// max over the range of sum |c_k x^k|, against the largest |p(x)| there.
-long double Cancellation(const std::vector<double>& c, double xMin, double xMax) {
-  long double terms = 0;
-  long double largest = 0;
-  for (int i = 0; i <= kRangeSamples; ++i) {
-    const long double x = xMin + (static_cast<long double>(xMax) - xMin) * i / kRangeSamples;
-    long double value = 0;
-    long double size = 0;
-    for (auto k = c.rbegin(); k != c.rend(); ++k) {
-      value = value * x + *k;
-      size = size * std::fabs(x) + std::fabs(*k);
-    }
-    terms = std::max(terms, size);
-    largest = std::max(largest, std::fabs(value));
-  }
-  return largest == 0 ? (terms == 0 ? 1 : INFINITY) : terms / largest;
-}
-
 // The coefficients of t^j for x = centre + scale t: sum_k a_k (centre + scale t)^k.
-std::vector<double> ShiftedCoefficients(const std::vector<Ratio>& exact, const mpq_class& centre,
-                                        const mpq_class& scale) {
+std::vector<mpq_class> ShiftedCoefficients(const std::vector<Ratio>& exact, const mpq_class& centre,
+                                           const mpq_class& scale) {
   const int n = static_cast<int>(exact.size());
   std::vector<mpq_class> shifted(n, 0);
   // Horner on polynomials of t: q = q * (centre + scale t) + a_k.
@@ -54,12 +34,44 @@ std::vector<double> ShiftedCoefficients(const std::vector<Ratio>& exact, const m
     next[0] += MpqOf(exact[k]);
     shifted = std::move(next);
   }
-  std::vector<double> rounded;
-  for (const mpq_class& c : shifted) {
-    rounded.push_back(NearestDouble(c));
-  }
-  return rounded;
+  return shifted;
 }
+
+// The error of the code's double evaluation anywhere in the range, |t| <=
+// t: the coefficients rounded once (u |c_k|), Horner's 2n roundings
+// (Higham's gamma_2n sum |c_k| |t|^k), and t's own rounding in x - centre
+// where `shifted` (u |t| times the derivative's terms, sum k |c_k| |t|^k):
+// u sum (2n + 2 + k) |c_k| t^k, a little generously. Infinite where a
+// coefficient or the bound leaves the doubles.
+double ErrorBound(const std::vector<mpq_class>& exact, const mpq_class& t) {
+  const int n = static_cast<int>(exact.size()) - 1;
+  mpq_class bound = 0;
+  mpq_class power = 1;
+  for (int k = 0; k <= n; ++k) {
+    if (!std::isfinite(NearestDouble(exact[k]))) {
+      return INFINITY;
+    }
+    bound += (2 * n + 2 + k) * abs(exact[k]) * power;
+    power *= t;
+  }
+  return NearestDouble(mpq_class(bound / (mpz_class(1) << 53))) * (1 + 0x1p-50);
+}
+
+}  // namespace
+
+double LargestInRange(const FitPolynomials& fit, double xMin, double xMax) {
+  const double far = std::max(std::fabs(xMin), std::fabs(xMax));
+  const int samples = 256 * EvaluationWork(fit, RatioOf(far)) <= kMostPlotWork ? 256 : 2;
+  double largest = 0;
+  for (int i = 0; i <= samples; ++i) {
+    const double part = static_cast<double>(i) / samples;
+    const double x = i == samples ? xMax : xMin * (1 - part) + xMax * part;
+    largest = std::max(largest, std::fabs(NearestDouble(FittedValue(fit, RatioOf(x)))));
+  }
+  return largest;
+}
+
+namespace {
 
 std::string Plain(double value) {
   return ShortestDecimal(value);
@@ -160,21 +172,79 @@ std::string CodeDecimal(double value) {
   return text;
 }
 
-ExportForm ExportFormOf(const std::vector<Ratio>& exact, double xMin, double xMax) {
+std::optional<double> LargestAtPoints(const FitPolynomials& fit, const PointPass& pass,
+                                      long long count, double xMin, double xMax,
+                                      std::optional<std::string>& problem) {
+  const double far = std::max(std::fabs(xMin), std::fabs(xMax));
+  const double work = static_cast<double>(count) * EvaluationWork(fit, RatioOf(far));
+  const long long stride = std::max(1LL, static_cast<long long>(std::ceil(work / kMostPlotWork)));
+  long long i = 0;
+  double largest = 0;
+  problem = pass([&](const ScannedPoint& point) {
+    if (i++ % stride == 0) {
+      const Ratio x =
+          RatioOf(ExactValue(point.x)) / RatioOf(mpz_class(std::to_string(point.xDivisor)));
+      largest = std::max(largest, std::fabs(NearestDouble(FittedValue(fit, x))));
+    }
+  });
+  if (problem) {
+    return std::nullopt;
+  }
+  return largest;
+}
+
+ExportForm ExportFormOf(const std::vector<Ratio>& exact, double xMin, double xMax,
+                        double largestValue) {
   ExportForm form;
+  std::vector<mpq_class> monomials;
   for (const Ratio& c : exact) {
+    monomials.push_back(MpqOf(c));
     form.monomials.push_back(NearestDouble(c));
   }
   form.coefficients = form.monomials;
-  if (exact.size() < 2 || Cancellation(form.monomials, xMin, xMax) <= kMostCancellation) {
+  form.largestValue = largestValue;
+  form.errorBound = ErrorBound(monomials, std::max(abs(mpq_class(xMin)), abs(mpq_class(xMax))));
+  if (exact.size() < 2) {
     return form;
   }
-  form.shifted = true;
-  form.centre = xMin / 2 + xMax / 2;
-  const double half = (xMax - xMin) / 2;
-  form.scale = half > 0 ? std::exp2(std::ceil(std::log2(half))) : 1;
-  form.coefficients = ShiftedCoefficients(exact, mpq_class(form.centre), mpq_class(form.scale));
+  // In x where that keeps the promise; else in t = (x - centre) / scale,
+  // |t| <= 1 across the range, where that has the smaller bound.
+  if (std::isfinite(form.errorBound) && form.errorBound <= kExportPromise * form.largestValue) {
+    return form;
+  }
+  const double centre = xMin / 2 + xMax / 2;
+  const double half = xMax / 2 - xMin / 2;
+  const double scale = half > 0 ? std::exp2(std::ceil(std::log2(half))) : 1;
+  const std::vector<mpq_class> shifted =
+      ShiftedCoefficients(exact, mpq_class(centre), mpq_class(scale));
+  const double shiftedBound =
+      ErrorBound(shifted, std::max(abs(mpq_class(xMin) - centre), abs(mpq_class(xMax) - centre)) /
+                              mpq_class(scale));
+  if (shiftedBound < form.errorBound) {
+    form.shifted = true;
+    form.centre = centre;
+    form.scale = scale;
+    form.errorBound = shiftedBound;
+    form.coefficients.clear();
+    for (const mpq_class& c : shifted) {
+      form.coefficients.push_back(NearestDouble(c));
+    }
+  }
   return form;
+}
+
+std::optional<int> DigitsKept(const ExportForm& form) {
+  if (!std::isfinite(form.errorBound)) {
+    return 0;
+  }
+  if (form.errorBound <= kExportPromise * form.largestValue) {
+    return std::nullopt;
+  }
+  const double relative = form.errorBound / form.largestValue;
+  if (!std::isfinite(relative) || relative >= 1) {
+    return 0;
+  }
+  return std::clamp(static_cast<int>(std::floor(-std::log10(relative))), 0, 17);
 }
 
 std::string ExportPolynomial(const ExportForm& form, ExportLanguage language) {

@@ -140,8 +140,19 @@ class Fit {
                             language + "'");
     }
     const AnalysedFit& fit = *run_.fit;
+    // The promise is measured at the points where there are points.
+    std::optional<std::string> problem;
+    std::optional<double> largest;
+    if (pass_) {
+      largest = LargestAtPoints(fit.polynomials, pass_, data_.moments.count, fit.report.xMin,
+                                fit.report.xMax, problem);
+    }
+    if (!largest) {
+      largest = LargestInRange(fit.polynomials, fit.report.xMin, fit.report.xMax);
+    }
     return ExportPolynomial(
-        ExportFormOf(fit.solution.coefficients, fit.report.xMin, fit.report.xMax), *chosen);
+        ExportFormOf(fit.solution.coefficients, fit.report.xMin, fit.report.xMax, *largest),
+        *chosen);
   }
   // The plot `polyreg fit --plot` draws, into `path` (.svg, .pdf, .png).
   void Plot(const std::string& path, const std::optional<std::string>& xLabel,

@@ -715,6 +715,22 @@ TEST(FitAnalysisCommand, TheExportIsTheCodeAlone) {
   EXPECT_NE(sheet.output.find("*A2"), std::string::npos);
 }
 
+// x from 1e-30 to 1e30: no double evaluation of the polynomial through the
+// points keeps a digit, and the command says so beside the code.
+TEST(FitAnalysisCommand, AnExportDoublesCannotEvaluateIsSaidSo) {
+  const std::string spread = "1e-30,1\n1e-10,2\n1,3\n1e10,4\n1e30,5\n";
+  const ProgramRun run = RunProgram("fit --order 4 --export python", spread);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("def polyreg_fit(x):\n", 0), 0u);
+  EXPECT_EQ(run.error,
+            "polyreg fit: the code evaluated in doubles keeps no significant digit of the fit in "
+            "the data's range [1e-30, 1e+30]: each value within 4.996003610313608e+74 of the "
+            "exact polynomial, whose largest value at the data's points is 5\n");
+  // LaTeX is read, not evaluated; ordinary data keep the promise.
+  EXPECT_EQ(RunProgram("fit --order 4 --export latex", spread).error, "");
+  EXPECT_EQ(RunProgram("fit --order 3 --export c", Cubic()).error, "");
+}
+
 TEST(FitAnalysisCommand, TheBandsOnThePlotUnlessNoBands) {
   const std::string dir = ::testing::TempDir() + "bands-" + std::to_string(getpid());
   ASSERT_EQ(RunProgram("fit --plot " + dir + "-on.svg", kCalibration).status, 0);
