@@ -405,11 +405,28 @@ ParsedMoments ParseMoments(std::string_view text, const std::string& name) {
   ParsedMoments parsed;
   const std::string shown = Escaped(name, 1000);
   Json document;
+  // A moments file holds a few dozen values: a document of many more, or
+  // deeper, is refused as it is read, before its tree is built (a forged list
+  // of millions of strings would take gigabytes).
+  struct TooMany {};
+  long long values = 0;
+  const auto bounded = [&values](int depth, Json::parse_event_t event, Json&) {
+    if (depth > kMostMomentsDepth ||
+        (event == Json::parse_event_t::value && ++values > kMostMomentsValues)) {
+      throw TooMany{};
+    }
+    return true;
+  };
   try {
-    document = Json::parse(text);
+    document = Json::parse(text, bounded);
   } catch (const Json::parse_error& error) {
     parsed.error =
         shown + ":" + std::to_string(LineOf(text, error.byte)) + ": not a moments file: not JSON";
+    return parsed;
+  } catch (const TooMany&) {
+    parsed.error = shown +
+                   ": not a moments file: more values, or values more deeply nested, than " +
+                   "one holds";
     return parsed;
   }
   try {

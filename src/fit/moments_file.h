@@ -22,6 +22,10 @@ inline constexpr int kMomentsFileVersion = 1;
 // sigmas more): a bigger one is no moments file, and is refused before it is
 // read into memory.
 inline constexpr std::size_t kMostMomentsFileBytes = std::size_t{256} << 20;
+// A moments file of order 20 holds some 110 values (the 41 + 21 sums, the
+// distinct x, the columns), nested 2 deep (lists in the document).
+inline constexpr long long kMostMomentsValues = 1000;
+inline constexpr int kMostMomentsDepth = 4;
 
 // The columns the sums were read from: a number from 1, and the header's
 // name when the file had one (empty without).

@@ -68,8 +68,10 @@ void AppendValue(std::string& out, const DecimalNumber& number, const mpq_class*
   AppendDecimal(out, number);
 }
 
+// Empty where the value does not exist; one beyond the doubles is inf or
+// -inf, as the text says it.
 std::string Cell(const std::optional<double>& value) {
-  return value && std::isfinite(*value) ? ShortestDecimal(*value) : std::string();
+  return value ? ShortestDecimal(*value) : std::string();
 }
 
 // Keeps the `kMostNotablePoints` of largest magnitude beyond `mark`.

@@ -258,6 +258,17 @@ TEST(FitCommand, ValuesBeyondTheDoublesAreSaidAlike) {
       nlohmann::json::parse(RunProgram("fit --format json", data).output);
   EXPECT_EQ(document["covariance"], nlohmann::json::parse("[[null, null], [null, null]]"));
   EXPECT_EQ(document["non_finite"].size(), 7u);  // two coefficient values, RSS, the covariance
+
+  // A studentized residual beyond the doubles (the fit without the point
+  // scatters by 1e-10, the point lies 1e300 off) is inf in the table as in
+  // the text, not empty as one that does not exist.
+  const std::string far = "0,0\n1,1.0000000001\n2,2\n3,3.0000000001\n4,4\n5,1e300\n";
+  const ProgramRun table = RunProgram("fit --residuals -", far);
+  ASSERT_EQ(table.status, 0) << table.error;
+  EXPECT_NE(table.output.find("\n5,1e+300,5.238095238095238e+299,4.761904761904762e+299,"
+                              "0.5238095238095238,2,inf,2.2\n"),
+            std::string::npos)
+      << table.output;
 }
 
 TEST(FitCommand, ValuesThatDoNotExistAreSaid) {

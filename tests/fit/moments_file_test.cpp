@@ -103,6 +103,10 @@ TEST(MomentsFile, WhatIsNoMomentsFileIsRefused) {
     std::string text;
     std::string error;
   };
+  std::string many;
+  for (int i = 0; i < 1000000; ++i) {
+    many += "\"1\",";
+  }
   const std::vector<Case> cases = {
       {"{\n  \"format\": \"polyreg moments\",\n  oops\n}",
        "m.json:3: not a moments file: not JSON"},
@@ -141,6 +145,11 @@ TEST(MomentsFile, WhatIsNoMomentsFileIsRefused) {
        "m.json: distinct_x is not null, with order + 1 distinct x"},
       {edited("\"weighted\": false", "\"weighted\": 0"),
        "m.json: weighted is neither true nor false"},
+      // Refused as read, before a tree of a million strings is built.
+      {edited("\"distinct_x\": null", "\"distinct_x\": [" + many + "\"1\"]"),
+       "m.json: not a moments file: more values, or values more deeply nested, than one holds"},
+      {edited("\"distinct_x\": null", "\"distinct_x\": [[[[[1]]]]]"),
+       "m.json: not a moments file: more values, or values more deeply nested, than one holds"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseMoments(c.text, "m.json").error, c.error) << c.text;

@@ -61,3 +61,17 @@ def test_float_columns_give_the_same_bits_whatever_the_partitioning(client):
     assert moments == polyreg.moments(frame["x"], frame["y"], max_order=2)
     with pytest.raises(ValueError, match="needs the points themselves"):
         polyreg.dask.fit(dd.from_pandas(frame, npartitions=2), "x", "y", order="auto")
+
+
+def test_a_bad_value_is_named_by_its_row_of_the_dataframe(client):
+    # The partitions begin at the labels 10, 12 and 14: "bad" is the second
+    # value of the second, the row labelled 13.
+    frame = pd.DataFrame({"x": ["1", "2", "3", "bad", "5", "6"], "y": ["1", "2", "3", "4", "5", "6"]},
+                         index=range(10, 16))
+    data = dd.from_pandas(frame, npartitions=3)
+    with pytest.raises(ValueError, match=r"^x at index 13 is not a number: 'bad'$"):
+        polyreg.dask.fit(data, x="x", y="y")
+    frame["y"] = [1.0, 2.0, 3.0, 4.0, float("nan"), 6.0]
+    frame["x"] = [str(i) for i in range(6)]
+    with pytest.raises(ValueError, match=r"^y at index 14 is not finite: nan$"):
+        polyreg.dask.fit(dd.from_pandas(frame, npartitions=3), x="x", y="y")

@@ -8,15 +8,33 @@ of strings (``dtype=str``) are read as exact decimal text, as the command
 reads a file; float columns as their binary values.
 """
 
+import re as _re
+
 import polyreg as _polyreg
 
 __all__ = ["fit", "moments"]
 
+# "x[3] is not a number: ...", "y[0]: NoneType cannot be a number": a place in
+# the partition, which the user does not see.
+_PLACE = _re.compile(r"^(x|y|sigma)\[(\d+)\]")
+
+
+def _located(message, index):
+    """The message with the partition's place of the value made the row's
+    label in the DataFrame's index."""
+    match = _PLACE.match(message)
+    if match is None:
+        return message
+    return f"{match.group(1)} at index {index[int(match.group(2))]!r}" + message[match.end():]
+
 
 def _partition_moments(frame, x, y, sigma, max_order, columns):
-    return _polyreg.Moments(
-        _polyreg._points(frame[x], frame[y], None if sigma is None else frame[sigma], max_order,
-                         threads=1, columns=columns).moments())
+    try:
+        points = _polyreg._points(frame[x], frame[y], None if sigma is None else frame[sigma],
+                                  max_order, threads=1, columns=columns)
+    except (ValueError, TypeError) as error:
+        raise type(error)(_located(str(error), frame.index)) from None
+    return _polyreg.Moments(points.moments())
 
 
 def _merged(parts):
