@@ -7,8 +7,10 @@
 #include <functional>
 #include <limits>
 
+#include "exact/filtered_polynomial.h"
 #include "exact/high_precision.h"
 #include "exact/quantiles.h"
+#include "exact/real_roots.h"
 #include "exact/work_bounds.h"
 
 namespace polyreg {
@@ -19,161 +21,6 @@ namespace {
 const Real& Undecided() {
   static const Real undecided = pow(Real(10), -44);
   return undecided;
-}
-
-// A polynomial of x in doubles and in double-doubles, each coefficient
-// within `roundings` units of rounding of the exact one; not `usable` where
-// one is out of the range of normal doubles (its error then has no relative
-// bound).
-//
-// It is a polynomial of t = (x - centre) / scale, centre a double near the
-// middle of the range and scale a power of two near its half-width, so that
-// t is small where the roots are sought and x's powers do not cancel.
-struct FastPolynomial {
-  std::vector<double> coefficients;
-  std::vector<DoubleDouble> pairs;
-  int roundings = 1;
-  bool usable = true;
-  double centre = 0;
-  double inverseScale = 1;
-};
-
-FastPolynomial FastOf(const std::vector<Ratio>& exact) {
-  FastPolynomial fast;
-  for (const Ratio& c : exact) {
-    const DoubleDouble pair = NearestDoubleDouble(c);
-    fast.usable = fast.usable && (Sign(c) == 0 || std::isnormal(pair.hi));
-    fast.coefficients.push_back(pair.hi);
-    fast.pairs.push_back(pair);
-  }
-  return fast;
-}
-
-// The d-th derivative: each coefficient times d integers, rounded d times.
-FastPolynomial Differentiated(const FastPolynomial& p, int d) {
-  FastPolynomial derivative;
-  derivative.roundings = p.roundings + d;
-  derivative.usable = p.usable;
-  derivative.centre = p.centre;
-  derivative.inverseScale = p.inverseScale;
-  for (std::size_t j = static_cast<std::size_t>(d); j < p.coefficients.size(); ++j) {
-    double c = p.coefficients[j];
-    DoubleDouble pair = p.pairs[j];
-    for (int i = 0; i < d; ++i) {
-      const double factor = static_cast<double>(j - static_cast<std::size_t>(i));
-      c *= factor;
-      pair = pair * DoubleDouble{factor, 0};
-    }
-    derivative.usable = derivative.usable && std::isfinite(c);
-    derivative.coefficients.push_back(c);
-    derivative.pairs.push_back(pair);
-  }
-  return derivative;
-}
-
-// The two precisions of the filter: their unit of rounding, and how the
-// terms of a polynomial are held.
-struct InDoubles {
-  using Number = double;
-  static constexpr double kUnit = 0x1p-53;
-  static const std::vector<double>& Terms(const FastPolynomial& p) {
-    return p.coefficients;
-  }
-  static double Of(double value, const DoubleDouble&) {
-    return value;
-  }
-  static constexpr bool kExactArgument = false;
-  static double Argument(double x, double lo, double centre, double inverseScale) {
-    return (x - centre + lo) * inverseScale;
-  }
-};
-
-// A double-double operation is within a few units of 2^-106; 2^-100 leaves
-// room.
-struct InDoubleDoubles {
-  using Number = DoubleDouble;
-  static constexpr double kUnit = 0x1p-100;
-  static const std::vector<DoubleDouble>& Terms(const FastPolynomial& p) {
-    return p.pairs;
-  }
-  static DoubleDouble Of(double, const DoubleDouble& pair) {
-    return pair;
-  }
-  // x - centre is exact as a pair, and the scale a power of two.
-  static constexpr bool kExactArgument = true;
-  static DoubleDouble Argument(double x, double lo, double centre, double inverseScale) {
-    DoubleDouble difference = double_double::TwoSum(x, -centre);
-    if (lo != 0) {
-      difference = difference + DoubleDouble{lo, 0};
-    }
-    return {difference.hi * inverseScale, difference.lo * inverseScale};
-  }
-};
-
-inline double Approximately(double x) {
-  return x;
-}
-inline double Approximately(const DoubleDouble& x) {
-  return ToDouble(x);
-}
-
-template <typename Precision>
-struct FastValue {
-  typename Precision::Number value{};
-  double bound = 0;  // on its error
-  bool known = false;
-};
-
-// Horner's rule in t, with sum |c_k| |t|^k for the bound on its error
-// (Higham's gamma_2n, the coefficients' own roundings, a margin for the
-// bound's own roundings), and the error of t itself times sum k |c_k| t^(k-1):
-// in doubles t is rounded once, in double-doubles it is exact, and an x that
-// is `inexact` (a double nearest an exact x) adds its own rounding.
-template <typename Precision>
-FastValue<Precision> Evaluate(const FastPolynomial& p, double x, bool inexact, double lo = 0) {
-  using Number = typename Precision::Number;
-  const auto& terms = Precision::Terms(p);
-  // At x + lo: a double-double argument, whose sum with -centre is rounded
-  // once more (in doubles, lo is an error of its own).
-  const Number t = Precision::Argument(x, lo, p.centre, p.inverseScale);
-  const double size = std::fabs(Approximately(t));
-  double argumentError = inexact ? 0x1p-53 * std::fabs(x) * p.inverseScale : 0;
-  if (!Precision::kExactArgument) {
-    argumentError += 0x1p-53 * size + 0x1p-53 * std::fabs(lo) * p.inverseScale;
-  } else if (lo != 0) {
-    argumentError += 0x1p-104 * size;
-  }
-  Number value{};
-  double magnitude = 0;
-  double slope = 0;
-  for (auto c = terms.rbegin(); c != terms.rend(); ++c) {
-    value = value * t + *c;
-    slope = slope * size + magnitude;
-    magnitude = magnitude * size + std::fabs(Approximately(*c));
-  }
-  const double degree = static_cast<double>(terms.size());
-  const double units = (2 * degree + p.roundings + 4) * Precision::kUnit;
-  return {value, (units * magnitude + argumentError * slope) * 1.25, true};
-}
-
-// Where a function of a chain is 0: x, and its signs before and after.
-struct Crossing {
-  double x = 0;
-  int before = 0;
-  int after = 0;
-};
-
-struct Crossings {
-  std::vector<Crossing> roots;  // increasing
-  int first = 0;                // the sign at the low end of the range
-};
-
-std::vector<double> Places(const Crossings& crossings) {
-  std::vector<double> places;
-  for (const Crossing& root : crossings.roots) {
-    places.push_back(root.x);
-  }
-  return places;
 }
 
 // A connected piece of the range where the band holds y: g <= 0.
@@ -203,41 +50,6 @@ std::vector<Inside> InsidesOf(const Crossings& edges) {
   return insides;
 }
 
-// The doubles in order as integers (-0 and 0 as one).
-std::int64_t Key(double d) {
-  std::int64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
-}
-
-// How many doubles from lo to hi, lo <= hi.
-std::uint64_t Distance(double lo, double hi) {
-  return static_cast<std::uint64_t>(Key(hi)) - static_cast<std::uint64_t>(Key(lo));
-}
-
-// The double halfway between lo and hi in that order.
-double Between(double lo, double hi) {
-  const std::int64_t middle = Key(lo) + static_cast<std::int64_t>(Distance(lo, hi) / 2);
-  const std::int64_t bits =
-      middle >= 0 ? middle : std::numeric_limits<std::int64_t>::min() - middle;
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// A function whose sign is told exactly: at a double through the filter
-// (0 where it cannot tell) and exactly, and exactly at a rational.
-struct Signed {
-  std::function<int(double)> filtered;
-  std::function<int(const Ratio&)> exact;
-  std::function<int(double)> atKnot;       // an interior point of the range
-  std::function<int(const Ratio&)> atEnd;  // an exact end of the range
-  // Halfway between two neighbouring doubles, lo and lo + 2 half, through the
-  // double-double filter (0 where it cannot tell); none: exact only.
-  std::function<int(double lo, double half)> atMidpoint;
-  bool precise = true;  // its roots are read: to the last bit; else knots
-};
-
 // The signs of e - T w, e and w exact, against the 60-digit T.
 int SignAgainst(const Ratio& e, const Ratio& w, const Real& t) {
   if (Sign(w) == 0 || Sign(e) == 0) {
@@ -249,115 +61,6 @@ int SignAgainst(const Ratio& e, const Ratio& w, const Real& t) {
   }
   return Sign(w) * (difference > 0 ? 1 : -1);
 }
-
-// The root of a sign change between lo and hi, correctly rounded. A knot
-// (a root that only splits the range for another function) stops short
-// where the filter cannot tell its sign and 2^24 doubles (2^-29 of it) hold
-// it, or, in double-doubles too, 4096: the function it splits may turn that
-// close to the knot, and a pair of its roots that close to one of its
-// turning points is all that could be missed.
-double Bisect(const Signed& f, double lo, double hi, int loSign) {
-  constexpr std::uint64_t kKnotDoubles = 4096;
-  for (;;) {
-    const double middle = Between(lo, hi);
-    if (middle == lo || middle == hi) {
-      break;
-    }
-    int sign = f.filtered(middle);
-    if (sign == 0) {
-      if (!f.precise && Distance(lo, hi) <= kKnotDoubles) {
-        return middle;
-      }
-      sign = f.exact(RatioOf(middle));
-    }
-    if (sign == 0) {
-      return middle;
-    }
-    (sign == loSign ? lo : hi) = middle;
-  }
-  if (!f.precise) {
-    return lo;
-  }
-  const double half = (hi - lo) / 2;  // exact, but below the least double
-  int sign = f.atMidpoint && half != 0 ? f.atMidpoint(lo, half) : 0;
-  if (sign == 0) {
-    sign = f.exact(Scaled(RatioOf(lo) + RatioOf(hi), -1));
-  }
-  if (sign == 0) {  // a tie: to the even significand
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &lo, sizeof bits);
-    return bits % 2 == 0 ? lo : hi;
-  }
-  return sign == loSign ? hi : lo;
-}
-
-// The points of the range split by the knots: its exact ends (as their
-// nearest doubles) and the knots inside.
-struct Range {
-  Ratio low;
-  Ratio high;
-  double xMin = 0;
-  double xMax = 0;
-
-  std::vector<double> Points(const std::vector<double>& knots) const {
-    std::vector<double> points{xMin};
-    for (const double knot : knots) {
-      if (knot > points.back() && knot < xMax) {
-        points.push_back(knot);
-      }
-    }
-    if (Compare(low, high) < 0) {
-      points.push_back(std::max(xMax, points.back()));
-    }
-    return points;
-  }
-
-  // The roots between two points where the sign goes from loSign to its
-  // opposite. At an end of the range, lo (or hi) is the double nearest the
-  // exact end and may lie on the other side of the root: the root is then
-  // between the two, and rounds to that double.
-  double Cross(const Signed& f, double lo, double hi, int loSign, bool lowEnd, bool highEnd) const {
-    const auto sign = [&f](double x) {
-      const int fast = f.filtered(x);
-      return fast != 0 ? fast : f.exact(RatioOf(x));
-    };
-    if (lowEnd && sign(lo) != loSign) {
-      return lo;
-    }
-    if (highEnd && sign(hi) != -loSign) {
-      return hi;
-    }
-    return Bisect(f, lo, hi, loSign);
-  }
-
-  // The roots of f in the range, f monotone between the knots.
-  Crossings RootsOf(const Signed& f, const std::vector<double>& knots) const {
-    const std::vector<double> points = Points(knots);
-    std::vector<int> signs;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const bool end = i == 0 || i + 1 == points.size();
-      signs.push_back(end ? f.atEnd(i == 0 ? low : high) : f.atKnot(points[i]));
-    }
-    return CrossingsOf(f, points, signs);
-  }
-
-  Crossings CrossingsOf(const Signed& f, const std::vector<double>& points,
-                        const std::vector<int>& signs) const {
-    Crossings crossings;
-    crossings.first = signs.front();
-    const auto side = [&signs](std::size_t i) { return i < signs.size() ? signs[i] : 0; };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (signs[i] == 0) {
-        crossings.roots.push_back({points[i], i == 0 ? 0 : signs[i - 1], side(i + 1)});
-      } else if (i + 1 < points.size() && signs[i + 1] != 0 && signs[i + 1] != signs[i]) {
-        crossings.roots.push_back(
-            {Cross(f, points[i], points[i + 1], signs[i], i == 0, i + 2 == points.size()), signs[i],
-             signs[i + 1]});
-      }
-    }
-    return crossings;
-  }
-};
 
 // A band narrower than the doubles around a root r holds none of them: its
 // ends lie within an ulp of r, and each rounds to r or a neighbour as g at
@@ -372,6 +75,13 @@ void Narrow(const Signed& g, const Range& range, double root, InverseRoot& inver
   };
   inverse.low = end(root > range.xMin ? std::nextafter(root, -INFINITY) : root, range.low);
   inverse.high = end(root < range.xMax ? std::nextafter(root, INFINITY) : root, range.high);
+}
+
+IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
+  while (polynomial.size() > 1 && polynomial.back() == 0) {
+    polynomial.pop_back();
+  }
+  return polynomial;
 }
 
 }  // namespace
@@ -710,74 +420,6 @@ struct InverseReader::Chains {
 InverseReader::~InverseReader() = default;
 InverseReader::InverseReader(InverseReader&&) noexcept = default;
 InverseReader& InverseReader::operator=(InverseReader&&) noexcept = default;
-
-namespace {
-
-// floor(log2 |q|) within one, q not 0.
-long Log2Of(const Ratio& q) {
-  return static_cast<long>(mpz_sizeinbase(q.num.get_mpz_t(), 2)) -
-         static_cast<long>(mpz_sizeinbase(q.den.get_mpz_t(), 2));
-}
-
-IntegerPolynomial Trimmed(IntegerPolynomial polynomial) {
-  while (polynomial.size() > 1 && polynomial.back() == 0) {
-    polynomial.pop_back();
-  }
-  return polynomial;
-}
-
-// The variable of the filter's polynomials: t = (x - centre) / 2^exponent.
-struct Shift {
-  double centre = 0;
-  int exponent = 0;
-};
-
-// unit P(x / xScale) as a polynomial of t, its coefficients
-// unit beta^j sum_(k>=j) C(k, j) P_k alpha^(k-j) with x / xScale = alpha +
-// beta t (alpha = a / q: integers over q^n), scaled by a power of two so that
-// the largest is near 1 (the power in *scaleExponent, when asked for).
-FastPolynomial NaturalOf(const IntegerPolynomial& polynomial, const Ratio& xScale,
-                         const Ratio& unit, const Shift& shift, long* scaleExponent = nullptr) {
-  const Ratio alpha = RatioOf(shift.centre) / xScale;
-  const Ratio beta = Scaled(Ratio{1, 1} / xScale, shift.exponent);
-  const int n = static_cast<int>(polynomial.size()) - 1;
-  std::vector<mpz_class> aPowers{1};
-  std::vector<mpz_class> qPowers{1};
-  for (int i = 1; i <= n; ++i) {
-    aPowers.push_back(aPowers.back() * alpha.num);
-    qPowers.push_back(qPowers.back() * alpha.den);
-  }
-  std::vector<Ratio> natural;
-  long largest = std::numeric_limits<long>::min();
-  Ratio betaPower{1, 1};
-  for (int j = 0; j <= n; ++j) {
-    mpz_class sum = 0;
-    mpz_class binomial = 1;  // C(k, j), from k = j up
-    for (int k = j; k <= n; ++k) {
-      if (k > j) {
-        binomial = binomial * k / (k - j);
-      }
-      sum += binomial * polynomial[k] * aPowers[k - j] * qPowers[n - k];
-    }
-    natural.push_back(Ratio{sum, qPowers[n - j]} * betaPower * unit);
-    betaPower = betaPower * beta;
-    if (sum != 0) {
-      largest = std::max(largest, Log2Of(natural.back()));
-    }
-  }
-  if (scaleExponent != nullptr) {
-    *scaleExponent = largest == std::numeric_limits<long>::min() ? 0 : -largest;
-    for (Ratio& c : natural) {
-      c = Scaled(c, *scaleExponent);
-    }
-  }
-  FastPolynomial fast = FastOf(natural);
-  fast.centre = shift.centre;
-  fast.inverseScale = std::ldexp(1.0, -shift.exponent);
-  return fast;
-}
-
-}  // namespace
 
 InverseReader::InverseReader(const FitPolynomials& fit, const ErrorModel& model, double level,
                              const Ratio& xLeast, const Ratio& xGreatest, double budget)
