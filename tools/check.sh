@@ -4,7 +4,8 @@
 # tests, then an address and undefined-behaviour sanitizer build with its
 # tests (in the software x87 format), then a fuzz build (clang's libFuzzer)
 # whose targets each run for POLYREG_FUZZ_SECONDS (50 by default, all at the
-# same time; 0 skips them), then an arm64 cross build run under qemu-user.
+# same time; 0 skips them), then an arm64 cross build run under qemu-user,
+# whose polyreg fit must write what the host's does, byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,3 +52,6 @@ cmake -S . -B build-arm64 -DPOLYREG_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/aarch
 cmake --build build-arm64 -j "$jobs"
 ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j "$jobs" -LE e2e
 ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j "$jobs" -R '^session[.]'
+# polyreg fit's outputs under arm64 byte for byte those of the host (its
+# numbers are the same on every processor): a few seconds.
+tools/compare-fit.sh build/polyreg build-arm64/polyreg qemu-aarch64

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,21 +16,27 @@ namespace polyreg {
 namespace {
 
 constexpr int kMantissas[] = {1, 2, 5};
-constexpr long double kOnLimit = 1e-9L;  // of a step: a tick this close to a limit is on it
+constexpr double kOnLimit = 1e-9;  // of a step: a tick this close to a limit is on it
 // Labels up to this many characters (digits, point, minus sign) are written in
 // plain decimals; longer ones as multiples of a power of ten where that is
 // shorter.
 constexpr std::size_t kLongestPlainLabel = 6;
 
-long double PowerOfTen(int exponent) {
-  return std::pow(10.0L, static_cast<long double>(exponent));
+// In doubles, each operation rounded once and 10^e read as the nearest
+// double: the same ticks on every processor (a long double's width differs
+// from one to the next); the tolerance kOnLimit dwarfs their roundings.
+double PowerOfTen(int exponent) {
+  const std::string text = "1e" + std::to_string(exponent);
+  double power = 0;
+  FromChars(text.data(), text.data() + text.size(), power);
+  return power;
 }
 
-long long FirstIndex(double low, long double step) {
+long long FirstIndex(double low, double step) {
   return static_cast<long long>(std::ceil(low / step - kOnLimit));
 }
 
-long long LastIndex(double high, long double step) {
+long long LastIndex(double high, double step) {
   return static_cast<long long>(std::floor(high / step + kOnLimit));
 }
 
@@ -61,11 +69,20 @@ std::size_t CharacterCount(const std::string& text) {
 
 TickScale NiceTicks(double low, double high, int maxTicks) {
   assert(low < high && std::isfinite(low) && std::isfinite(high) && maxTicks >= 2);
-  const long double span = static_cast<long double>(high) - low;
-  int exponent = static_cast<int>(std::floor(std::log10(span / maxTicks))) - 1;
-  for (;; ++exponent) {
+  // The span over the ticks, as a difference of the parts (high - low could
+  // leave the doubles); a log10 one ulp off starts the search one step lower,
+  // where no step fits.
+  double part = high / maxTicks - low / maxTicks;
+  if (!(part > 0)) {  // both ends among the subnormals
+    part = std::max((high - low) / maxTicks, std::numeric_limits<double>::denorm_min());
+  }
+  int exponent = static_cast<int>(std::floor(std::log10(part))) - 1;
+  for (; exponent <= 308; ++exponent) {
     for (const int mantissa : kMantissas) {
-      const long double step = mantissa * PowerOfTen(exponent);
+      const double step = mantissa * PowerOfTen(exponent);
+      if (!(step > 0) || !std::isfinite(step)) {
+        continue;  // below or beyond the doubles
+      }
       const long long first = FirstIndex(low, step);
       const long long count = LastIndex(high, step) - first + 1;
       if (count <= maxTicks) {
@@ -73,6 +90,7 @@ TickScale NiceTicks(double low, double high, int maxTicks) {
       }
     }
   }
+  return {0, 0, 1, 308};  // no step of the doubles fits: no ticks
 }
 
 double TickValue(const TickScale& scale, int i) {

@@ -4,7 +4,12 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "plot/plot_drawing.h"
 #include "plot/plot_png.h"
@@ -24,6 +29,26 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// A PDF's creation date: SOURCE_DATE_EPOCH's where it is set (seconds since
+// 1970, as reproducible builds set it), else none, so that the same plot is
+// the same bytes whenever it is drawn.
+std::string CreationDate() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') {
+    return "";
+  }
+  long long seconds = 0;
+  const char* end = epoch + std::strlen(epoch);
+  const auto [at, error] = std::from_chars(epoch, end, seconds);
+  std::tm time{};
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  if (error != std::errc() || at != end || seconds < 0 || gmtime_r(&when, &time) == nullptr) {
+    return "";
+  }
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &time));
+}
+
 Surface VectorSurface(PlotFormat format, std::string& bytes) {
   if (format == PlotFormat::Svg) {
     cairo_surface_t* surface =
@@ -34,6 +59,8 @@ Surface VectorSurface(PlotFormat format, std::string& bytes) {
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(Append, &bytes, kPageWidthPoints, kPageHeightPoints);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "polyreg");
+  // An empty date is none: cairo then writes no /CreationDate.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, CreationDate().c_str());
   return Surface(surface);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "console/arithmetic.h"
 #include "console/print.h"
 #include "console/text_screen.h"
@@ -124,8 +126,12 @@ TEST(Arithmetic, StoresAndQuotients) {
     const char* message;  // nullptr: no error
   };
   const Case cases[] = {
-      {"double max", [](Services& sv) { StoreDouble(sv, 1.7976931348623157e308L); }, nullptr},
-      {"double overflow", [](Services& sv) { StoreDouble(sv, 1.8e308L); }, "Overflow"},
+      // From doubles, not long double literals: 1.8e308L overflows where
+      // long double is a double-double (ppc64el), and Extended is the x87
+      // format everywhere.
+      {"double max", [](Services& sv) { StoreDouble(sv, Extended(DBL_MAX)); }, nullptr},
+      {"double overflow",
+       [](Services& sv) { StoreDouble(sv, Extended(DBL_MAX) * Extended(1.0013)); }, "Overflow"},
       {"single overflow", [](Services& sv) { StoreSingle(sv, 3.5e38L); }, "Overflow"},
       {"single underflow", [](Services& sv) { StoreSingle(sv, 1e-50L); }, nullptr},
       {"0/0", [](Services& sv) { Quotient(sv, 0, 0); }, "Overflow"},

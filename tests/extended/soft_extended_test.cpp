@@ -21,8 +21,10 @@ namespace polyreg {
 namespace {
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#define POLYREG_NATIVE_X87 1
 constexpr bool kNative = true;
 #else
+#define POLYREG_NATIVE_X87 0
 constexpr bool kNative = false;
 #endif
 
@@ -106,7 +108,12 @@ const long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 // The values each format's limits and roundings turn on: ties, the halfway
 // points of a store after the extended rounding, subnormals, the extremes.
+// Literals of the x87 range, written only where long double is that format:
+// elsewhere they overflow (-Woverflow on ppc64el), and the tests skip anyway.
 std::vector<long double> HardValues() {
+#if !POLYREG_NATIVE_X87
+  return {};
+#else
   std::vector<long double> values = {
       0.0L, 1.0L, 2.0L, 3.0L, 0.5L, 1.5L, 2.5L, 10.0L, 0.1L, 1.0L / 3, 400.0L, 80.0L,
       // Ties and near-ties of the 64-bit significand.
@@ -135,6 +142,7 @@ std::vector<long double> HardValues() {
     values.push_back(-values[i]);
   }
   return values;
+#endif
 }
 
 TEST(SoftExtended, HardCasesMatchTheX87BitForBit) {

@@ -55,6 +55,11 @@ TEST(NiceTicks, Ranges) {
       {0.00099, 0.00121, 3, {0.001, 0.0011, 0.0012}, {"0.0010", "0.0011", "0.0012"}, 0},
       {0.00049, 0.00061, 3, {0.0005, 0.00055, 0.0006}, {"5.0", "5.5", "6.0"}, -4},
       {-1e300, 1e300, 3, {-1e300, 0, 1e300}, {m + "1", "0", "1"}, 300},
+      // The ends of the doubles: a span beyond them, and one of subnormals,
+      // in doubles alone (no wider type on any processor).
+      {-1.7e308, 1.7e308, 5, {-1e308, 0, 1e308}, {m + "1", "0", "1"}, 308},
+      {1e308, 1.5e308, 4, {1e308, 1.2e308, 1.4e308}, {"1.0", "1.2", "1.4"}, 308},
+      {0, 1e-320, 3, {0, 5e-321, 1e-320}, {"0", "5", "10"}, -321},
   };
   for (const TickCase& c : cases) {
     SCOPED_TRACE(::testing::Message()

@@ -118,6 +118,20 @@ TEST(PlotFile, PdfOpensWithPoppler) {
   fs::remove(base + ".txt");
 }
 
+// The same plot is the same bytes: no creation date, or SOURCE_DATE_EPOCH's.
+TEST(PlotFile, PdfBytesAreReproducible) {
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::string first = Render(IllConditioned(), PlotFormat::Pdf);
+  EXPECT_EQ(first.find("/CreationDate"), std::string::npos);
+  EXPECT_EQ(Render(IllConditioned(), PlotFormat::Pdf), first);
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const std::string dated = Render(IllConditioned(), PlotFormat::Pdf);
+  EXPECT_NE(dated.find("/CreationDate (20231114221320Z)"), std::string::npos);
+  setenv("SOURCE_DATE_EPOCH", "not a time", 1);
+  EXPECT_EQ(Render(IllConditioned(), PlotFormat::Pdf), first);
+  unsetenv("SOURCE_DATE_EPOCH");
+}
+
 // The PDF's text as pdftotext reads it.
 std::string PdfText(const PlotInput& input) {
   const fs::path file = TempFile("caption.pdf");
