@@ -112,7 +112,7 @@ ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit&
           written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
           return written;
         },
-        summary);
+        summary, DataOptionsOf(options).jobs);
     if (passError) {
       return {passError, 2};
     }
@@ -129,7 +129,7 @@ ResidualsWritten WriteResidualsOut(const FitOptions& options, const AnalysedFit&
           writeError = WriteAll(fd, piece);
           return writeError == 0;
         },
-        summary);
+        summary, DataOptionsOf(options).jobs);
     return passError ? ECANCELED : writeError;
   });
   if (passError) {

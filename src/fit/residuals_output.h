@@ -35,11 +35,12 @@ struct ResidualSummary {
 
 // Writes the header and a row per point through `write` (false: stop, the
 // output failed), and makes the summary; the pass's message when the points
-// could not be read again.
+// could not be read again. The points are diagnosed on `jobs` threads (the
+// pass reads on this one): the same table for every number.
 std::optional<std::string> WriteResiduals(const AnalysedFit& fit, bool weighted,
                                           const PointPass& pass,
                                           const std::function<bool(std::string_view)>& write,
-                                          ResidualSummary& summary);
+                                          ResidualSummary& summary, int jobs = 1);
 
 // The summary's lines for the text (digits: as TextNumber takes them).
 std::string ResidualSummaryText(const ResidualSummary& summary, int digits);

@@ -223,7 +223,7 @@ class Fit {
             table.append(piece);
             return true;
           },
-          summary);
+          summary, AvailableCores());
     }
     if (problem) {
       throw py::value_error(*problem);

@@ -650,6 +650,21 @@ TEST(FitAnalysisCommand, ResidualsOfEveryPointAndThePointsOfNote) {
   const ProgramRun piped = RunProgram(
       "fit --help > /dev/null; cat | " + std::string(POLYREG_PROGRAM) + " fit --residuals -", many);
   EXPECT_EQ(std::count(piped.output.begin(), piped.output.end(), '\n'), 20001);
+  // Diagnosed on several threads in batches while the pass reads on: the
+  // same rows in the same order, the same points of note, for every number.
+  many += "3.5 40\n20000 -9\n";
+  const std::string table = RunProgram("fit --order 2 --jobs 1 --residuals -", many).output;
+  const std::string summary = RunProgram("fit --order 2 --jobs 1 --residuals " + path, many).output;
+  EXPECT_NE(summary.find("The largest |studentized residual| above 3:"), std::string::npos);
+  for (const char* jobs : {"2", "3", "16"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(
+        RunProgram(std::string("fit --order 2 --jobs ") + jobs + " --residuals -", many).output,
+        table);
+    EXPECT_EQ(RunProgram(std::string("fit --order 2 --jobs ") + jobs + " --residuals " + path, many)
+                  .output,
+              summary);
+  }
   EXPECT_EQ(run.output.find("No point of note"), std::string::npos);
   EXPECT_NE(RunProgram("fit --residuals " + path, "0 0.1\n1 0.9\n2 2.1\n3 2.9\n4 4.1\n5 4.9\n")
                 .output.find("\nNo point of note: none has |studentized residual| > 3,\nnone "
