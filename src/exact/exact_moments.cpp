@@ -34,9 +34,18 @@ constexpr std::array<mp_limb_t, kLimbDigits + 1> kPowersOfTen = [] {
   return powers;
 }();
 
+// Inline loops rather than find_first_not_of: a number read from a file has
+// no leading zeros, and the call would cost more than the test.
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  while (!digits.empty() && digits.front() == '0') {
+    digits.remove_prefix(1);
+  }
+  return digits;
+}
+
 bool IsZero(const DecimalNumber& number) {
-  return number.integer.find_first_not_of('0') == std::string_view::npos &&
-         number.fraction.find_first_not_of('0') == std::string_view::npos;
+  return WithoutLeadingZeros(number.integer).empty() &&
+         WithoutLeadingZeros(number.fraction).empty();
 }
 
 // The arithmetic of a point on one-limb factors is written out here, inline:
@@ -329,14 +338,15 @@ void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs&
   out.clear();
   std::string_view integer = number.integer;
   std::string_view fraction = number.fraction;
-  integer.remove_prefix(std::min(integer.size(), integer.find_first_not_of('0')));
+  integer = WithoutLeadingZeros(integer);
   if (integer.empty()) {
-    fraction.remove_prefix(std::min(fraction.size(), fraction.find_first_not_of('0')));
+    fraction = WithoutLeadingZeros(fraction);
   }
   const std::size_t count = integer.size() + fraction.size();
   if (count == 0) {
     return;
   }
+  const int shift = scale + number.exponent;
   if (count <= kLimbDigits) {
     mp_limb_t value = 0;
     for (const char c : integer) {
@@ -344,6 +354,11 @@ void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs&
     }
     for (const char c : fraction) {
       value = value * 10 + static_cast<mp_limb_t>(c - '0');
+    }
+    if (count + static_cast<std::size_t>(shift) <= kLimbDigits) {
+      // The common number: below 10^kLimbDigits at the unit too, one limb.
+      out.push_back(value * kPowersOfTen[static_cast<std::size_t>(shift)]);
+      return;
     }
     out.push_back(value);
   } else {
@@ -356,8 +371,8 @@ void MomentAccumulator::ToInteger(const DecimalNumber& number, int scale, Limbs&
         mpn_set_str(out.data(), reinterpret_cast<unsigned char*>(digitValues_.data()), count, 10);
     out.resize(static_cast<std::size_t>(n));
   }
-  for (int shift = scale + number.exponent; shift > 0; shift -= kLimbDigits) {
-    const mp_limb_t factor = kPowersOfTen[static_cast<std::size_t>(std::min(shift, kLimbDigits))];
+  for (int left = shift; left > 0; left -= kLimbDigits) {
+    const mp_limb_t factor = kPowersOfTen[static_cast<std::size_t>(std::min(left, kLimbDigits))];
     out.push_back(0);
     out.resize(MultiplyBy(out.data(), out.size() - 1, factor));
   }
@@ -447,9 +462,15 @@ std::size_t MomentAccumulator::XLimbs() const {
 }
 
 void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
-  const double work = PointWork(order_, x_.size(), yInt_.size());
-  if (work > kLightPointWork) {
-    heavyWork_ += work;
+  const std::size_t xn = x_.size();
+  const std::size_t yn = yInt_.size();
+  if (xn != workXLimbs_ || yn != workYLimbs_) {  // the same for most points
+    workXLimbs_ = xn;
+    workYLimbs_ = yn;
+    pointWork_ = PointWork(order_, xn, yn);
+  }
+  if (pointWork_ > kLightPointWork) {
+    heavyWork_ += pointWork_;
   }
   // A point adds less than 2^(L + 1) to an entry, which holds 2^(2L).
   constexpr std::int64_t kNormaliseEvery = std::int64_t{1} << (kLimbBits / 2);
@@ -459,7 +480,6 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
   const bool yZero = yInt_.empty();
-  const std::size_t yn = yInt_.size();
   if (!yZero) {
     AddInto(yNegative ? y_.negative : y_.positive, yInt_.data(), yn);
     if (yn == 1) {
@@ -477,7 +497,6 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   if (x_.empty() || order_ == 0) {
     return;
   }
-  const std::size_t xn = x_.size();
   const std::size_t most = xn * static_cast<std::size_t>(2 * order_) + 2;
   if (power_.size() < most) {
     power_.resize(most);
@@ -486,19 +505,78 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   if (product_.size() < most + yn + 1) {
     product_.resize(most + yn + 1);
   }
+  if (xn == 1 && yn <= 1) {
+    AddTwoLimbPowers(xNegative, yNegative);
+    return;
+  }
   std::copy(x_.begin(), x_.end(), power_.begin());
-  std::size_t pn = xn;
-  for (std::size_t k = 1; k < xPowers_.size(); ++k) {
-    if (k > 1) {
-      if (xn == 1) {
-        pn = MultiplyBy(power_.data(), pn, x_[0]);
-      } else {
-        mpn_mul(next_.data(), power_.data(), static_cast<mp_size_t>(pn), x_.data(),
-                static_cast<mp_size_t>(xn));
-        pn = Normalised(next_.data(), pn + xn);
-        std::swap(power_, next_);
+  AddPowersFrom(1, xn, xNegative, yNegative);
+}
+
+// The common point, x and y of a limb each: the powers of x while they fit
+// in two limbs held in a Wide, their sums added limb by limb as
+// AddInto and AddProductInto would add them (the same entries, the same
+// lengths); the rest of the powers, if any, by AddPowersFrom.
+void MomentAccumulator::AddTwoLimbPowers(bool xNegative, bool yNegative) {
+  const mp_limb_t x = x_[0];
+  const bool yZero = yInt_.empty();
+  const mp_limb_t y = yZero ? 0 : yInt_[0];
+  const std::size_t powers = xPowers_.size();
+  const std::size_t xyPowers = yZero ? 0 : xyPowers_.size();
+  Wide power = x;  // x^k
+  for (std::size_t k = 1;; ++k) {
+    const auto low = static_cast<mp_limb_t>(power);
+    const auto high = static_cast<mp_limb_t>(power >> kLimbBits);
+    const std::size_t pn = high != 0 ? 2 : 1;
+    const bool negative = xNegative && k % 2 == 1;
+    Sum& sum = xPowers_[k];
+    WideLimbs& target = negative ? sum.negative : sum.positive;
+    if (target.size() < pn) {
+      target.resize(pn, 0);
+    }
+    target[0] += low;
+    if (high != 0) {
+      target[1] += high;
+    }
+    if (k < xyPowers) {
+      Sum& xy = xyPowers_[k];
+      WideLimbs& product = negative != yNegative ? xy.negative : xy.positive;
+      if (product.size() < pn + 1) {
+        product.resize(pn + 1, 0);
+      }
+      const Wide lowProduct = static_cast<Wide>(low) * y;
+      product[0] += static_cast<mp_limb_t>(lowProduct);
+      product[1] += static_cast<mp_limb_t>(lowProduct >> kLimbBits);
+      if (high != 0) {
+        const Wide highProduct = static_cast<Wide>(high) * y;
+        product[1] += static_cast<mp_limb_t>(highProduct);
+        product[2] += static_cast<mp_limb_t>(highProduct >> kLimbBits);
       }
     }
+    if (k + 1 == powers) {
+      return;
+    }
+    // x^(k + 1) = high x 2^L + low x, in two limbs if its top limb is 0.
+    const Wide lowTimes = static_cast<Wide>(low) * x;
+    const Wide highTimes = static_cast<Wide>(high) * x + (lowTimes >> kLimbBits);
+    if ((highTimes >> kLimbBits) != 0) {
+      power_[0] = static_cast<mp_limb_t>(lowTimes);
+      power_[1] = static_cast<mp_limb_t>(highTimes);
+      power_[2] = static_cast<mp_limb_t>(highTimes >> kLimbBits);
+      AddPowersFrom(k + 1, 3, xNegative, yNegative);
+      return;
+    }
+    power = (highTimes << kLimbBits) | static_cast<mp_limb_t>(lowTimes);
+  }
+}
+
+// The sums of x^j (and y x^j) for j = k .. 2 order, x^k in power_[0..pn).
+void MomentAccumulator::AddPowersFrom(std::size_t k, std::size_t pn, bool xNegative,
+                                      bool yNegative) {
+  const std::size_t xn = x_.size();
+  const std::size_t yn = yInt_.size();
+  const bool yZero = yInt_.empty();
+  for (;; ++k) {
     const bool negative = xNegative && k % 2 == 1;
     Sum& sum = xPowers_[k];
     AddInto(negative ? sum.negative : sum.positive, power_.data(), pn);
@@ -517,6 +595,17 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
         }
         AddInto(target, product_.data(), Normalised(product_.data(), pn + yn));
       }
+    }
+    if (k + 1 == xPowers_.size()) {
+      return;
+    }
+    if (xn == 1) {
+      pn = MultiplyBy(power_.data(), pn, x_[0]);
+    } else {
+      mpn_mul(next_.data(), power_.data(), static_cast<mp_size_t>(pn), x_.data(),
+              static_cast<mp_size_t>(xn));
+      pn = Normalised(next_.data(), pn + xn);
+      std::swap(power_, next_);
     }
   }
 }

@@ -24,6 +24,7 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -129,6 +130,8 @@ class MomentAccumulator {
   void Rescale(Sum& sum, unsigned long power) const;
   // The point of x_ and yInt_ (empty for 0) added to every sum.
   void AddIntegers(bool xNegative, bool yNegative);
+  void AddTwoLimbPowers(bool xNegative, bool yNegative);
+  void AddPowersFrom(std::size_t k, std::size_t pn, bool xNegative, bool yNegative);
   void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
@@ -146,6 +149,10 @@ class MomentAccumulator {
   MomentUnit unit_;
   long long count_ = 0;
   double heavyWork_ = 0;
+  // PointWork of the last point's limbs of x and y.
+  std::size_t workXLimbs_ = SIZE_MAX;
+  std::size_t workYLimbs_ = SIZE_MAX;
+  double pointWork_ = 0;
   int xScale_ = 0;  // x = X * 10^-xScale_ (2^-xScale_ binary)
   int yScale_ = 0;
   std::vector<Sum> xPowers_;   // 2 order + 1

@@ -28,20 +28,32 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
     negative = *p == '-';
     ++p;
   }
-  const char* start = p;
-  while (p < end && IsDigit(*p)) {
-    ++p;
-  }
-  const std::string_view integer(start, static_cast<std::size_t>(p - start));
-  std::string_view fraction;
-  if (p < end && *p == mark) {
-    start = ++p;
-    while (p < end && IsDigit(*p)) {
-      ++p;
+  // One pass over the digits: where the nonzero ones start and end in the
+  // integer part and in the fraction tells the significant digits.
+  const char* const integerStart = p;
+  const char* integerFirst = nullptr;  // the first nonzero digit
+  const char* integerLast = nullptr;   // the last one
+  for (; p < end && IsDigit(*p); ++p) {
+    if (*p != '0') {
+      integerFirst = integerFirst == nullptr ? p : integerFirst;
+      integerLast = p;
     }
-    fraction = {start, static_cast<std::size_t>(p - start)};
   }
-  if (integer.empty() && fraction.empty()) {
+  const char* const integerEnd = p;
+  const char* fractionStart = p;
+  const char* fractionFirst = nullptr;
+  const char* fractionLast = nullptr;
+  if (p < end && *p == mark) {
+    fractionStart = ++p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (*p != '0') {
+        fractionFirst = fractionFirst == nullptr ? p : fractionFirst;
+        fractionLast = p;
+      }
+    }
+  }
+  const char* const fractionEnd = p;
+  if (integerEnd == integerStart && fractionEnd == fractionStart) {
     return FieldScan::NotNumber;
   }
   long exponent = 0;
@@ -53,7 +65,7 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
       negativeExponent = *p == '-';
       ++p;
     }
-    start = p;
+    const char* const start = p;
     while (p < end && IsDigit(*p)) {
       hugeExponent = hugeExponent || exponent > 100'000'000;
       exponent = hugeExponent ? exponent : exponent * 10 + (*p - '0');
@@ -69,23 +81,23 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
   }
   // Normalised: the zeros before the first significant digit and after the
   // last one are left out, the trailing ones counted into the exponent.
-  std::string_view integerDigits =
-      integer.substr(std::min(integer.size(), integer.find_first_not_of('0')));
-  std::string_view fractionDigits = fraction;
-  long scale = exponent - static_cast<long>(fraction.size());  // of the last digit written
-  const std::size_t fractionEnd = fractionDigits.find_last_not_of('0');
-  if (fractionEnd == std::string_view::npos) {
-    scale += static_cast<long>(fractionDigits.size());
-    fractionDigits = {};
-    const std::size_t integerEnd = integerDigits.find_last_not_of('0');
-    const std::size_t kept = integerEnd == std::string_view::npos ? 0 : integerEnd + 1;
-    scale += static_cast<long>(integerDigits.size() - kept);
-    integerDigits = integerDigits.substr(0, kept);
+  const auto view = [](const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  long scale = exponent;  // the power of ten of the last digit kept
+  if (fractionLast == nullptr) {
+    if (integerFirst != nullptr) {
+      integerDigits = view(integerFirst, integerLast + 1);
+      scale += integerEnd - integerLast - 1;
+    }
   } else {
-    scale += static_cast<long>(fractionDigits.size() - fractionEnd - 1);
-    fractionDigits = fractionDigits.substr(0, fractionEnd + 1);
-    if (integerDigits.empty()) {
-      fractionDigits.remove_prefix(fractionDigits.find_first_not_of('0'));
+    fractionDigits =
+        view(integerFirst != nullptr ? fractionStart : fractionFirst, fractionLast + 1);
+    scale -= fractionLast + 1 - fractionStart;
+    if (integerFirst != nullptr) {
+      integerDigits = view(integerFirst, integerEnd);
     }
   }
   const std::size_t digits = integerDigits.size() + fractionDigits.size();
