@@ -285,8 +285,8 @@ void MomentAccumulator::Rescale(Sum& sum, unsigned long power) const {
   sum.negative = FromMpz(ToMpz(sum.negative) * factor);
 }
 
-// A finer scale of x: every sum of X^k is worth 10^(k d) times more units.
 void MomentAccumulator::NormaliseAll() {
+  FoldGathered();
   for (std::vector<Sum>* sums : {&xPowers_, &xyPowers_}) {
     for (Sum& sum : *sums) {
       Normalise(sum.positive);
@@ -299,7 +299,9 @@ void MomentAccumulator::NormaliseAll() {
   }
 }
 
+// A finer scale of x: every sum of X^k is worth 10^(k d) times more units.
 void MomentAccumulator::RaiseXScale(int scale) {
+  FoldGathered();
   const unsigned long d = static_cast<unsigned long>(scale - xScale_);
   // Every sum times 10^(k d): its limbs times the factor's, counted with the
   // heavy points (as rare as finer units are).
@@ -325,6 +327,7 @@ void MomentAccumulator::RaiseXScale(int scale) {
 }
 
 void MomentAccumulator::RaiseYScale(int scale) {
+  FoldGathered();
   const unsigned long d = static_cast<unsigned long>(scale - yScale_);
   for (Sum& sum : xyPowers_) {
     Rescale(sum, d);
@@ -477,6 +480,10 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   if (count_ % kNormaliseEvery == 0) {
     NormaliseAll();
   }
+  if (xn <= 1 && yn <= 1) {
+    GatherOneLimbPoint(xNegative, yNegative);
+    return;
+  }
   const mp_limb_t one = 1;
   AddInto(xPowers_[0].positive, &one, 1);
   const bool yZero = yInt_.empty();
@@ -505,68 +512,201 @@ void MomentAccumulator::AddIntegers(bool xNegative, bool yNegative) {
   if (product_.size() < most + yn + 1) {
     product_.resize(most + yn + 1);
   }
-  if (xn == 1 && yn <= 1) {
-    AddTwoLimbPowers(xNegative, yNegative);
-    return;
-  }
   std::copy(x_.begin(), x_.end(), power_.begin());
   AddPowersFrom(1, xn, xNegative, yNegative);
 }
 
-// The common point, x and y of a limb each: the powers of x while they fit
-// in two limbs held in a Wide, their sums added limb by limb as
-// AddInto and AddProductInto would add them (the same entries, the same
-// lengths); the rest of the powers, if any, by AddPowersFrom.
-void MomentAccumulator::AddTwoLimbPowers(bool xNegative, bool yNegative) {
-  const mp_limb_t x = x_[0];
+// The gathered sums: target t is sum x^t for t <= 2 order, then sum y x^k
+// (t = 2 order + 1 + k), sum y and sum y^2.
+MomentAccumulator::Sum& MomentAccumulator::Target(std::size_t t) {
+  const std::size_t powers = xPowers_.size();
+  if (t < powers) {
+    return xPowers_[t];
+  }
+  if (t < powers + xyPowers_.size()) {
+    return xyPowers_[t - powers];
+  }
+  return t == powers + xyPowers_.size() ? y_ : ySquare_;
+}
+
+// Entries enough for every sum of one-limb x and y: x^k has at most k limbs
+// and y x^k k + 1, and the two-limb powers write two and three entries.
+void MomentAccumulator::LayOutGathered() {
+  const std::size_t powers = xPowers_.size();
+  const std::size_t targets = powers + xyPowers_.size() + 2;
+  std::size_t at = 0;
+  for (std::size_t t = 0; t < targets; ++t) {
+    std::size_t capacity = 1;
+    if (t == targets - 1) {
+      capacity = 2;  // y^2
+    } else if (t > 0 && t < powers) {
+      capacity = std::max<std::size_t>(t, 2);
+    } else if (t > powers && t < targets - 2) {
+      capacity = std::max<std::size_t>(t - powers + 1, 3);
+    }
+    for (int sign = 0; sign < 2; ++sign) {
+      gathered_.at.push_back(at);
+      at += capacity;
+    }
+  }
+  gathered_.entries.assign(at, 0);
+  gathered_.length.assign(2 * targets, 0);
+  const std::size_t most = static_cast<std::size_t>(2 * order_) + 2;  // x^(2 order) and a limb
+  if (power_.size() < most) {
+    power_.resize(most);
+    next_.resize(most);
+  }
+}
+
+// The gathered entries added into the Sums' vectors, which take the
+// lengths the points would have given them added one by one.
+void MomentAccumulator::FoldGathered() {
+  for (std::size_t i = 0; i < gathered_.length.size(); ++i) {
+    const std::size_t length = gathered_.length[i];
+    if (length == 0) {
+      continue;
+    }
+    Sum& sum = Target(i / 2);
+    WideLimbs& limbs = i % 2 == 0 ? sum.positive : sum.negative;
+    if (limbs.size() < length) {
+      limbs.resize(length, 0);
+    }
+    Wide* entries = gathered_.entries.data() + gathered_.at[i];
+    for (std::size_t j = 0; j < length; ++j) {
+      limbs[j] += entries[j];
+      entries[j] = 0;
+    }
+    gathered_.length[i] = 0;
+  }
+}
+
+// The common point, x and y of a limb each (or 0): its terms added to the
+// gathered entries as AddInto and AddProductInto add them to the vectors
+// (the same entries, the lengths kept to give the vectors), with no length
+// to check and nothing to allocate; the powers of x in registers while they
+// fit in one limb and in two, then in power_.
+void MomentAccumulator::GatherOneLimbPoint(bool xNegative, bool yNegative) {
+  if (gathered_.entries.empty()) {
+    LayOutGathered();
+  }
+  Wide* const entries = gathered_.entries.data();
+  const std::size_t* const at = gathered_.at.data();
+  std::size_t* const length = gathered_.length.data();
+  // Stored only when it grows: a store at every point would cost more.
+  const auto grow = [length](std::size_t i, std::size_t n) {
+    if (length[i] < n)
+      length[i] = n;
+  };
+  const std::size_t powers = xPowers_.size();
+  const std::size_t products = powers + xyPowers_.size();  // sum y's target
+  entries[at[0]] += 1;
+  grow(0, 1);
   const bool yZero = yInt_.empty();
   const mp_limb_t y = yZero ? 0 : yInt_[0];
-  const std::size_t powers = xPowers_.size();
+  if (!yZero) {
+    const std::size_t sign = yNegative ? 1 : 0;
+    for (const std::size_t i : {2 * products + sign, 2 * powers + sign}) {
+      entries[at[i]] += y;
+      grow(i, 1);
+    }
+    const Wide square = static_cast<Wide>(y) * y;
+    Wide* const squares = entries + at[2 * products + 2];
+    squares[0] += static_cast<mp_limb_t>(square);
+    squares[1] += static_cast<mp_limb_t>(square >> kLimbBits);
+    grow(2 * products + 2, 2);
+  }
+  TakeRange(xNegative, x_);
+  if (x_.empty() || order_ == 0) {
+    return;
+  }
+  const mp_limb_t x = x_[0];
   const std::size_t xyPowers = yZero ? 0 : xyPowers_.size();
-  Wide power = x;  // x^k
-  for (std::size_t k = 1;; ++k) {
-    const auto low = static_cast<mp_limb_t>(power);
-    const auto high = static_cast<mp_limb_t>(power >> kLimbBits);
-    const std::size_t pn = high != 0 ? 2 : 1;
-    const bool negative = xNegative && k % 2 == 1;
-    Sum& sum = xPowers_[k];
-    WideLimbs& target = negative ? sum.negative : sum.positive;
-    if (target.size() < pn) {
-      target.resize(pn, 0);
-    }
-    target[0] += low;
-    if (high != 0) {
-      target[1] += high;
-    }
+  // Where the sum of x^k of this point's sign goes, and that of y x^k.
+  const auto powerAt = [&](std::size_t k) { return 2 * k + (xNegative && k % 2 == 1 ? 1 : 0); };
+  const auto productAt = [&](std::size_t k) {
+    return 2 * (powers + k) + ((xNegative && k % 2 == 1) != yNegative ? 1 : 0);
+  };
+  // x^k of one limb.
+  std::size_t k = 1;
+  mp_limb_t low = x;
+  mp_limb_t high = 0;
+  for (;; ++k) {
+    const std::size_t i = powerAt(k);
+    entries[at[i]] += low;
+    grow(i, 1);
     if (k < xyPowers) {
-      Sum& xy = xyPowers_[k];
-      WideLimbs& product = negative != yNegative ? xy.negative : xy.positive;
-      if (product.size() < pn + 1) {
-        product.resize(pn + 1, 0);
-      }
-      const Wide lowProduct = static_cast<Wide>(low) * y;
-      product[0] += static_cast<mp_limb_t>(lowProduct);
-      product[1] += static_cast<mp_limb_t>(lowProduct >> kLimbBits);
-      if (high != 0) {
-        const Wide highProduct = static_cast<Wide>(high) * y;
-        product[1] += static_cast<mp_limb_t>(highProduct);
-        product[2] += static_cast<mp_limb_t>(highProduct >> kLimbBits);
-      }
+      const std::size_t j = productAt(k);
+      Wide* const product = entries + at[j];
+      const Wide t = static_cast<Wide>(low) * y;
+      product[0] += static_cast<mp_limb_t>(t);
+      product[1] += static_cast<mp_limb_t>(t >> kLimbBits);
+      grow(j, 2);
     }
     if (k + 1 == powers) {
       return;
     }
-    // x^(k + 1) = high x 2^L + low x, in two limbs if its top limb is 0.
-    const Wide lowTimes = static_cast<Wide>(low) * x;
-    const Wide highTimes = static_cast<Wide>(high) * x + (lowTimes >> kLimbBits);
-    if ((highTimes >> kLimbBits) != 0) {
-      power_[0] = static_cast<mp_limb_t>(lowTimes);
-      power_[1] = static_cast<mp_limb_t>(highTimes);
-      power_[2] = static_cast<mp_limb_t>(highTimes >> kLimbBits);
-      AddPowersFrom(k + 1, 3, xNegative, yNegative);
+    const Wide next = static_cast<Wide>(low) * x;
+    low = static_cast<mp_limb_t>(next);
+    high = static_cast<mp_limb_t>(next >> kLimbBits);
+    if (high != 0) {
+      break;
+    }
+  }
+  // x^k of two limbs.
+  for (++k;; ++k) {
+    const std::size_t i = powerAt(k);
+    Wide* const sum = entries + at[i];
+    sum[0] += low;
+    sum[1] += high;
+    grow(i, 2);
+    if (k < xyPowers) {
+      const std::size_t j = productAt(k);
+      Wide* const product = entries + at[j];
+      const Wide lowProduct = static_cast<Wide>(low) * y;
+      const Wide highProduct = static_cast<Wide>(high) * y;
+      product[0] += static_cast<mp_limb_t>(lowProduct);
+      product[1] += static_cast<mp_limb_t>(lowProduct >> kLimbBits);
+      product[1] += static_cast<mp_limb_t>(highProduct);
+      product[2] += static_cast<mp_limb_t>(highProduct >> kLimbBits);
+      grow(j, 3);
+    }
+    if (k + 1 == powers) {
       return;
     }
-    power = (highTimes << kLimbBits) | static_cast<mp_limb_t>(lowTimes);
+    const Wide lowTimes = static_cast<Wide>(low) * x;
+    const Wide highTimes = static_cast<Wide>(high) * x + (lowTimes >> kLimbBits);
+    low = static_cast<mp_limb_t>(lowTimes);
+    high = static_cast<mp_limb_t>(highTimes);
+    if ((highTimes >> kLimbBits) != 0) {
+      power_[0] = low;
+      power_[1] = high;
+      power_[2] = static_cast<mp_limb_t>(highTimes >> kLimbBits);
+      break;
+    }
+  }
+  // x^k of three limbs and more.
+  std::size_t pn = 3;
+  for (++k;; ++k) {
+    const std::size_t i = powerAt(k);
+    Wide* const sum = entries + at[i];
+    for (std::size_t l = 0; l < pn; ++l) {
+      sum[l] += power_[l];
+    }
+    grow(i, pn);
+    if (k < xyPowers) {
+      const std::size_t j = productAt(k);
+      Wide* const product = entries + at[j];
+      for (std::size_t l = 0; l < pn; ++l) {
+        const Wide t = static_cast<Wide>(power_[l]) * y;
+        product[l] += static_cast<mp_limb_t>(t);
+        product[l + 1] += static_cast<mp_limb_t>(t >> kLimbBits);
+      }
+      grow(j, pn + 1);
+    }
+    if (k + 1 == powers) {
+      return;
+    }
+    pn = MultiplyBy(power_.data(), pn, x);
   }
 }
 
@@ -611,6 +751,12 @@ void MomentAccumulator::AddPowersFrom(std::size_t k, std::size_t pn, bool xNegat
 }
 
 IntegerMoments MomentAccumulator::Moments() const {
+  if (std::any_of(gathered_.length.begin(), gathered_.length.end(),
+                  [](std::size_t length) { return length != 0; })) {
+    MomentAccumulator folded = *this;
+    folded.FoldGathered();
+    return folded.Moments();
+  }
   const auto value = [](const Sum& sum) -> mpz_class {
     return ToMpz(sum.positive) - ToMpz(sum.negative);
   };

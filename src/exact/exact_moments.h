@@ -130,8 +130,12 @@ class MomentAccumulator {
   void Rescale(Sum& sum, unsigned long power) const;
   // The point of x_ and yInt_ (empty for 0) added to every sum.
   void AddIntegers(bool xNegative, bool yNegative);
-  void AddTwoLimbPowers(bool xNegative, bool yNegative);
   void AddPowersFrom(std::size_t k, std::size_t pn, bool xNegative, bool yNegative);
+  // The points of one-limb x and y (the common ones), gathered apart.
+  void GatherOneLimbPoint(bool xNegative, bool yNegative);
+  Sum& Target(std::size_t t);
+  void LayOutGathered();
+  void FoldGathered();
   void NormaliseAll();
   void RaiseXScale(int scale);
   void RaiseYScale(int scale);
@@ -159,6 +163,15 @@ class MomentAccumulator {
   std::vector<Sum> xyPowers_;  // order + 1
   Sum y_;
   Sum ySquare_;
+  // The carry-save entries of the points of one-limb x and y, every sum's
+  // of either sign at a place of its own in one array: added to the Sums
+  // (FoldGathered) before they are carried, rescaled or read.
+  struct Gathered {
+    std::vector<Wide> entries;
+    std::vector<std::size_t> at;      // 2 t + (negative ? 1 : 0): where target t's entries start
+    std::vector<std::size_t> length;  // the same: the length its vector takes at the fold
+  };
+  Gathered gathered_;
   std::vector<std::string> distinct_;    // the first distinct x, normalised
   std::vector<double> distinctDoubles_;  // of a binary accumulator
   Signed least_;

@@ -28,28 +28,16 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
     negative = *p == '-';
     ++p;
   }
-  // One pass over the digits: where the nonzero ones start and end in the
-  // integer part and in the fraction tells the significant digits.
   const char* const integerStart = p;
-  const char* integerFirst = nullptr;  // the first nonzero digit
-  const char* integerLast = nullptr;   // the last one
-  for (; p < end && IsDigit(*p); ++p) {
-    if (*p != '0') {
-      integerFirst = integerFirst == nullptr ? p : integerFirst;
-      integerLast = p;
-    }
+  while (p < end && IsDigit(*p)) {
+    ++p;
   }
   const char* const integerEnd = p;
   const char* fractionStart = p;
-  const char* fractionFirst = nullptr;
-  const char* fractionLast = nullptr;
   if (p < end && *p == mark) {
     fractionStart = ++p;
-    for (; p < end && IsDigit(*p); ++p) {
-      if (*p != '0') {
-        fractionFirst = fractionFirst == nullptr ? p : fractionFirst;
-        fractionLast = p;
-      }
+    while (p < end && IsDigit(*p)) {
+      ++p;
     }
   }
   const char* const fractionEnd = p;
@@ -80,26 +68,34 @@ FieldScan ScanDecimal(std::string_view field, char mark, DecimalNumber& number) 
     return FieldScan::NotNumber;
   }
   // Normalised: the zeros before the first significant digit and after the
-  // last one are left out, the trailing ones counted into the exponent.
+  // last one are left out, the trailing ones counted into the exponent. The
+  // loops stop at once on most numbers (they end in a nonzero digit).
+  const char* integerFirst = integerStart;
+  while (integerFirst < integerEnd && *integerFirst == '0') {
+    ++integerFirst;
+  }
+  const char* fractionLast = fractionEnd;  // past the last nonzero digit
+  while (fractionLast > fractionStart && fractionLast[-1] == '0') {
+    --fractionLast;
+  }
+  const char* integerLast = integerEnd;
+  const char* fractionFirst = fractionStart;
+  if (fractionLast == fractionStart) {
+    while (integerLast > integerFirst && integerLast[-1] == '0') {
+      --integerLast;
+    }
+  } else if (integerFirst == integerEnd) {
+    while (*fractionFirst == '0') {
+      ++fractionFirst;  // stops at a nonzero digit before fractionLast
+    }
+  }
   const auto view = [](const char* from, const char* to) {
     return std::string_view(from, static_cast<std::size_t>(to - from));
   };
-  std::string_view integerDigits;
-  std::string_view fractionDigits;
-  long scale = exponent;  // the power of ten of the last digit kept
-  if (fractionLast == nullptr) {
-    if (integerFirst != nullptr) {
-      integerDigits = view(integerFirst, integerLast + 1);
-      scale += integerEnd - integerLast - 1;
-    }
-  } else {
-    fractionDigits =
-        view(integerFirst != nullptr ? fractionStart : fractionFirst, fractionLast + 1);
-    scale -= fractionLast + 1 - fractionStart;
-    if (integerFirst != nullptr) {
-      integerDigits = view(integerFirst, integerEnd);
-    }
-  }
+  const std::string_view integerDigits = view(integerFirst, integerLast);
+  const std::string_view fractionDigits = view(fractionFirst, fractionLast);
+  // The power of ten of the last digit kept.
+  const long scale = exponent + (integerEnd - integerLast) - (fractionLast - fractionStart);
   const std::size_t digits = integerDigits.size() + fractionDigits.size();
   if (digits == 0) {
     number = {false, "0", {}, 0};

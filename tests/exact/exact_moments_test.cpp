@@ -108,6 +108,49 @@ TEST(ExactMoments, RandomDecimalsOfOneLimbAndOfSeveral) {
   }
 }
 
+// Numbers at the edges of the common point's shortcuts (one limb each, the
+// powers of x in one limb and in two, then longer): x = 2^32 has x^2 = 2^64
+// and x^4 = 2^128, each just past a limb; 2^64 - 1 fills one; 2^64 and
+// 10^19 (20 digits) take two; 2^63 sets the top bit. Each set's points go
+// into one accumulator, mixed with longer ones and with finer units that
+// come after the first points.
+TEST(ExactMoments, PointsAtTheLimbEdgesSumExactly) {
+  const TextNumber kEdges[] = {
+      {false, "4294967295", 0},            // 2^32 - 1
+      {true, "4294967296", 0},             // -2^32
+      {false, "4294967297", 0},            // 2^32 + 1
+      {true, "9223372036854775808", 0},    // -2^63
+      {false, "18446744073709551615", 0},  // 2^64 - 1
+      {false, "18446744073709551616", 0},  // 2^64
+      {true, "9999999999999999999", 0},    // 19 nines
+      {false, "10000000000000000000", 0},  // 10^19
+      {false, "0", 0},                     // zero
+      {true, "7", 0},                      // small
+      {false, "65536", -4},                // 2^16, finer by 10^4
+      {false, "3", -18},                   // a finer unit still: the sums so far rescaled
+      {true, "123456789012345678901234567", -30},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::size_t> x;  // indices into kEdges
+    std::vector<std::size_t> y;
+  } kCases[] = {
+      {"one-limb x and y", {0, 1, 2, 3, 4, 9}, {9, 0, 3, 4, 8, 1}},
+      {"then longer ones", {0, 5, 1, 7, 2, 6}, {1, 4, 5, 9, 12, 3}},
+      {"finer units after the first points", {9, 4, 10, 3, 11, 1, 8}, {0, 10, 1, 11, 9, 3, 12}},
+  };
+  for (const int order : {1, 3, 10}) {
+    for (const auto& c : kCases) {
+      std::vector<std::pair<TextNumber, TextNumber>> points;
+      for (std::size_t i = 0; i < c.x.size(); ++i) {
+        points.emplace_back(kEdges[c.x[i]], kEdges[c.y[i]]);
+      }
+      SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(order));
+      ExpectSums(points, order);
+    }
+  }
+}
+
 // Limbs that are all ones, many times over: the carry-save entries take
 // sums of full limbs, and are carried up at the intervals they must be.
 TEST(ExactMoments, FullLimbsOverManyPointsCarryExactly) {

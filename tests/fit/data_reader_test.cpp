@@ -447,6 +447,9 @@ TEST(DecimalField, ReadsTheDigitsAsWritten) {
       {"1200", FieldScan::Number, false, "12", 2},
       {"00120.0300", FieldScan::Number, false, "12003", -2},
       {"-0.000", FieldScan::Number, false, "0", 0},
+      {"-10.00", FieldScan::Number, true, "1", 1},
+      {"000.0010e2", FieldScan::Number, false, "1", -1},
+      {"100.050", FieldScan::Number, false, "10005", -2},
       {"0e99999", FieldScan::Number, false, "0", 0},
       // The range, 1e-308 to 1e308 both included.
       {"1E-308", FieldScan::Number, false, "1", -308},
