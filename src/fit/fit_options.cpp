@@ -26,10 +26,11 @@ FitCommandLine Refused(const std::string& why) {
   return line;
 }
 
-// 'text', escaped for a terminal.
+// 'text', escaped for a terminal; a path shown whole (up to 1000 bytes, as
+// the reader's messages show it), so that a message names the very file.
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
-  quoted.append(Escaped(text)).push_back('\'');
+  quoted.append(Escaped(text, 1000)).push_back('\'');
   return quoted;
 }
 

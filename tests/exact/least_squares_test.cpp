@@ -5,47 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exact/exact_moments.h"
 #include "exact/exact_statistics.h"
+#include "support/decimal_text.h"
 
 namespace polyreg {
 namespace {
 
-// "-12.5e3" as digits and a power of ten; the strings live in `store`.
-DecimalNumber Decimal(const std::string& text, std::vector<std::string>& store) {
-  DecimalNumber number;
-  std::string rest = text;
-  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
-    number.negative = rest[0] == '-';
-    rest.erase(0, 1);
-  }
-  const std::size_t e = rest.find_first_of("eE");
-  if (e != std::string::npos) {
-    number.exponent = std::stoi(rest.substr(e + 1));
-    rest.erase(e);
-  }
-  const std::size_t dot = rest.find('.');
-  if (dot != std::string::npos) {
-    number.exponent -= static_cast<int>(rest.size() - dot - 1);
-    rest.erase(dot, 1);
-  }
-  store.push_back(rest);
-  number.integer = store.back();
-  return number;
-}
+using testing::DecimalOfText;
 
 using TextPoints = std::vector<std::pair<std::string, std::string>>;
 
 IntegerMoments MomentsOf(const TextPoints& points, int order) {
   MomentAccumulator sums(order);
-  std::vector<std::string> store;
-  store.reserve(2 * points.size());
+  std::deque<std::string> store;
   for (const auto& [x, y] : points) {
-    sums.Add(Decimal(x, store), Decimal(y, store));
+    sums.Add(DecimalOfText(x, store), DecimalOfText(y, store));
   }
   return sums.Moments();
 }

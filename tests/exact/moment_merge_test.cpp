@@ -12,32 +12,12 @@
 
 #include "exact/least_squares.h"
 #include "exact/weighted_moments.h"
+#include "support/decimal_text.h"
 
 namespace polyreg {
 namespace {
 
-// "-12.5e3" as digits and a power of ten; the strings live in `store`.
-DecimalNumber Decimal(const std::string& text, std::deque<std::string>& store) {
-  DecimalNumber number;
-  std::string rest = text;
-  if (!rest.empty() && rest[0] == '-') {
-    number.negative = true;
-    rest.erase(0, 1);
-  }
-  const std::size_t e = rest.find('e');
-  if (e != std::string::npos) {
-    number.exponent = std::stoi(rest.substr(e + 1));
-    rest.erase(e);
-  }
-  const std::size_t dot = rest.find('.');
-  if (dot != std::string::npos) {
-    number.exponent -= static_cast<int>(rest.size() - dot - 1);
-    rest.erase(dot, 1);
-  }
-  store.push_back(rest);
-  number.integer = store.back();
-  return number;
-}
+using testing::DecimalOfText;
 
 struct Row {
   std::string x, y, sigma;
@@ -50,20 +30,21 @@ IntegerMoments SumsOf(const std::vector<Row>& rows, std::size_t first, std::size
   if (weighted) {
     WeightedMomentAccumulator sums(order, mostGroups);
     for (std::size_t i = first; i < last; ++i) {
-      sums.Add(Decimal(rows[i].x, store), Decimal(rows[i].y, store), Decimal(rows[i].sigma, store));
+      sums.Add(DecimalOfText(rows[i].x, store), DecimalOfText(rows[i].y, store),
+               DecimalOfText(rows[i].sigma, store));
     }
     return sums.Moments();
   }
   MomentAccumulator sums(order);
   for (std::size_t i = first; i < last; ++i) {
-    sums.Add(Decimal(rows[i].x, store), Decimal(rows[i].y, store));
+    sums.Add(DecimalOfText(rows[i].x, store), DecimalOfText(rows[i].y, store));
   }
   return sums.Moments();
 }
 
 // Decimals as files write them: a few digits or many, trailing zeros, an
 // exponent now and then, zeros of every form, and values repeated.
-std::string RandomDecimal(std::mt19937_64& random, bool positive) {
+std::string RandomDecimalOfText(std::mt19937_64& random, bool positive) {
   static const std::vector<std::string> kPool = {"0", "-0.00", "1.5", "1.50", "-2", "3e2", "7.25"};
   std::uniform_int_distribution<int> pick(0, 9);
   if (pick(random) < 3) {
@@ -95,9 +76,9 @@ std::vector<Row> RandomRows(std::mt19937_64& random, std::size_t count) {
   static const std::vector<std::string> kSigmas = {"0.5", "2", "0.03", "1e-3", "7"};
   std::vector<Row> rows;
   for (std::size_t i = 0; i < count; ++i) {
-    rows.push_back(
-        {RandomDecimal(random, false), RandomDecimal(random, false),
-         random() % 3 == 0 ? RandomDecimal(random, true) : kSigmas[random() % kSigmas.size()]});
+    rows.push_back({RandomDecimalOfText(random, false), RandomDecimalOfText(random, false),
+                    random() % 3 == 0 ? RandomDecimalOfText(random, true)
+                                      : kSigmas[random() % kSigmas.size()]});
   }
   return rows;
 }

@@ -44,7 +44,11 @@ TEST(FitCommand, TextJsonAndCsvOfOneFit) {
   const ProgramRun text = RunProgram("fit --order 2 " + data, "");
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.error, "");
-  EXPECT_NE(text.output.find("Fit of order 2 to 60 points of " + data +
+  // A long temporary path goes on a line of its own (the text keeps to 80
+  // columns).
+  const std::string title = "Fit of order 2 to 60 points of";
+  const char* space = title.size() + 1 + data.size() <= 80 ? " " : "\n";
+  EXPECT_NE(text.output.find(title + space + data +
                              "\n(x: column 1 'time', y: column 2 'temperature')\n"),
             std::string::npos)
       << text.output;
@@ -148,7 +152,9 @@ TEST(FitCommand, NoOutputOverTheData) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::ofstream(folder / "d.csv") << "1,2\n2,3\n3,5\n";
-  fs::create_symlink("d.csv", folder / "d.svg");
+  // A name longer than a message cuts a field short: a path is named whole.
+  const std::string link = "a-link-whose-name-is-longer-than-a-field-shown.svg";
+  fs::create_symlink("d.csv", folder / link);
   fs::create_hard_link(folder / "d.csv", folder / "hard.json");
   fs::create_directory_symlink(folder, folder / "here");
   const std::string d = (folder / "d.csv").string();
@@ -156,8 +162,8 @@ TEST(FitCommand, NoOutputOverTheData) {
     std::string arguments;
     std::string error;
   } cases[] = {
-      {d + " --plot " + (folder / "d.svg").string(),
-       "the plot '" + (folder / "d.svg").string() + "' is the data file"},
+      {d + " --plot " + (folder / link).string(),
+       "the plot '" + (folder / link).string() + "' is the data file '" + d + "'"},
       {d + " --report " + (folder / "hard.json").string(),
        "the report '" + (folder / "hard.json").string() + "' is the data file"},
       {d + " --plot " + (folder / "p.svg").string() + " --report " +

@@ -99,7 +99,8 @@ std::string WithoutSource(const std::string& output, const std::string& options)
     return document.dump(1);
   }
   if (output.starts_with("Fit of order")) {
-    return output.substr(output.find('\n'));
+    // The title, which a long path breaks over two lines, up to the columns.
+    return output.substr(output.find("\n(x: "));
   }
   return output;
 }

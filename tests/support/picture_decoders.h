@@ -58,7 +58,10 @@ inline std::optional<RgbImage> DecodeSixel(const std::string& sixel, const std::
     ADD_FAILURE() << "failed: " << command;
     return std::nullopt;
   }
-  return ReadPng(output);
+  std::optional<RgbImage> image = ReadPng(output);
+  std::filesystem::remove(input);
+  std::filesystem::remove(output);
+  return image;
 }
 
 // The sixel images in a terminal write, each with the row of the cursor move

@@ -5,6 +5,7 @@
 // under it. Skipped where Xvfb, xdotool, import or the terminal is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,11 +45,19 @@ class TerminalX11 : public ::testing::Test {
     }
     // A directory of the test's own: the tests may run at the same time.
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory_ =
-        ::testing::TempDir() + "polyreg-x11-" + test->name() + "-" + std::to_string(getpid());
+    std::string name = test->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's
+    directory_ = ::testing::TempDir() + "polyreg-x11-" + name + "-" + std::to_string(getpid());
     std::filesystem::create_directories(directory_);
     status_ = directory_ + "/status";
     std::filesystem::remove(status_);
+  }
+
+  // The screenshots stay for a test that failed: its messages point at them.
+  void TearDown() override {
+    if (!directory_.empty() && !HasFailure()) {
+      std::filesystem::remove_all(directory_);
+    }
   }
 
   // The program, run by a shell that notes its exit status.
