@@ -194,6 +194,8 @@ if(BUILD_TESTING AND EXISTS ${POLYREG_GTEST_SOURCE}/googletest/CMakeLists.txt)
                  tests/exact/order_selection_test.cpp)
   target_link_libraries(polyreg_web_exact_tests PRIVATE polyreg_exact polyreg_web_mpfr
                         polyreg_web_headers gtest gtest_main)
+  # The tests' header-only support code (tests/support/).
+  target_include_directories(polyreg_web_exact_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(polyreg_web_exact_tests PRIVATE -sNODERAWFS -sALLOW_MEMORY_GROWTH
                       -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
   add_test(NAME web.exact COMMAND ${POLYREG_NODE} $<TARGET_FILE:polyreg_web_exact_tests>
