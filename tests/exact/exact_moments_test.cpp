@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/rational_sums.h"
+
 namespace polyreg {
 namespace {
 
@@ -24,48 +26,21 @@ DecimalNumber View(const TextNumber& number) {
   return {number.negative, number.digits, {}, number.exponent};
 }
 
-mpq_class Value(const TextNumber& number) {
-  mpq_class value(mpz_class(number.digits.empty() ? "0" : number.digits, 10));
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
-  if (number.exponent < 0) {
-    value /= power;
-  } else {
-    value *= power;
-  }
-  return number.negative ? mpq_class(-value) : value;
-}
+using testing::Scaled;
 
-mpq_class Scaled(const mpz_class& sum, const Ratio& scale, int power) {
-  mpq_class value(sum);
-  for (int i = 0; i < power; ++i) {
-    value *= mpq_class(scale.num, scale.den);
-  }
-  return value;
+mpq_class Value(const TextNumber& number) {
+  return testing::DecimalValue(number.negative, number.digits, number.exponent);
 }
 
 // Every sum of the accumulator equals the rational one.
 void ExpectSums(const std::vector<std::pair<TextNumber, TextNumber>>& points, int order) {
   MomentAccumulator sums(order);
-  std::vector<mpq_class> x(static_cast<std::size_t>(2 * order + 1));
-  std::vector<mpq_class> xy(static_cast<std::size_t>(order + 1));
-  mpq_class y;
-  mpq_class y2;
+  testing::RationalSums reference(order);
   for (const auto& [px, py] : points) {
     sums.Add(View(px), View(py));
-    const mpq_class vx = Value(px);
-    const mpq_class vy = Value(py);
-    mpq_class power = 1;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      x[k] += power;
-      if (k < xy.size()) {
-        xy[k] += power * vy;
-      }
-      power *= vx;
-    }
-    y += vy;
-    y2 += vy * vy;
+    reference.Add(Value(px), Value(py));
   }
+  const auto& [x, xy, y, y2] = reference;
   const IntegerMoments moments = sums.Moments();
   ASSERT_EQ(moments.count, static_cast<long long>(points.size()));
   for (std::size_t k = 0; k < x.size(); ++k) {

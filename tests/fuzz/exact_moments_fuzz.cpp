@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "exact/exact_moments.h"
+#include "support/rational_sums.h"
 
 namespace {
+
+using polyreg::testing::DecimalValue;
+using polyreg::testing::Scaled;
 
 void Require(bool holds) {
   if (!holds) {
@@ -60,22 +64,6 @@ Number ReadNumber(Bytes& bytes) {
   return number;
 }
 
-mpq_class Value(const Number& number) {
-  mpq_class value{mpz_class(number.digits, 10)};
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(number.exponent)));
-  value = number.exponent < 0 ? mpq_class(value / power) : mpq_class(value * power);
-  return number.negative ? mpq_class(-value) : value;
-}
-
-mpq_class Scaled(const mpz_class& sum, const polyreg::Ratio& scale, int power) {
-  mpq_class value(sum);
-  for (int i = 0; i < power; ++i) {
-    value *= mpq_class(scale.num, scale.den);
-  }
-  return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,27 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes bytes{data, size};
   const int order = static_cast<int>(bytes.Next() % 13);
   polyreg::MomentAccumulator sums(order);
-  std::vector<mpq_class> x(static_cast<std::size_t>(2 * order + 1));
-  std::vector<mpq_class> xy(static_cast<std::size_t>(order + 1));
-  mpq_class y;
-  mpq_class y2;
+  polyreg::testing::RationalSums reference(order);
   for (int points = 0; !bytes.Empty() && points < 64; ++points) {
     const Number px = ReadNumber(bytes);
     const Number py = ReadNumber(bytes);
     sums.Add({px.negative, px.digits, {}, px.exponent}, {py.negative, py.digits, {}, py.exponent});
-    const mpq_class vx = Value(px);
-    const mpq_class vy = Value(py);
-    mpq_class power = 1;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      x[k] += power;
-      if (k < xy.size()) {
-        xy[k] += power * vy;
-      }
-      power *= vx;
-    }
-    y += vy;
-    y2 += vy * vy;
+    reference.Add(DecimalValue(px.negative, px.digits, px.exponent),
+                  DecimalValue(py.negative, py.digits, py.exponent));
   }
+  const auto& [x, xy, y, y2] = reference;
   const polyreg::IntegerMoments moments = sums.Moments();
   for (std::size_t k = 0; k < x.size(); ++k) {
     Require(Scaled(moments.xPowerSums[k], moments.xScale, static_cast<int>(k)) == x[k]);
